@@ -1,0 +1,108 @@
+#include "runtime/values/dates.h"
+
+#include <charconv>
+#include <chrono>
+#include <ctime>
+
+namespace runtime {
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date (month and day in range).
+int64_t days_from_civil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Ymd civil_from_days(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return Ymd{static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+// 1 January of year 1 is day 1.
+constexpr int64_t kEpochShift = 719163;
+
+std::tm local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return parts;
+}
+
+}  // namespace
+
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
+}
+
+DayNumber day_number(int year, int month, int day) {
+  int64_t y = year;
+  int64_t m0 = static_cast<int64_t>(month) - 1;
+  y += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
+  m0 -= (m0 >= 0 ? m0 / 12 : -((11 - m0) / 12)) * 12;
+  const int64_t first = days_from_civil(y, static_cast<int>(m0) + 1, 1) + kEpochShift;
+  return static_cast<DayNumber>(first + day - 1);
+}
+
+Ymd ymd_of(DayNumber day) { return civil_from_days(static_cast<int64_t>(day) - kEpochShift); }
+int year_of(DayNumber day) { return ymd_of(day).year; }
+int month_of(DayNumber day) { return ymd_of(day).month; }
+int day_of(DayNumber day) { return ymd_of(day).day; }
+
+DayNumber today() {
+  const std::tm t = local_now();
+  return day_number(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+TimeOfDay time_of(int hours, int minutes, int seconds, int hundredths) {
+  return ((hours * 60 + minutes) * 60 + seconds) * kTicksPerSecond + hundredths + 1;
+}
+
+TimeOfDay time_of_day() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::tm t = local_now();
+  const auto centis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
+  return time_of(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(centis));
+}
+
+std::string iso_date(DayNumber day) {
+  if (day == 0) return "";
+  const Ymd d = ymd_of(day);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+std::optional<DayNumber> parse_iso_date(std::string_view text) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') return std::nullopt;
+  int parts[3];
+  const std::string_view fields[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
+  for (int i = 0; i < 3; ++i) {
+    for (char c : fields[i]) {
+      if (c < '0' || c > '9') return std::nullopt;
+    }
+    std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), parts[i]);
+  }
+  if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
+      parts[2] > days_in_month(parts[0], parts[1])) {
+    return std::nullopt;
+  }
+  return day_number(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace runtime

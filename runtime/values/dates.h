@@ -1,0 +1,61 @@
+// Dates as day numbers and times of day.
+//
+// A day number counts days from 1 = 1 January of year 1 in the proleptic Gregorian calendar.
+// Every date from year 275 to 2737 (exactly: 16 Oct 274 to 27 Nov 2738) has a six-digit
+// day number, so the text order of the
+// digits is date order. 0 is the blank date.
+//
+// A time of day counts hundredths of a second since midnight, plus one: 1 is 00:00:00.00 and
+// 8,640,000 is 23:59:59.99; 0 is the blank time. (The "+1" lets midnight differ from blank.)
+// All functions are pure except today() and time_of_day(), which read the local clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+using DayNumber = int32_t;
+using TimeOfDay = int32_t;
+
+inline constexpr TimeOfDay kTicksPerSecond = 100;
+inline constexpr TimeOfDay kTicksPerDay = 24 * 60 * 60 * kTicksPerSecond;
+
+struct Ymd {
+  int year;
+  int month;  // 1..12
+  int day;    // 1..31
+  bool operator==(const Ymd&) const = default;
+};
+
+// Returns true iff `year` is a Gregorian leap year.
+bool is_leap_year(int year);
+// Number of days of `month` in `year` (28..31).
+int days_in_month(int year, int month);
+
+// The day number of a date. A month outside 1..12 rolls into the next or previous years,
+// and a day outside the month rolls over into the neighbouring months: day 0 is the last day
+// of the month before, so day_number(y, 13, 0) is 31 December of y.
+DayNumber day_number(int year, int month, int day);
+// Year, month and day of a day number (>= 1).
+Ymd ymd_of(DayNumber day);
+int year_of(DayNumber day);
+int month_of(DayNumber day);
+int day_of(DayNumber day);
+
+// Today's date on the local clock.
+DayNumber today();
+// The current time of day on the local clock (see the unit above).
+TimeOfDay time_of_day();
+// The time of day of hours, minutes, seconds and hundredths.
+TimeOfDay time_of(int hours, int minutes, int seconds, int hundredths = 0);
+
+// ISO text "YYYY-MM-DD" of a day number; "" for 0.
+std::string iso_date(DayNumber day);
+// The day number of ISO text "YYYY-MM-DD" (a time part after it, "T..." or " ...", is
+// ignored); nullopt when the text is not a valid date.
+std::optional<DayNumber> parse_iso_date(std::string_view text);
+
+}  // namespace runtime
