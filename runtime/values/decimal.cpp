@@ -1,0 +1,169 @@
+#include "runtime/values/decimal.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace runtime {
+namespace {
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+Decimal Decimal::from_int(int64_t value) { return Decimal(Value(value)); }
+
+Decimal Decimal::from_real(double value) {
+  if (!std::isfinite(value)) return Decimal();
+  // "%.15g" is the REAL to 15 significant digits, rounded by the C library exactly.
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  Decimal result{Value(text)};
+  if (result.is_zero()) return Decimal();  // no negative zero
+  return result;
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+  text = trim_blanks(text);
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (is_digit(text[i])) {
+      ++digits;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  Decimal result{Value(std::string(text))};
+  if (result.is_zero()) return Decimal();
+  return result;
+}
+
+double Decimal::to_real() const {
+  const std::string text = to_string();
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    return is_negative() ? -std::numeric_limits<double>::infinity()
+                         : std::numeric_limits<double>::infinity();
+  }
+  assert(error == std::errc() && end == text.data() + text.size());
+  return value;
+}
+
+int64_t Decimal::to_int() const {
+  const Value whole = boost::multiprecision::trunc(value_);
+  if (whole >= Value(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+  if (whole <= Value(std::numeric_limits<int64_t>::min())) return std::numeric_limits<int64_t>::min();
+  const std::string text = Decimal(whole).to_string();
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  assert(error == std::errc() && end == text.data() + text.size());
+  (void)end;
+  (void)error;
+  return value;
+}
+
+Decimal Decimal::round(const Decimal& unit) const {
+  assert(unit.value_ > 0);
+  if (unit.value_ <= 0) return *this;
+  // Beyond the digits a Decimal holds there is no fraction of the unit left to round.
+  static const Value kNoFraction = boost::multiprecision::pow(Value(10), kSignificantDigits - 2);
+  if (boost::multiprecision::abs(value_) >= kNoFraction * unit.value_) return *this;
+
+  // The quotient only picks the two neighbouring multiples; the choice between them is made
+  // with exact products and differences, so a division that lands just below a half
+  // (12.4999... for 0.125 / 0.01) cannot round the wrong way.
+  Value low = boost::multiprecision::floor(value_ / unit.value_);
+  if (low * unit.value_ > value_) low -= 1;
+  if ((low + 1) * unit.value_ <= value_) low += 1;
+  const Value below = value_ - low * unit.value_;
+  const Value above = (low + 1) * unit.value_ - value_;
+  Value chosen = low;
+  if (above < below || (above == below && value_ > 0)) chosen = low + 1;
+  Decimal result{chosen * unit.value_};
+  if (result.is_zero()) return Decimal();
+  return result;
+}
+
+std::string Decimal::to_string() const {
+  if (is_zero()) return "0";
+  // Scientific text "-d.ddd...e+XX" with every digit the Decimal holds, laid out plainly.
+  const std::string scientific = value_.str(kSignificantDigits, std::ios_base::scientific);
+  const size_t e = scientific.find('e');
+  assert(e != std::string::npos);
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(),
+                  exponent);
+  std::string digits;
+  for (size_t i = 0; i < e; ++i) {
+    if (is_digit(scientific[i])) digits += scientific[i];
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string text = is_negative() ? "-" : "";
+  const long integer_digits = static_cast<long>(exponent) + 1;
+  const long count = static_cast<long>(digits.size());
+  if (integer_digits <= 0) {
+    text += "0.";
+    text.append(static_cast<size_t>(-integer_digits), '0');
+    text += digits;
+  } else if (integer_digits >= count) {
+    text += digits;
+    text.append(static_cast<size_t>(integer_digits - count), '0');
+  } else {
+    text += digits.substr(0, static_cast<size_t>(integer_digits));
+    text += '.';
+    text += digits.substr(static_cast<size_t>(integer_digits));
+  }
+  return text;
+}
+
+bool Decimal::is_zero() const { return value_.is_zero(); }
+bool Decimal::is_negative() const { return value_ < 0; }
+Decimal Decimal::abs() const { return Decimal(boost::multiprecision::abs(value_)); }
+
+Decimal Decimal::operator-() const {
+  if (is_zero()) return Decimal();
+  return Decimal(-value_);
+}
+
+Decimal& Decimal::operator+=(const Decimal& other) {
+  value_ += other.value_;
+  return *this;
+}
+
+Decimal& Decimal::operator-=(const Decimal& other) {
+  value_ -= other.value_;
+  return *this;
+}
+
+Decimal& Decimal::operator*=(const Decimal& other) {
+  value_ *= other.value_;
+  return *this;
+}
+
+Decimal& Decimal::operator/=(const Decimal& other) {
+  assert(!other.is_zero() && "division of a Decimal by zero");
+  if (other.is_zero()) {
+    value_ = 0;
+    return *this;
+  }
+  value_ /= other.value_;
+  return *this;
+}
+
+}  // namespace runtime

@@ -1,0 +1,76 @@
+// Decimal: decimal arithmetic for the values the system computes "in decimal".
+//
+// A Decimal is a decimal floating-point number of 40 significant digits, so sums and
+// differences of money (up to 15 digits, with cents) are exact, and a quotient carries at
+// least 20 (in fact 40) significant digits. A REAL converted to a Decimal keeps 15
+// significant digits, which removes the noise of binary floating point: 0.1 + 0.2 becomes
+// 0.3 and 19999.999999999996 becomes 20000. Rounding is half away from zero.
+// A Decimal is a plain value; it is safe to copy between threads.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/multiprecision/cpp_dec_float.hpp>
+
+namespace runtime {
+
+class Decimal {
+ public:
+  static constexpr int kSignificantDigits = 40;
+
+  // Zero.
+  Decimal() = default;
+
+  static Decimal from_int(int64_t value);
+  // The REAL with 15 significant digits. NaN and infinities give 0 (callers that must
+  // refuse them, such as Packed::set, test for them first).
+  static Decimal from_real(double value);
+  // Plain decimal text: optional blanks, an optional sign, digits with an optional '.'
+  // and fraction ("-1234.5", "0.25", "7."). nullopt for anything else.
+  static std::optional<Decimal> parse(std::string_view text);
+
+  // The nearest REAL.
+  double to_real() const;
+  // The whole part, fraction dropped (toward zero); saturates at the limits of int64_t.
+  int64_t to_int() const;
+  // The multiple of `unit` nearest to this value, half away from zero: round(1) gives
+  // whole units, round(0.01) cents. `unit` must be positive.
+  Decimal round(const Decimal& unit) const;
+  // Plain digits with '.' and no grouping, no exponent, no trailing zeros: "-1234.5", "0".
+  std::string to_string() const;
+
+  bool is_zero() const;
+  bool is_negative() const;  // false for zero
+  Decimal abs() const;
+
+  Decimal operator-() const;
+  Decimal& operator+=(const Decimal& other);
+  Decimal& operator-=(const Decimal& other);
+  Decimal& operator*=(const Decimal& other);
+  // Division by zero is a caller's fault: it asserts, and in a release build gives 0.
+  Decimal& operator/=(const Decimal& other);
+
+  friend Decimal operator+(Decimal a, const Decimal& b) { return a += b; }
+  friend Decimal operator-(Decimal a, const Decimal& b) { return a -= b; }
+  friend Decimal operator*(Decimal a, const Decimal& b) { return a *= b; }
+  friend Decimal operator/(Decimal a, const Decimal& b) { return a /= b; }
+  friend bool operator==(const Decimal& a, const Decimal& b) { return a.value_ == b.value_; }
+  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    if (a.value_ < b.value_) return std::strong_ordering::less;
+    if (a.value_ > b.value_) return std::strong_ordering::greater;
+    return std::strong_ordering::equal;
+  }
+
+ private:
+  using Value = boost::multiprecision::number<
+      boost::multiprecision::cpp_dec_float<kSignificantDigits>, boost::multiprecision::et_off>;
+  explicit Decimal(Value value) : value_(std::move(value)) {}
+
+  Value value_{0};
+};
+
+}  // namespace runtime

@@ -1,0 +1,113 @@
+#include "runtime/values/decimal.h"
+
+#include <gtest/gtest.h>
+
+namespace runtime {
+namespace {
+
+Decimal dec(std::string_view text) {
+  const auto value = Decimal::parse(text);
+  EXPECT_TRUE(value.has_value()) << text;
+  return value.value_or(Decimal());
+}
+
+TEST(Decimal, RealKeepsFifteenSignificantDigits) {
+  struct Case { double real; const char* text; };
+  const Case cases[] = {
+      {0.1 + 0.2, "0.3"},
+      {19999.999999999996, "20000"},
+      {-19999.999999999996, "-20000"},
+      {1234567.891, "1234567.891"},
+      {0.1, "0.1"},
+      {-0.0, "0"},
+      {1e20, "100000000000000000000"},
+      {2.5e-7, "0.00000025"},
+      {123456789012345678.0, "123456789012346000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Decimal::from_real(c.real).to_string(), c.text);
+  }
+  EXPECT_EQ(Decimal::from_real(0.1 + 0.2), dec("0.3"));
+  EXPECT_EQ(Decimal::from_real(std::nan("")).to_string(), "0");
+}
+
+TEST(Decimal, ParseAcceptsPlainNumbersOnly) {
+  struct Case { const char* text; const char* value; };  // nullptr: refused
+  const Case cases[] = {
+      {"-1234.5", "-1234.5"}, {"  42  ", "42"}, {"+7", "7"},      {"0.250", "0.25"},
+      {"7.", "7"},            {".5", "0.5"},    {"-0", "0"},       {"", nullptr},
+      {"-", nullptr},         {".", nullptr},   {"1,234", nullptr}, {"1e5", nullptr},
+      {"12a", nullptr},       {"1.2.3", nullptr}, {"- 1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto value = Decimal::parse(c.text);
+    ASSERT_EQ(value.has_value(), c.value != nullptr);
+    if (value) {
+      EXPECT_EQ(value->to_string(), c.value);
+    }
+  }
+}
+
+TEST(Decimal, MoneySumsAreExact) {
+  // Fifteen-digit amounts with cents: binary floating point cannot hold these sums exactly.
+  const Decimal a = dec("999999999999999.99");
+  const Decimal b = dec("0.01");
+  EXPECT_EQ((a + b).to_string(), "1000000000000000");
+  EXPECT_EQ((a - a).to_string(), "0");
+  Decimal sum;
+  for (int i = 0; i < 1000; ++i) sum += dec("0.1");
+  EXPECT_EQ(sum, Decimal::from_int(100));
+  EXPECT_EQ((dec("123456789012.34") * Decimal::from_int(1000)).to_string(), "123456789012340");
+}
+
+TEST(Decimal, DivisionKeepsAtLeastTwentyDigits) {
+  EXPECT_EQ((Decimal::from_int(720) / Decimal::from_int(30)).to_string(), "24");
+  EXPECT_EQ((Decimal::from_int(365) / Decimal::from_int(30)).to_string().substr(0, 24), "12.166666666666666666666");
+  const std::string third = (Decimal::from_int(1) / Decimal::from_int(3)).to_string();
+  EXPECT_EQ(third.substr(0, 22), "0.33333333333333333333");
+  const std::string small = (dec("0.000001") / Decimal::from_int(7)).to_string();
+  EXPECT_EQ(small.substr(0, 30), "0.0000001428571428571428571428");
+}
+
+TEST(Decimal, RoundIsHalfAwayFromZero) {
+  struct Case { const char* value; const char* unit; const char* rounded; };
+  const Case cases[] = {
+      {"2.5", "1", "3"},         {"-2.5", "1", "-3"},     {"2.4999", "1", "2"},
+      {"-2.4999", "1", "-2"},    {"0.5", "1", "1"},       {"-0.5", "1", "-1"},
+      {"-0.4", "1", "0"},        {"0.125", "0.01", "0.13"}, {"-0.125", "0.01", "-0.13"},
+      {"0.124", "0.01", "0.12"}, {"1234.005", "0.01", "1234.01"}, {"7", "1", "7"},
+      {"17.5", "5", "20"},       {"12.4", "5", "10"},     {"999999999999999.5", "1", "1000000000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " to " + c.unit);
+    EXPECT_EQ(dec(c.value).round(dec(c.unit)).to_string(), c.rounded);
+  }
+  // A REAL product that lands on a half after the 15-digit conversion rounds away from zero.
+  EXPECT_EQ(Decimal::from_real(1.005 * 1000).round(Decimal::from_int(1)).to_string(), "1005");
+  EXPECT_EQ(Decimal::from_real(0.1 * 25).round(Decimal::from_int(1)).to_string(), "3");
+}
+
+TEST(Decimal, ConversionsToRealAndInt) {
+  EXPECT_EQ(dec("0.3").to_real(), 0.3);
+  EXPECT_EQ(dec("-1234.5").to_real(), -1234.5);
+  EXPECT_EQ(dec("-1234.9").to_int(), -1234);
+  EXPECT_EQ(dec("1234.9").to_int(), 1234);
+  EXPECT_EQ(dec("99999999999999999999999").to_int(), INT64_MAX);
+  EXPECT_EQ(Decimal::from_int(INT64_MIN).to_int(), INT64_MIN);
+}
+
+TEST(Decimal, OrderingAndSign) {
+  EXPECT_LT(dec("-1"), dec("0.5"));
+  EXPECT_GT(dec("10"), dec("9.999999999999999999"));
+  EXPECT_EQ(dec("1.50"), dec("1.5"));
+  EXPECT_EQ((-dec("2")).to_string(), "-2");
+  EXPECT_EQ((-Decimal()).to_string(), "0");
+  EXPECT_TRUE(dec("-3").is_negative());
+  EXPECT_FALSE(Decimal().is_negative());
+  EXPECT_EQ(dec("-3").abs(), dec("3"));
+}
+
+}  // namespace
+}  // namespace runtime

@@ -1,0 +1,26 @@
+#include "runtime/values/keys.h"
+
+#include <cassert>
+#include <string>
+
+#include "runtime/values/decimal.h"
+
+namespace runtime {
+
+String<8> key_text(int64_t day) {
+  assert(day >= 0 && day <= 99'999'999 && "a day number key has at most 8 digits");
+  const uint64_t magnitude = day < 0 ? 0 - static_cast<uint64_t>(day) : static_cast<uint64_t>(day);
+  return String<8>(std::to_string(magnitude));
+}
+
+String<8> key_text(double day) { return key_text(Decimal::from_real(day).to_int()); }
+
+double key_value(std::string_view key) {
+  double value = 0;
+  for (const char c : key) {
+    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace runtime
