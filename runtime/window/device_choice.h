@@ -1,0 +1,48 @@
+// What the output-device dialog asks and answers. Plain values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runtime::window {
+
+// A font override for every control of the report. Size in points; colour a COLORREF
+// (0x00BBGGRR); style the weight (400 regular, 700 bold) plus 0x1000 italic, 0x2000
+// underline, 0x4000 strikeout, as the report's fonts count them.
+struct FontChoice {
+  std::string typeface;
+  int32_t size = 0;
+  int32_t color = 0;
+  int32_t style = 400;
+  bool operator==(const FontChoice&) const = default;
+};
+
+// The user's answer to the output-device dialog.
+struct DeviceChoice {
+  std::string destination;       // "Impresora", "Disco", "MetaFile" (batch: any text as typed)
+  std::string printer;           // the printer to make current
+  std::string genprint = "PDF";  // the device for "Disco": "PDF" or "PostScript" (or a queue)
+  std::string file;              // output file name
+  int16_t copies = 1;
+  bool landscape = false;
+  std::optional<FontChoice> font;  // no value: the report keeps its own fonts
+  bool operator==(const DeviceChoice&) const = default;
+};
+
+// What the dialog offers: the printers (CUPS queues), the one now current, and the file
+// devices for "Disco".
+struct DeviceDialogRequest {
+  std::vector<std::string> printers;
+  std::string current_printer;
+  std::vector<std::string> file_devices = {"PDF", "PostScript"};
+};
+
+// The destinations the dialog offers, in the order shown.
+inline const std::vector<std::string>& device_destinations() {
+  static const std::vector<std::string> kDestinations = {"Impresora", "Disco", "MetaFile"};
+  return kDestinations;
+}
+
+}  // namespace runtime::window
