@@ -166,4 +166,22 @@ Decimal& Decimal::operator/=(const Decimal& other) {
   return *this;
 }
 
+std::optional<int64_t> round_to_whole(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double magnitude = std::fabs(value);
+  if (magnitude < 4503599627370496.0) {  // 2^52: the fraction is exact
+    const double whole = std::trunc(magnitude);
+    const double fraction = magnitude - whole;
+    // Keeping 15 significant digits moves the value by less than magnitude * 5e-15, so only
+    // a fraction that close to one half needs the exact decimal decision.
+    if (std::fabs(fraction - 0.5) > magnitude * 1e-14) {
+      const auto units = static_cast<int64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+      return value < 0 ? -units : units;
+    }
+  }
+  const Decimal rounded = Decimal::from_real(value).round(Decimal::from_int(1));
+  if (rounded.abs() > Decimal::from_int(std::numeric_limits<int64_t>::max())) return std::nullopt;
+  return rounded.to_int();
+}
+
 }  // namespace runtime

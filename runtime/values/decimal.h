@@ -73,4 +73,10 @@ class Decimal {
   Value value_{0};
 };
 
+// The nearest whole unit of a REAL once its 15 significant digits are kept, half away from
+// zero: exactly Decimal::from_real(value).round(1), but computed in floating point wherever
+// the 15-digit conversion cannot change the answer (it is on every hot path: each stored
+// amount and each printed number). nullopt for NaN, infinities and values beyond int64_t.
+std::optional<int64_t> round_to_whole(double value);
+
 }  // namespace runtime

@@ -111,3 +111,28 @@ TEST(Decimal, OrderingAndSign) {
 
 }  // namespace
 }  // namespace runtime
+
+namespace runtime {
+namespace {
+
+TEST(Decimal, FastWholeRoundingAgreesWithTheDecimalPath) {
+  const double cases[] = {0.5,      -0.5,   2.5,      -2.5,        0.49999999999999994, 1.4999999999999998,
+                          19999.999999999996, 0.1 + 0.2, 1234567.5, 99999999999.5, 3.0000000000000004,
+                          -7.5000000000000009, 1e15 + 0.5, 4503599627370497.0, 1e18, 12345.4999999999};
+  for (const double v : cases) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(round_to_whole(v), Decimal::from_real(v).round(Decimal::from_int(1)).to_int());
+  }
+  // A deterministic sweep over amounts with fractions.
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double v = static_cast<double>(static_cast<int64_t>(state >> 20) % 2000000000) / 1000.0 - 1e6;
+    ASSERT_EQ(round_to_whole(v), Decimal::from_real(v).round(Decimal::from_int(1)).to_int()) << v;
+  }
+  EXPECT_FALSE(round_to_whole(std::nan("")).has_value());
+  EXPECT_FALSE(round_to_whole(1e300).has_value());
+}
+
+}  // namespace
+}  // namespace runtime

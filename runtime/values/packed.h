@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/core/status.h"
@@ -42,7 +43,9 @@ class Packed {
   // digits are refused.
   [[nodiscard]] Status set(double v) {
     if (!std::isfinite(v)) return Status::error("El valor no es un número válido para un campo decimal.");
-    return set(Decimal::from_real(v));
+    const std::optional<int64_t> whole = round_to_whole(v);
+    if (!whole) return Status::error(packed_overflow_message(Decimal::from_real(v).to_string(), Digits));
+    return set(*whole);
   }
   [[nodiscard]] Status set(int64_t v) {
     if (v > kMax || v < -kMax) return Status::error(packed_overflow_message(std::to_string(v), Digits));

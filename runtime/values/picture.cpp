@@ -82,6 +82,7 @@ std::optional<Decimal> read_grouped_number(std::string_view text) {
 // The whole units of a REAL, fraction dropped, after its 15 significant digits are kept.
 std::optional<int64_t> whole_of(double value) {
   if (!std::isfinite(value)) return std::nullopt;
+  if (value == std::trunc(value) && std::fabs(value) < 9e15) return static_cast<int64_t>(value);
   return Decimal::from_real(value).to_int();
 }
 
@@ -241,11 +242,21 @@ std::string Picture::format_number(double value) const {
   if (!std::isfinite(value)) return overflow;
   std::string unit = "1";
   if (decimals_ > 0) unit = "0." + std::string(static_cast<size_t>(decimals_ - 1), '0') + "1";
-  const Decimal rounded = Decimal::from_real(value).round(*Decimal::parse(unit));
-  if (rounded.is_zero() && blank_zero_) return std::string(width_, ' ');
-
-  const bool negative = rounded.is_negative();
-  const std::string plain = rounded.abs().to_string();
+  bool negative = false;
+  std::string plain;
+  if (decimals_ == 0) {
+    // Whole-unit pictures, nearly all of the form's, stay off the decimal type.
+    const std::optional<int64_t> whole = round_to_whole(value);
+    if (!whole) return overflow;
+    if (*whole == 0 && blank_zero_) return std::string(width_, ' ');
+    negative = *whole < 0;
+    plain = std::to_string(negative ? -static_cast<uint64_t>(*whole) : static_cast<uint64_t>(*whole));
+  } else {
+    const Decimal rounded = Decimal::from_real(value).round(*Decimal::parse(unit));
+    if (rounded.is_zero() && blank_zero_) return std::string(width_, ' ');
+    negative = rounded.is_negative();
+    plain = rounded.abs().to_string();
+  }
   const size_t point = plain.find('.');
   const std::string whole = plain.substr(0, point);
   std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
