@@ -1,0 +1,224 @@
+#include "runtime/printer/printer.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "runtime/report/renderers.h"
+
+namespace runtime::printer {
+namespace {
+
+struct Settings {
+  std::optional<std::string> device;  // looked up in CUPS on first use
+  bool to_file = false;
+  std::string file_name;
+  int copies = 1;
+};
+
+std::mutex settings_mutex;
+Settings settings;
+
+struct Destinations {
+  Destinations() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list); }
+  ~Destinations() { cupsFreeDests(count, list); }
+  Destinations(const Destinations&) = delete;
+  Destinations& operator=(const Destinations&) = delete;
+  int count = 0;
+  cups_dest_t* list = nullptr;
+};
+
+std::string dest_name(const cups_dest_t& dest) {
+  std::string name = dest.name;
+  if (dest.instance != nullptr) name += std::string("/") + dest.instance;
+  return name;
+}
+
+std::string default_device() {
+  Destinations dests;
+  for (int i = 0; i < dests.count; ++i) {
+    if (dests.list[i].is_default) return dest_name(dests.list[i]);
+  }
+  return std::string(kPdfDevice);
+}
+
+// Callers hold settings_mutex.
+const std::string& current_device() {
+  if (!settings.device) settings.device = default_device();
+  return *settings.device;
+}
+
+bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
+
+std::string system_error(int error) { return std::strerror(error); }
+
+// Writes `data` to `path` through a temporary file in the same folder and a rename.
+Status write_file_atomically(const std::string& path, const std::string& data) {
+  std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return Status::error("No se pudo imprimir en el archivo " + path + ": la carpeta " + folder.string() +
+                         " no existe");
+  }
+  if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
+    return Status::error("No se pudo imprimir en el archivo " + path + ": no es un nombre de archivo");
+  }
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(errno));
+  }
+  fchmod(fd, 0644);
+  size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = errno;
+      close(fd);
+      unlink(temp.c_str());
+      return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0 || close(fd) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
+  }
+  return Status::ok();
+}
+
+Status print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
+                      std::string_view title) {
+  std::string name = device;
+  std::string instance;
+  if (size_t slash = device.find('/'); slash != std::string::npos) {
+    name = device.substr(0, slash);
+    instance = device.substr(slash + 1);
+  }
+  Destinations dests;
+  cups_dest_t* dest =
+      cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), dests.count, dests.list);
+  if (dest == nullptr) return Status::error("La impresora " + device + " no existe");
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  if (state != nullptr && std::string_view(state) == "5") {
+    return Status::error("La impresora " + device + " está detenida; no se imprimió");
+  }
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  if (accepting != nullptr && std::string_view(accepting) == "false") {
+    return Status::error("La impresora " + device + " no acepta trabajos; no se imprimió");
+  }
+
+  Result<std::string> pdf = report::render_pdf(page_files);
+  if (!pdf) return pdf.status();
+
+  cups_option_t* options = nullptr;
+  int num_options = 0;
+  num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &options);
+  std::string job_title(title.empty() ? "voska" : title);
+  int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), job_title.c_str(), num_options, options);
+  Status status;
+  if (job == 0) {
+    status = Status::error("La impresora " + device + " rechazó el trabajo: " + cupsLastErrorString());
+  } else if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, job_title.c_str(), CUPS_FORMAT_PDF, 1) !=
+                 HTTP_STATUS_CONTINUE ||
+             cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf->data(), pdf->size()) != HTTP_STATUS_CONTINUE ||
+             cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) != IPP_STATUS_OK) {
+    status = Status::error("No se pudo enviar el trabajo a la impresora " + device + ": " + cupsLastErrorString());
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+  }
+  cupsFreeOptions(num_options, options);
+  return status;
+}
+
+}  // namespace
+
+std::string device_name() {
+  std::lock_guard lock(settings_mutex);
+  return current_device();
+}
+
+void set_device_name(std::string_view name) {
+  std::lock_guard lock(settings_mutex);
+  settings.device = std::string(name);
+}
+
+bool print_to_file() {
+  std::lock_guard lock(settings_mutex);
+  return settings.to_file;
+}
+
+void set_print_to_file(bool on) {
+  std::lock_guard lock(settings_mutex);
+  settings.to_file = on;
+}
+
+std::string print_to_file_name() {
+  std::lock_guard lock(settings_mutex);
+  return settings.file_name;
+}
+
+void set_print_to_file_name(std::string_view name) {
+  std::lock_guard lock(settings_mutex);
+  settings.file_name = std::string(name);
+}
+
+int copies() {
+  std::lock_guard lock(settings_mutex);
+  return settings.copies;
+}
+
+void set_copies(int n) {
+  std::lock_guard lock(settings_mutex);
+  settings.copies = n < 1 ? 1 : n;
+}
+
+std::vector<std::string> devices() {
+  std::vector<std::string> names;
+  {
+    Destinations dests;
+    for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
+  }
+  names.emplace_back(kPdfDevice);
+  names.emplace_back(kPostScriptDevice);
+  return names;
+}
+
+Status print_pages(const std::vector<std::string>& page_files, std::string_view title) {
+  Settings now;
+  {
+    std::lock_guard lock(settings_mutex);
+    current_device();
+    now = settings;
+  }
+  const std::string& device = *now.device;
+  if (page_files.empty()) return Status::ok();
+  if (now.to_file || is_file_device(device)) {
+    if (now.file_name.empty()) {
+      return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + device);
+    }
+    Result<std::string> document = device == kPostScriptDevice ? report::render_postscript(page_files)
+                                                               : report::render_pdf(page_files);
+    if (!document) return document.status();
+    return write_file_atomically(now.file_name, *document);
+  }
+  return print_to_queue(device, now.copies, page_files, title);
+}
+
+}  // namespace runtime::printer

@@ -1,0 +1,368 @@
+#include "runtime/report/report.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "runtime/printer/printer.h"
+#include "runtime/report/metafile.h"
+#include "runtime/values/text.h"
+
+namespace runtime::report {
+namespace {
+
+constexpr int kDefaultLineThickness = 10;
+
+std::string band_label(const Band& band, const std::string& fallback) {
+  if (!band.name.empty()) return band.name;
+  if (band.number) return std::to_string(*band.number);
+  return fallback;
+}
+
+std::string control_label(const Control& control) {
+  if (!control.name.empty()) return control.name;
+  if (control.kind == ControlKind::kText) return "\"" + control.text + "\"";
+  return control.variable;
+}
+
+int ceil_units(double v) { return static_cast<int>(std::ceil(v - 1e-6)); }
+
+std::string temp_root() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+}  // namespace
+
+Report::Report(const Layout& layout, Bindings bindings) : layout_(layout), bindings_(std::move(bindings)) {}
+
+Report::~Report() { release_folder(); }
+
+Result<std::unique_ptr<Report>> Report::create(const Layout& layout, Bindings bindings) {
+  std::unique_ptr<Report> report(new Report(layout, std::move(bindings)));
+  if (Status s = report->prepare(); !s) return s;
+  return report;
+}
+
+Status Report::prepare() {
+  const std::string report = "Reporte " + layout_.name;
+  header_.section_font = layout_.header.band.font ? &*layout_.header.band.font : nullptr;
+  footer_.section_font = layout_.footer.band.font ? &*layout_.footer.band.font : nullptr;
+  if (Status s = prepare_band(layout_.header.band, layout_.header.width, header_); !s) return s;
+  if (Status s = prepare_band(layout_.footer.band, layout_.footer.width, footer_); !s) return s;
+  if (layout_.bands.empty()) return Status::error(report + ": no tiene bandas de detalle");
+  std::map<int, std::string> band_numbers;
+  for (const Band& band : layout_.bands) {
+    if (band.number) {
+      auto [it, inserted] = band_numbers.emplace(*band.number, band_label(band, ""));
+      if (!inserted) {
+        return Status::error(report + ": el número de banda " + std::to_string(*band.number) + " está repetido");
+      }
+    }
+    PreparedBand prepared;
+    prepared.section_font = band.font ? &*band.font : nullptr;
+    if (Status s = prepare_band(band, layout_.detail.width, prepared); !s) return s;
+    bands_.push_back(std::move(prepared));
+  }
+
+  std::map<int, std::string> control_numbers;
+  auto check_numbers = [&](const PreparedBand& band) -> Status {
+    for (const PreparedControl& pc : band.controls) {
+      if (!pc.control->number) continue;
+      auto [it, inserted] = control_numbers.emplace(*pc.control->number, control_label(*pc.control));
+      if (!inserted) {
+        return Status::error(report + ": el número de control " + std::to_string(*pc.control->number) +
+                             " está repetido (" + it->second + " y " + control_label(*pc.control) + ")");
+      }
+    }
+    return Status::ok();
+  };
+  if (Status s = check_numbers(header_); !s) return s;
+  if (Status s = check_numbers(footer_); !s) return s;
+  for (const PreparedBand& band : bands_) {
+    if (Status s = check_numbers(band); !s) return s;
+  }
+  return Status::ok();
+}
+
+Status Report::prepare_band(const Band& band, int width, PreparedBand& out) {
+  out.band = &band;
+  out.width = width;
+  const bool is_header = &band == &layout_.header.band;
+  const bool is_footer = &band == &layout_.footer.band;
+  const std::string where = "Reporte " + layout_.name + ", banda " +
+                            band_label(band, is_header ? "encabezado" : is_footer ? "pie de página" : "sin nombre");
+  for (const Control& control : band.controls) {
+    const std::string at = where + ", control " + control_label(control);
+    PreparedControl pc;
+    pc.control = &control;
+    if (control.kind == ControlKind::kVariable) {
+      if (control.variable != kPageCountVariable && !bindings_.has(control.variable)) {
+        return Status::error(at + ": la variable " + control.variable + " no está enlazada");
+      }
+      if (!control.picture.empty()) {
+        Result<Picture> picture = Picture::parse(control.picture);
+        if (!picture) return Status::error(at + ": formato de presentación desconocido " + control.picture);
+        pc.picture = std::move(*picture);
+      }
+    }
+    // The box in the layout's fonts: automatic sizes as the caption or the picture needs.
+    PageFont font = page_font(font_of(pc, out));
+    int box_width = 0;
+    int box_height = 0;
+    if (control.kind == ControlKind::kLine) {
+      box_width = *control.width;
+      box_height = control.height.value_or(kDefaultLineThickness);
+    } else {
+      std::string sample = control.kind == ControlKind::kText ? control.text : std::string();
+      box_width = control.width ? *control.width : automatic_width(pc, font, sample);
+      box_height = control.height ? *control.height : ceil_units(measurer_.metrics(font).height());
+    }
+    if (control.x < 0 || control.y < 0 || control.x + box_width > width || control.y + box_height > band.height) {
+      return Status::error(at + ": el control queda fuera de su banda");
+    }
+    out.controls.push_back(std::move(pc));
+  }
+  return Status::ok();
+}
+
+Status Report::open() {
+  if (open_) return Status::ok();
+  if (folder_.empty()) {
+    std::string pattern = temp_root() + "/voska-report-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      return Status::error("No se pudo crear la carpeta temporal del reporte en " + temp_root());
+    }
+    folder_ = pattern;  // mkdtemp makes it 0700
+  }
+  open_ = true;
+  return Status::ok();
+}
+
+int Report::highest_control_number() const {
+  int highest = 0;
+  auto scan = [&](const PreparedBand& band) {
+    for (const PreparedControl& pc : band.controls) {
+      if (pc.control->number) highest = std::max(highest, *pc.control->number);
+    }
+  };
+  scan(header_);
+  scan(footer_);
+  for (const PreparedBand& band : bands_) scan(band);
+  return highest;
+}
+
+bool Report::set_font(int control, const Font& font) {
+  auto apply = [&](PreparedBand& band) {
+    for (PreparedControl& pc : band.controls) {
+      if (pc.control->number == control) {
+        pc.font_override = font;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (apply(header_) || apply(footer_)) return true;
+  for (PreparedBand& band : bands_) {
+    if (apply(band)) return true;
+  }
+  return false;
+}
+
+Font Report::font_of(const PreparedControl& prepared, const PreparedBand& band) const {
+  if (prepared.font_override) return *prepared.font_override;
+  if (prepared.control->font) return *prepared.control->font;
+  if (band.section_font) return *band.section_font;
+  return layout_.font;
+}
+
+PageFont Report::page_font(const Font& font) const {
+  PageFont pf;
+  pf.face = font.typeface;
+  pf.height = std::max(1, static_cast<int>(std::lround(font.size * 1000.0 / 72.0)));
+  pf.weight = font.weight();
+  pf.italic = font.italic();
+  pf.underline = font.underline();
+  pf.strikeout = font.strikeout();
+  return pf;
+}
+
+int Report::automatic_width(const PreparedControl& prepared, const PageFont& font, const std::string& text) {
+  double width = measurer_.width(font, text);
+  if (prepared.picture) {
+    // A variable's box is as wide as its picture, so right-aligned columns stay in line.
+    width = std::max(width, measurer_.width(font, std::string(prepared.picture->width(), '0')));
+  }
+  return ceil_units(width);
+}
+
+std::string Report::control_text(const PreparedControl& prepared) const {
+  const Control& control = *prepared.control;
+  if (control.kind == ControlKind::kText) return control.text;
+  std::string shown;
+  if (control.variable == kPageCountVariable) {
+    shown = prepared.picture ? prepared.picture->format(page_number_) : std::to_string(page_number_);
+  } else {
+    std::optional<BoundValue> value = bindings_.read(control.variable);
+    assert(value && "bindings were checked when the report was created");
+    if (value->is_text) {
+      shown = prepared.picture ? prepared.picture->format_text(value->text) : value->text;
+    } else if (prepared.picture) {
+      shown = prepared.picture->format(value->number);
+    } else {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.15g", value->number);
+      shown = buffer;
+    }
+  }
+  // A value's trailing blanks are padding; they must not move a centred or right-aligned text.
+  return std::string(clip(shown));
+}
+
+Report::Geometry Report::geometry() const {
+  Geometry g;
+  g.paper_width = layout_.paper.width;
+  g.paper_height = layout_.paper.height;
+  g.detail = layout_.detail;
+  g.footer_y = layout_.footer.y;
+  if (landscape_) {
+    // The detail area and the footer keep their distance from the paper's bottom edge.
+    std::swap(g.paper_width, g.paper_height);
+    int shift = g.paper_height - layout_.paper.height;
+    g.detail.height = std::max(1, g.detail.height + shift);
+    g.footer_y = std::max(0, g.footer_y + shift);
+  }
+  return g;
+}
+
+Status Report::begin_page() {
+  ++page_number_;
+  page_geometry_ = geometry();
+  page_.emplace();
+  page_->width = page_geometry_.paper_width;
+  page_->height = page_geometry_.paper_height;
+  detail_used_ = 0;
+  draw_band(header_, layout_.header.x, layout_.header.y);
+  return Status::ok();
+}
+
+Status Report::print(int band_number) {
+  if (!open_) return Status::error("El reporte " + layout_.name + " no está abierto");
+  auto it = std::find_if(bands_.begin(), bands_.end(),
+                         [&](const PreparedBand& b) { return b.band->number == band_number; });
+  if (it == bands_.end()) {
+    return Status::error("Reporte " + layout_.name + ": no existe la banda número " + std::to_string(band_number));
+  }
+  const int height = it->band->height;
+  if (!page_) {
+    if (Status s = begin_page(); !s) return s;
+  } else if (detail_used_ > 0 && detail_used_ + height > page_geometry_.detail.height) {
+    // A band never splits; one taller than the whole area stands alone on its page.
+    if (Status s = end_page(); !s) return s;
+    if (Status s = begin_page(); !s) return s;
+  }
+  draw_band(*it, page_geometry_.detail.x, page_geometry_.detail.y + detail_used_);
+  detail_used_ += height;
+  return Status::ok();
+}
+
+void Report::draw_band(const PreparedBand& band, int left, int top) {
+  for (const PreparedControl& pc : band.controls) draw_control(pc, band, left, top);
+}
+
+void Report::draw_control(const PreparedControl& prepared, const PreparedBand& band, int left, int top) {
+  const Control& control = *prepared.control;
+  const Font font = font_of(prepared, band);
+  const int x = left + control.x;
+  const int y = top + control.y;
+  if (control.kind == ControlKind::kLine) {
+    LineRun line;
+    line.x1 = x;
+    line.y1 = y;
+    line.x2 = x + *control.width;
+    line.y2 = y;
+    line.thickness = control.height.value_or(kDefaultLineThickness);
+    line.rgb = font.rgb();
+    page_->items.emplace_back(line);
+    return;
+  }
+  std::string text = control_text(prepared);
+  if (is_blank(text)) return;
+  TextRun run;
+  run.font = page_font(font);
+  run.rgb = font.rgb();
+  const FontMetrics metrics = measurer_.metrics(run.font);
+  const int width = control.width ? *control.width : automatic_width(prepared, run.font, text);
+  const int height = control.height ? *control.height : ceil_units(metrics.height());
+  run.clip = {x, y, x + width, y + height};
+  run.baseline = y + static_cast<int>(std::lround(metrics.ascent));
+  switch (control.alignment) {
+    case Alignment::kLeft:
+      run.anchor = TextAnchor::kLeft;
+      run.x = x + control.inset;
+      break;
+    case Alignment::kCentre:
+      run.anchor = TextAnchor::kCentre;
+      run.x = x + width / 2;
+      break;
+    case Alignment::kRight:
+      run.anchor = TextAnchor::kRight;
+      run.x = x + width - control.inset;
+      break;
+  }
+  run.text = std::move(text);
+  page_->items.emplace_back(std::move(run));
+}
+
+Status Report::end_page() {
+  if (!page_) return Status::ok();
+  draw_band(footer_, layout_.footer.x, page_geometry_.footer_y);
+  char name[32];
+  std::snprintf(name, sizeof name, "/page-%04d.wmf", page_number_);
+  const std::string path = folder_ + name;
+  const std::string bytes = write_metafile(*page_);
+  page_.reset();
+  detail_used_ = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return Status::error("No se pudo escribir la página " + path);
+  pages_written_.push_back(path);
+  if (queue_ != nullptr) {
+    queue_->FILENAME = path;
+    queue_->append();
+  }
+  return Status::ok();
+}
+
+Status Report::close() {
+  if (!open_) return Status::ok();
+  Status ended = end_page();
+  open_ = false;
+  if (!ended) return ended;
+  std::vector<std::string> files;
+  if (queue_ == nullptr) {
+    files = pages_written_;
+  } else if (flush_preview_) {
+    for (size_t i = 1; i <= queue_->count(); ++i) {
+      queue_->get(i);
+      files.emplace_back(queue_->FILENAME.clipped());
+    }
+  }
+  if (files.empty()) return Status::ok();
+  return printer::print_pages(files, layout_.name);
+}
+
+void Report::release_folder() {
+  if (folder_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+  folder_.clear();
+}
+
+}  // namespace runtime::report

@@ -1,0 +1,121 @@
+// Report: a banded report built from a Layout with its controls bound to program variables.
+//
+// Life: create (checks the layout against the bindings) -> open -> print bands by number,
+// end pages -> close -> release. Each page begins with the page header at its fixed place;
+// detail bands follow one another down the detail area in print order, and a band that does
+// not fit in what is left goes whole to the next page. Each finished page is written as a page
+// metafile in a private temporary folder (mode 0700) and, when a preview queue is set, its
+// full name is appended to the queue. Closing prints the pages through the printer: the
+// queued ones when flush-preview is on, or all pages when there is no preview queue. Releasing
+// the report removes the folder with its page files.
+//
+// A report belongs to one thread. The bound variables and the preview queue must outlive it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/status.h"
+#include "runtime/report/bindings.h"
+#include "runtime/report/cairo_fonts.h"
+#include "runtime/report/font.h"
+#include "runtime/report/layout.h"
+#include "runtime/report/page.h"
+#include "runtime/report/preview_queue.h"
+#include "runtime/values/picture.h"
+
+namespace runtime::report {
+
+class Report {
+ public:
+  // Builds a report from `layout`. Errors name the fault: a duplicate control number, a
+  // control outside its band, an unknown picture, a variable that is not bound, a duplicate
+  // or missing band number.
+  static Result<std::unique_ptr<Report>> create(const Layout& layout, Bindings bindings);
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // Creates the private folder for the page files. Opening an open report does nothing.
+  Status open();
+  bool is_open() const { return open_; }
+
+  // The highest control number of the layout (0 when no control has a number).
+  int highest_control_number() const;
+  // Gives control number `control` the font `font`, in every band; returns false when no
+  // control has that number (numbers may have gaps; callers loop over 1..highest).
+  bool set_font(int control, const Font& font);
+  // Landscape swaps the paper's width and height for the pages begun from now on.
+  void set_landscape(bool landscape) { landscape_ = landscape; }
+  // From now on finished pages are named in `queue`.
+  void set_preview_queue(PreviewQueue& queue) { queue_ = &queue; }
+  void set_flush_preview(bool flush) { flush_preview_ = flush; }
+
+  // Prints detail band `band_number` with the values the bound variables hold now.
+  Status print(int band_number);
+  // Ends the current page (writes its page file); does nothing when no page is begun.
+  Status end_page();
+  // Ends the current page and prints the pages as the class comment says; the report is
+  // closed afterwards even when printing fails, and the failure is returned.
+  Status close();
+
+  // Number of the current page, counted from 1 (0 before the first page begins).
+  int page_number() const { return page_number_; }
+  // The folder of the page files; empty before the report is first opened.
+  const std::string& folder() const { return folder_; }
+
+ private:
+  struct PreparedControl {
+    const Control* control = nullptr;
+    std::optional<Picture> picture;
+    std::optional<Font> font_override;
+  };
+  struct PreparedBand {
+    const Band* band = nullptr;
+    int width = 0;  // the band's width: the detail area's, or the header's or footer's
+    const Font* section_font = nullptr;  // the band's own font, if any
+    std::vector<PreparedControl> controls;
+  };
+  struct Geometry {
+    int paper_width = 0;
+    int paper_height = 0;
+    Area detail;
+    int footer_y = 0;
+  };
+
+  Report(const Layout& layout, Bindings bindings);
+  Status prepare();
+  Status prepare_band(const Band& band, int width, PreparedBand& out);
+  Geometry geometry() const;
+  Status begin_page();
+  void draw_band(const PreparedBand& band, int left, int top);
+  void draw_control(const PreparedControl& prepared, const PreparedBand& band, int left, int top);
+  Font font_of(const PreparedControl& prepared, const PreparedBand& band) const;
+  PageFont page_font(const Font& font) const;
+  std::string control_text(const PreparedControl& prepared) const;
+  int automatic_width(const PreparedControl& prepared, const PageFont& font, const std::string& text);
+  void release_folder();
+
+  Layout layout_;
+  Bindings bindings_;
+  PreparedBand header_;
+  PreparedBand footer_;
+  std::vector<PreparedBand> bands_;
+  TextMeasurer measurer_;
+
+  bool landscape_ = false;
+  PreviewQueue* queue_ = nullptr;
+  bool flush_preview_ = false;
+  bool open_ = false;
+  std::string folder_;
+  std::vector<std::string> pages_written_;  // every page file, in page order
+
+  int page_number_ = 0;
+  std::optional<Page> page_;  // the page being composed
+  Geometry page_geometry_;
+  int detail_used_ = 0;  // height of the detail area taken on the current page
+};
+
+}  // namespace runtime::report

@@ -1,0 +1,461 @@
+#include "runtime/report/report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "runtime/report/metafile.h"
+#include "runtime/report/renderers.h"
+#include "runtime/report/test_support.h"
+#include "runtime/report/testdata/small_report_json.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/packed.h"
+
+namespace runtime::report {
+namespace {
+
+using testing::convert_with_wmf2svg;
+
+// The variables the small test layout shows.
+struct Variables {
+  String<40> EMPRESA{"Compañía de Prueba S.A."};
+  DayNumber FECHA = day_number(2024, 3, 5);
+  Cstring<51> APELLNOMB{"Peñalosa Muñoz, Andrés"};
+  String<6> QLI_FECHA;  // a day number held as text
+  int32_t CPERIODO = 0;
+  Packed8 V_K;
+  String<12> CUOTA;  // a number held formatted
+  double SALDO = 0;
+  Cstring<31> DESCRIPCION;
+
+  Bindings bindings() const {
+    Bindings b;
+    b.bind("GLO:EMPRESA", EMPRESA);
+    b.bind("GLO:FECHA", FECHA);
+    b.bind("LOC:APELLNOMB", APELLNOMB);
+    b.bind("QLI:FECHA", QLI_FECHA);
+    b.bind("RPT:CPERIODO", CPERIODO);
+    b.bind("QLI:V_K", V_K);
+    b.bind("RPT:CUOTA", CUOTA);
+    b.bind("QLI:SALDO", SALDO);
+    b.bind("LOC:DESCRIPCION", DESCRIPCION);
+    return b;
+  }
+};
+
+Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
+  Result<Layout> layout = Layout::parse(json);
+  EXPECT_TRUE(layout) << layout.message();
+  return *layout;
+}
+
+std::unique_ptr<Report> open_report(const Variables& v, PreviewQueue& queue, const Layout& layout = small_layout()) {
+  Result<std::unique_ptr<Report>> report = Report::create(layout, v.bindings());
+  EXPECT_TRUE(report) << report.message();
+  EXPECT_TRUE(report.value()->open());
+  report.value()->set_preview_queue(queue);
+  return std::move(report.value());
+}
+
+std::vector<std::string> files_of(PreviewQueue& queue) {
+  std::vector<std::string> files;
+  for (size_t i = 1; i <= queue.count(); ++i) {
+    queue.get(i);
+    files.emplace_back(queue.FILENAME.clipped());
+  }
+  return files;
+}
+
+std::vector<Page> pages_of(PreviewQueue& queue) {
+  std::vector<Page> pages;
+  for (const std::string& file : files_of(queue)) {
+    Result<Page> page = read_metafile_file(file);
+    EXPECT_TRUE(page) << page.message();
+    if (page) pages.push_back(*page);
+  }
+  return pages;
+}
+
+std::vector<TextRun> texts_of(const Page& page) {
+  std::vector<TextRun> texts;
+  for (const PageItem& item : page.items) {
+    if (const auto* t = std::get_if<TextRun>(&item)) texts.push_back(*t);
+  }
+  return texts;
+}
+
+const TextRun* find_text(const std::vector<TextRun>& texts, std::string_view text) {
+  for (const TextRun& t : texts) {
+    if (t.text == text) return &t;
+  }
+  return nullptr;
+}
+
+int count_texts(const std::vector<TextRun>& texts, std::string_view text) {
+  int n = 0;
+  for (const TextRun& t : texts) n += t.text == text ? 1 : 0;
+  return n;
+}
+
+// Every page file must open in libwmf without a warning, with the left-aligned texts where
+// our own reader puts them.
+void expect_wmf2svg_reads(PreviewQueue& queue) {
+  for (const std::string& file : files_of(queue)) {
+    SCOPED_TRACE(file);
+    Result<Page> page = read_metafile_file(file);
+    ASSERT_TRUE(page);
+    testing::SvgPage svg = convert_with_wmf2svg(file, page->width, page->height);
+    ASSERT_TRUE(svg.converted) << svg.messages;
+    EXPECT_EQ(svg.messages, "");
+    std::vector<TextRun> texts = texts_of(*page);
+    ASSERT_EQ(svg.texts.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(texts[i].text);
+      EXPECT_EQ(svg.texts[i].text, texts[i].text);
+      EXPECT_NEAR(svg.texts[i].baseline, texts[i].baseline, 3);
+      if (texts[i].anchor == TextAnchor::kLeft) {
+        EXPECT_NEAR(svg.texts[i].x, texts[i].x, 3);
+      } else {
+        // The reader aligns with its own metrics: the text starts inside its box.
+        EXPECT_LE(svg.texts[i].x, texts[i].x + 1);
+        EXPECT_GE(svg.texts[i].x, texts[i].clip.left - 3);
+      }
+    }
+  }
+}
+
+void print_rows(Report& report, Variables& v, int rows) {
+  for (int i = 0; i < rows; ++i) {
+    v.CPERIODO = i + 1;
+    ASSERT_TRUE(report.print(-2));
+  }
+}
+
+TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
+  Variables v;
+  v.DESCRIPCION = "Cuota";
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-1));
+  print_rows(*report, v, 120);
+  ASSERT_TRUE(report->end_page());
+
+  // 8875 high: 240 for the employee band and 48 rows of 177 on page 1, then 50 rows a page.
+  std::vector<Page> pages = pages_of(queue);
+  ASSERT_EQ(pages.size(), 3u);
+  const int rows_per_page[] = {48, 50, 22};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    std::vector<TextRun> texts = texts_of(pages[p]);
+    EXPECT_NE(find_text(texts, "Impresion de Libranzas"), nullptr);
+    EXPECT_NE(find_text(texts, "Compañía de Prueba S.A."), nullptr);
+    EXPECT_NE(find_text(texts, "05.03.2024"), nullptr);
+    EXPECT_NE(find_text(texts, "Pagina    " + std::to_string(p + 1)), nullptr);
+    EXPECT_EQ(count_texts(texts, "Cuota"), rows_per_page[p]);
+    EXPECT_EQ(count_texts(texts, "Empleado :"), p == 0 ? 1 : 0);
+  }
+  // The first row of page 2 stands at the top of the detail area.
+  const TextRun* first = find_text(texts_of(pages[1]), "049");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->clip.top, 1604 + 10);
+  expect_wmf2svg_reads(queue);
+}
+
+TEST(Report, BandThatDoesNotFitGoesWholeToTheNextPage) {
+  struct Case {
+    int rows;
+    size_t closing_page;  // 1-based
+  };
+  // 240 + 30 * 177 = 5550 leaves 3325 (< 3594); 240 + 20 * 177 = 3780 leaves 5095.
+  for (Case c : {Case{30, 2}, Case{20, 1}}) {
+    SCOPED_TRACE(c.rows);
+    Variables v;
+    PreviewQueue queue;
+    auto report = open_report(v, queue);
+    ASSERT_TRUE(report->print(-1));
+    print_rows(*report, v, c.rows);
+    ASSERT_TRUE(report->print(58));
+    ASSERT_TRUE(report->end_page());
+    std::vector<Page> pages = pages_of(queue);
+    ASSERT_EQ(pages.size(), c.closing_page);
+    std::vector<TextRun> last = texts_of(pages.back());
+    const TextRun* senores = find_text(last, "Señores");
+    ASSERT_NE(senores, nullptr);
+    const int band_top = c.closing_page == 2 ? 1604 : 1604 + 240 + c.rows * 177;
+    EXPECT_EQ(senores->clip.top, band_top + 490);
+    const LineRun* line = nullptr;
+    for (const PageItem& item : pages.back().items) {
+      if (const auto* l = std::get_if<LineRun>(&item)) line = l;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->y1, band_top + 83);
+    EXPECT_EQ(line->x1, 354 + 969);
+    EXPECT_EQ(line->x2, 354 + 969 + 4917);
+    expect_wmf2svg_reads(queue);
+  }
+}
+
+TEST(Report, AlignsLeftCentreAndRightWithInset) {
+  Variables v;
+  ASSERT_TRUE(v.V_K.set(int64_t{-1234567}));
+  v.DESCRIPCION = "Abono";
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-2));
+  ASSERT_TRUE(report->end_page());
+  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+
+  const TextRun* amount = find_text(texts, "  -1,234,567");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->anchor, TextAnchor::kRight);
+  EXPECT_EQ(amount->clip.left, 354 + 1177);
+  EXPECT_EQ(amount->x, amount->clip.right - 60);
+
+  const TextRun* description = find_text(texts, "Abono");
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->anchor, TextAnchor::kLeft);
+  EXPECT_EQ(description->x, 354 + 4323);
+
+  const TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->anchor, TextAnchor::kCentre);
+  EXPECT_EQ(company->x, 365 + 31 + 3573 / 2);
+  EXPECT_EQ(company->clip, (Box{365 + 31, 990 + 21, 365 + 31 + 3573, 990 + 21 + 135}));
+  expect_wmf2svg_reads(queue);
+}
+
+TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-1));
+  ASSERT_TRUE(report->end_page());
+  const TextRun* caption = find_text(texts_of(pages_of(queue).at(0)), "Empleado :");
+  ASSERT_NE(caption, nullptr);
+  // Liberation Sans advances in 2048ths of an em: E 1366, m 1706, p 1139, l 455, e a d o 1139,
+  // blank and colon 569: 10360 in all; at 10 points (139 units) that is 703.1 units.
+  EXPECT_EQ(caption->clip.right - caption->clip.left, 704);
+  // Ascent 0.905 and descent 0.212 of the em.
+  EXPECT_EQ(caption->clip.bottom - caption->clip.top, 156);
+  EXPECT_EQ(caption->font.height, 139);
+  EXPECT_EQ(caption->x, caption->clip.right);  // right-aligned in a box as wide as itself
+}
+
+TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(58));
+  ASSERT_TRUE(report->end_page());
+  std::vector<std::string> files = files_of(queue);
+  const TextRun* text =
+      find_text(texts_of(pages_of(queue).at(0)),
+                "Los Autorizo para descontar de mi salario el valor del presente crédito que se me ha");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->clip, (Box{354 + 260, 1604 + 1188, 354 + 260 + 1500, 1604 + 1188 + 177}));
+
+  // Drawn at 100 dots per inch: ink inside the box, none to its right on the text's line.
+  Result<std::string> png = render_png(files.at(0), 100);
+  ASSERT_TRUE(png) << png.message();
+  const std::string path = files.at(0) + ".png";
+  testing::write_file(path, *png);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  auto dark_pixels = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* px = data + y * stride + x * 4;
+        n += (px[0] < 128 && px[1] < 128 && px[2] < 128) ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const int top = text->clip.top / 10;
+  const int bottom = (text->clip.bottom + 9) / 10;
+  EXPECT_GT(dark_pixels(text->clip.left / 10, text->clip.right / 10, top, bottom), 50);
+  EXPECT_EQ(dark_pixels((text->clip.right + 9) / 10, 800, top, bottom), 0);
+  cairo_surface_destroy(image);
+}
+
+TEST(Report, FontOverrideReachesEveryNumberedControl) {
+  Variables v;
+  v.DESCRIPCION = "Cuota";
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  EXPECT_EQ(report->highest_control_number(), 69);
+  Font courier{"Courier New", 12, Font::kDefaultColour, Font::kBold | Font::kItalic};
+  int applied = 0;
+  for (int n = 1; n <= report->highest_control_number(); ++n) applied += report->set_font(n, courier) ? 1 : 0;
+  EXPECT_EQ(applied, 14);  // the numbers have gaps
+  ASSERT_TRUE(report->print(-1));
+  ASSERT_TRUE(report->print(-2));
+  ASSERT_TRUE(report->print(58));
+  ASSERT_TRUE(report->end_page());
+  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  for (const TextRun& t : texts) {
+    SCOPED_TRACE(t.text);
+    if (t.text == "Impresion de Libranzas" || t.text == "que señale la Ley.") {
+      EXPECT_EQ(t.font.face, "Arial");  // captions without a number keep their font
+      continue;
+    }
+    EXPECT_EQ(t.font.face, "Courier New");
+    EXPECT_EQ(t.font.height, 167);
+    EXPECT_EQ(t.font.weight, 700);
+    EXPECT_TRUE(t.font.italic);
+  }
+  // Automatic sizes follow the new font: Liberation Mono's advance is 1229/2048 em, ten of
+  // them at 12 points (167 units) are 1002.2 units.
+  const TextRun* caption = find_text(texts, "Empleado :");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->clip.right - caption->clip.left, 1003);
+  expect_wmf2svg_reads(queue);
+}
+
+TEST(Report, LandscapeSwapsThePaper) {
+  Variables v;
+  v.DESCRIPCION = "Cuota";
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  report->set_landscape(true);
+  ASSERT_TRUE(report->print(-1));
+  print_rows(*report, v, 60);
+  ASSERT_TRUE(report->end_page());
+  std::vector<Page> pages = pages_of(queue);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].width, 11000);
+  EXPECT_EQ(pages[0].height, 8500);
+  // The detail area keeps its distance from the bottom edge: 6375 high, so 34 rows fit
+  // under the employee band.
+  EXPECT_EQ(count_texts(texts_of(pages[0]), "Cuota"), 34);
+  EXPECT_EQ(count_texts(texts_of(pages[1]), "Cuota"), 26);
+  expect_wmf2svg_reads(queue);
+}
+
+TEST(Report, EachPrintShowsTheValuesOfThatMoment) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-2));  // all zero and blank: only "000" shows
+  v.QLI_FECHA = std::to_string(day_number(2024, 12, 31));
+  v.CPERIODO = 7;
+  ASSERT_TRUE(v.V_K.set(int64_t{1500000}));
+  v.CUOTA = "  1,234,567";
+  v.SALDO = -98765.4;
+  v.DESCRIPCION = "Descripción muy larga que pasa de veinte";
+  ASSERT_TRUE(report->print(-2));
+  ASSERT_TRUE(report->end_page());
+  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  std::vector<std::string> rows;
+  for (const TextRun& t : texts) {
+    if (t.clip.top >= 1604) rows.push_back(t.text);
+  }
+  // Numbers keep the leading blanks of their picture; right alignment makes them harmless.
+  EXPECT_EQ(rows, (std::vector<std::string>{"000", "31.12.2024", "007", "   1,500,000", "  1,234,567", "     -98,765",
+                                            "Descripción muy larg"}));
+}
+
+TEST(Report, SameDataGivesByteIdenticalPages) {
+  auto run = [](std::vector<std::string>& contents, std::string& folder) {
+    Variables v;
+    v.DESCRIPCION = "Cuota";
+    PreviewQueue queue;
+    auto report = open_report(v, queue);
+    ASSERT_TRUE(report->print(-1));
+    print_rows(*report, v, 60);
+    ASSERT_TRUE(report->print(58));
+    ASSERT_TRUE(report->end_page());
+    for (const std::string& file : files_of(queue)) contents.push_back(testing::read_file(file));
+    folder = report->folder();
+  };
+  std::vector<std::string> first, second;
+  std::string first_folder, second_folder;
+  run(first, first_folder);
+  run(second, second_folder);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first_folder, second_folder);
+  EXPECT_TRUE(first == second);
+}
+
+TEST(Report, PageFilesLiveInAPrivateFolderThatGoesWithTheReport) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-1));
+  ASSERT_TRUE(report->end_page());
+  const std::string folder = report->folder();
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(queue.count(), 1u);
+  queue.get(1);
+  EXPECT_EQ(std::filesystem::path(std::string(queue.FILENAME.clipped())).parent_path(), folder);
+  EXPECT_TRUE(std::filesystem::exists(std::string(queue.FILENAME.clipped())));
+  ASSERT_TRUE(report->close());  // flush-preview off: nothing printed
+  EXPECT_TRUE(std::filesystem::exists(folder));
+  report.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(Report, EndPageWithoutAPageWritesNothing) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->end_page());
+  ASSERT_TRUE(report->print(-1));
+  ASSERT_TRUE(report->end_page());
+  ASSERT_TRUE(report->end_page());
+  EXPECT_EQ(queue.count(), 1u);
+}
+
+TEST(Report, PrintNeedsAnOpenReportAndAKnownBand) {
+  Variables v;
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings());
+  ASSERT_TRUE(report);
+  Status closed = report.value()->print(-1);
+  EXPECT_FALSE(closed);
+  EXPECT_NE(closed.message().find("no está abierto"), std::string::npos);
+  ASSERT_TRUE(report.value()->open());
+  Status missing = report.value()->print(99);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.message().find("99"), std::string::npos) << missing.message();
+}
+
+TEST(Report, CreateRefusesAFaultyLayoutNamingTheFault) {
+  struct Case {
+    const char* what;
+    std::string from;
+    std::string to;
+    std::vector<std::string> message_has;
+  };
+  const std::vector<Case> cases = {
+      {"duplicate control number", "\"number\": 47,", "\"number\": 49,", {"49", "repetido", "?QLI:FECHA", "?RPT:CPERIODO"}},
+      {"control outside its band", "\"x\": 4323", "\"x\": 7000", {"?LOC:DESCRIPCION", "fuera de su banda"}},
+      {"control below its band", "\"y\": 2729", "\"y\": 3500", {"que señale la Ley.", "fuera de su banda"}},
+      {"unknown picture", "\"@n03\"", "\"@q3\"", {"?RPT:CPERIODO", "@q3"}},
+      {"unbound variable", "\"variable\": \"RPT:CUOTA\"", "\"variable\": \"RPT:NADA\"", {"RPT:NADA", "no está enlazada"}},
+      {"duplicate band number", "\"number\": 58,", "\"number\": -2,", {"-2", "repetido"}},
+  };
+  Variables v;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string json(testdata::kSmallReport);
+    size_t at = json.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, c.from.size(), c.to);
+    Result<Layout> layout = Layout::parse(json);
+    ASSERT_TRUE(layout) << layout.message();
+    Result<std::unique_ptr<Report>> report = Report::create(*layout, v.bindings());
+    ASSERT_FALSE(report);
+    for (const std::string& part : c.message_has) {
+      EXPECT_NE(report.message().find(part), std::string::npos) << report.message();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace runtime::report
