@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cassert>
+#include <algorithm>
 #include <cerrno>
 
 namespace runtime::report {
@@ -37,7 +38,7 @@ class Converter {
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL (a sequence cut at the end): one '?' for the character.
       out.push_back('?');
-      size_t skip = std::min(src_left, skip_on_error(static_cast<unsigned char>(*src)));
+      size_t skip = std::max<size_t>(1, std::min(src_left, skip_on_error(src, src_left)));
       src += skip;
       src_left -= skip;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -49,11 +50,14 @@ class Converter {
   iconv_t cd_;
 };
 
-size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
+// The bytes of the faulty character at `p`: its lead byte and the continuation bytes that
+// follow it, as many as the lead announces.
+size_t utf8_sequence_length(const char* p, size_t left) {
+  const unsigned char lead = static_cast<unsigned char>(p[0]);
+  size_t expected = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+  size_t n = 1;
+  while (n < expected && n < left && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+  return n;
 }
 
 bool is_ascii(std::string_view text) {
@@ -74,7 +78,7 @@ std::string to_windows_1252(std::string_view utf8) {
 std::string from_windows_1252(std::string_view bytes) {
   if (is_ascii(bytes)) return std::string(bytes);
   thread_local Converter converter("UTF-8", "WINDOWS-1252");
-  return converter.convert(bytes, [](unsigned char) -> size_t { return 1; });
+  return converter.convert(bytes, [](const char*, size_t) -> size_t { return 1; });
 }
 
 }  // namespace runtime::report
