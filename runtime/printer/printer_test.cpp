@@ -1,1 +1,306 @@
+#include "runtime/printer/printer.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "runtime/report/metafile.h"
+#include "runtime/report/report.h"
+#include "runtime/report/test_support.h"
+
+namespace runtime::printer {
+namespace {
+
+namespace fs = std::filesystem;
+using report::testing::read_file;
+using report::testing::run_command;
+using report::testing::write_file;
+
+report::TextRun text_at(int x, int baseline, std::string text) {
+  report::TextRun run;
+  run.x = x;
+  run.baseline = baseline;
+  run.clip = {x, baseline - 120, x + 3000, baseline + 30};
+  run.text = std::move(text);
+  return run;
+}
+
+const char* env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = "/tmp/voska-printer-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    for (int n = 1; n <= 2; ++n) {
+      report::Page page;
+      page.items.emplace_back(text_at(1000, 1000, "Formato de Libranza"));
+      page.items.emplace_back(text_at(1000, 1300, "Pagina " + std::to_string(n) + " señores"));
+      pages_.push_back(folder_ + "/page-" + std::to_string(n) + ".wmf");
+      write_file(pages_.back(), report::write_metafile(page));
+    }
+    set_print_to_file(false);
+    set_print_to_file_name("");
+    set_copies(1);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string pdf_text(const std::string& path) { return run_command("pdftotext -layout '" + path + "' -").output; }
+
+  // Names in the folder other than the page files: what printing left behind.
+  std::vector<std::string> left_in_folder() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("page-", 0) != 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string folder_;
+  std::vector<std::string> pages_;
+};
+
+TEST_F(PrinterTest, SettingsAreKept) {
+  set_device_name("PostScript");
+  set_print_to_file(true);
+  set_print_to_file_name("/tmp/x.ps");
+  set_copies(3);
+  EXPECT_EQ(device_name(), "PostScript");
+  EXPECT_TRUE(print_to_file());
+  EXPECT_EQ(print_to_file_name(), "/tmp/x.ps");
+  EXPECT_EQ(copies(), 3);
+  set_copies(0);
+  EXPECT_EQ(copies(), 1);
+}
+
+TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
+  struct Case {
+    std::string device;
+    bool to_file;
+    std::string name;
+    std::string starts_with;
+  };
+  const Case cases[] = {
+      {"PDF", false, "form.pdf", "%PDF-"},
+      {"PostScript", false, "form.ps", "%!PS-Adobe"},
+      {"PostScript", true, "form2.ps", "%!PS-Adobe"},
+      {"any-cups-queue", true, "queue.pdf", "%PDF-"},  // a queue printed to a file gets PDF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    set_device_name(c.device);
+    set_print_to_file(c.to_file);
+    set_print_to_file_name(folder_ + "/" + c.name);
+    ASSERT_TRUE(print_pages(pages_, "TEST"));
+    const std::string written = read_file(folder_ + "/" + c.name);
+    EXPECT_EQ(written.rfind(c.starts_with, 0), 0u);
+  }
+  const std::string text = pdf_text(folder_ + "/form.pdf");
+  EXPECT_NE(text.find("Formato de Libranza"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pagina 2 señores"), std::string::npos) << text;
+  EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"form.pdf", "form.ps", "form2.ps", "queue.pdf"}));
+}
+
+TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
+  struct Case {
+    const char* what;
+    std::string device;
+    std::string name;
+    bool break_a_page;
+    std::string message_has;
+  };
+  const std::string kept = folder_ + "/kept.pdf";
+  write_file(kept, "earlier content");
+  const Case cases[] = {
+      {"no file name", "PDF", "", false, "nombre del archivo"},
+      {"missing folder", "PDF", folder_ + "/none/form.pdf", false, "no existe"},
+      {"a folder as the name", "PostScript", folder_, false, "no es un nombre de archivo"},
+      {"a folder that cannot be written", "PDF", "/proc/voska-form.pdf", false, "/proc/voska-form.pdf"},
+      {"a truncated page file", "PDF", kept, true, "page-2.wmf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.break_a_page) write_file(pages_[1], read_file(pages_[1]).substr(0, 60));
+    set_device_name(c.device);
+    set_print_to_file_name(c.name);
+    Status status = print_pages(pages_, "TEST");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
+  }
+  EXPECT_EQ(read_file(kept), "earlier content");
+  EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"kept.pdf"}));
+  EXPECT_FALSE(fs::exists(folder_ + "/none"));
+}
+
+TEST_F(PrinterTest, DevicesAreTheCupsQueuesAndTheFileDevices) {
+  std::vector<std::string> names = devices();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "PDF");
+  EXPECT_EQ(names.back(), "PostScript");
+  if (const char* queue = env("VOSKA_CUPS_QUEUE")) {
+    EXPECT_NE(std::find(names.begin(), names.end(), queue), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), env("VOSKA_CUPS_STOPPED_QUEUE")), names.end());
+  }
+}
+
+TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the settings are new
+  if (const char* queue = env("VOSKA_CUPS_QUEUE")) {
+    const std::string expected = queue;
+    EXPECT_EXIT(std::exit(device_name() == expected ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EXIT(
+      {
+        setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+        std::exit(device_name() == "PDF" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The jobs the test backend stored, by job file name.
+std::vector<std::string> stored_jobs(const std::string& folder) {
+  std::vector<std::string> jobs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.rfind("job-", 0) == 0 && name.ends_with(".options")) jobs.push_back(name);
+  }
+  return jobs;
+}
+
+class CupsTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    if (env("CUPS_SERVER") == nullptr || env("VOSKA_CUPS_JOBS") == nullptr) {
+      GTEST_SKIP() << "no test CUPS server (scripts/test starts one)";
+    }
+    PrinterTest::SetUp();
+    jobs_ = env("VOSKA_CUPS_JOBS");
+  }
+
+  // Waits for the backend to store a job not in `before`; returns its options file name.
+  std::string wait_for_new_job(const std::vector<std::string>& before) {
+    for (int i = 0; i < 200; ++i) {
+      for (const std::string& job : stored_jobs(jobs_)) {
+        if (std::find(before.begin(), before.end(), job) == before.end()) return job;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+
+  std::string jobs_;
+};
+
+TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
+  const std::vector<std::string> before = stored_jobs(jobs_);
+  set_device_name(env("VOSKA_CUPS_QUEUE"));
+  set_copies(3);
+  ASSERT_TRUE(print_pages(pages_, "P1$REPORT"));
+  const std::string job = wait_for_new_job(before);
+  ASSERT_FALSE(job.empty()) << "the backend stored no job";
+  const std::string options = read_file(jobs_ + "/" + job);
+  EXPECT_NE(options.find("copies=3\n"), std::string::npos) << options;
+  EXPECT_NE(options.find("title=P1$REPORT\n"), std::string::npos) << options;
+  const std::string data_path = jobs_ + "/" + job.substr(0, job.size() - 8) + ".data";
+  EXPECT_EQ(read_file(data_path).rfind("%PDF-", 0), 0u);
+  const std::string text = pdf_text(data_path);
+  EXPECT_NE(text.find("Formato de Libranza"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pagina 1 señores"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pagina 2 señores"), std::string::npos) << text;
+  EXPECT_EQ(stored_jobs(jobs_).size(), before.size() + 1);  // one job for both pages
+}
+
+TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
+  const std::vector<std::string> before = stored_jobs(jobs_);
+  struct Case {
+    std::string device;
+    std::string message_has;
+  };
+  const Case cases[] = {
+      {env("VOSKA_CUPS_STOPPED_QUEUE"), "detenida"},
+      {"no-such-queue", "no existe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    set_device_name(c.device);
+    Status status = print_pages(pages_, "TEST");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
+  }
+  report::testing::CommandResult queued = run_command("lpstat -o " + std::string(env("VOSKA_CUPS_STOPPED_QUEUE")));
+  EXPECT_EQ(queued.output, "");  // nothing waits in the stopped queue
+  EXPECT_EQ(stored_jobs(jobs_), before);
+}
+
+// Closing a report prints its previewed pages only with flush-preview on.
+TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
+  const char* kLayout = R"({
+    "name": "TINY", "paper": {"kind": 256, "width": 8500, "height": 11000},
+    "font": {"typeface": "Arial", "size": 8},
+    "detail": {"x": 354, "y": 1604, "width": 7781, "height": 8875},
+    "header": {"x": 365, "y": 990, "width": 7813, "height": 604, "controls": [
+      {"number": 1, "name": "?PAGECOUNT", "kind": "variable", "variable": "PAGECOUNT", "picture": "@pPagina <<<#p",
+       "x": 6375, "y": 21}]},
+    "footer": {"x": 354, "y": 10500, "width": 7823, "height": 156},
+    "bands": [{"name": "?ROW", "number": 1, "height": 3000, "controls": [
+      {"number": 2, "name": "?NAME", "kind": "variable", "variable": "NAME", "picture": "@s30", "x": 100, "y": 100}]}]
+  })";
+  Result<report::Layout> layout = report::Layout::parse(kLayout);
+  ASSERT_TRUE(layout) << layout.message();
+  struct Case {
+    bool flush;
+    std::string file_name;
+    bool printed;
+    bool close_ok;
+  };
+  const Case cases[] = {
+      {true, folder_ + "/flushed.pdf", true, true},
+      {false, folder_ + "/not-flushed.pdf", false, true},
+      {true, "", false, false},  // a file device without a file name: the failure reaches the caller
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    String<30> name{"Andrés"};
+    report::Bindings bindings;
+    bindings.bind("NAME", name);
+    Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+    ASSERT_TRUE(created) << created.message();
+    report::Report& r = **created;
+    report::PreviewQueue queue;
+    ASSERT_TRUE(r.open());
+    r.set_preview_queue(queue);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
+    ASSERT_TRUE(r.end_page());
+    set_device_name("PDF");
+    set_print_to_file_name(c.file_name);
+    r.set_flush_preview(c.flush);
+    Status closed = r.close();
+    EXPECT_EQ(closed.is_ok(), c.close_ok) << closed.message();
+    if (!c.file_name.empty()) {
+      EXPECT_EQ(fs::exists(c.file_name), c.printed);
+    }
+  }
+  const std::string text = pdf_text(folder_ + "/flushed.pdf");
+  // Two pages of two bands each.
+  int names = 0;
+  for (size_t at = text.find("Andrés"); at != std::string::npos; at = text.find("Andrés", at + 1)) ++names;
+  EXPECT_EQ(names, 4) << text;
+  const size_t page_break = text.find('\f');
+  ASSERT_NE(page_break, std::string::npos);
+  EXPECT_NE(text.find("Pagina"), std::string::npos);
+  EXPECT_NE(text.find("Pagina", page_break), std::string::npos);
+}
+
+}  // namespace
+}  // namespace runtime::printer
