@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 #include "runtime/report/page.h"
 
@@ -22,7 +23,9 @@ struct FontMetrics {
 // Sets `font` as the font of `cr` in page units.
 void select_page_font(cairo_t* cr, const PageFont& font);
 
-// Measures texts in page units. Keeps one scaled font per PageFont. One thread.
+// Measures texts in page units. Keeps one scaled font per PageFont and the advance of each
+// character met, so a text is measured by adding advances (cairo sets text without kerning,
+// so the sum is what it draws). One thread.
 class TextMeasurer {
  public:
   TextMeasurer();
@@ -35,8 +38,12 @@ class TextMeasurer {
   FontMetrics metrics(const PageFont& font);
 
  private:
-  cairo_scaled_font_t* scaled(const PageFont& font);
-  std::map<PageFont, cairo_scaled_font_t*> fonts_;
+  struct MeasuredFont {
+    cairo_scaled_font_t* scaled = nullptr;
+    std::unordered_map<char32_t, double> advances;
+  };
+  MeasuredFont& measured(const PageFont& font);
+  std::map<PageFont, MeasuredFont> fonts_;
 };
 
 }  // namespace runtime::report

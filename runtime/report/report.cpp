@@ -192,11 +192,14 @@ PageFont Report::page_font(const Font& font) const {
   return pf;
 }
 
-int Report::automatic_width(const PreparedControl& prepared, const PageFont& font, const std::string& text) {
+int Report::automatic_width(PreparedControl& prepared, const PageFont& font, const std::string& text) {
   double width = measurer_.width(font, text);
   if (prepared.picture) {
     // A variable's box is as wide as its picture, so right-aligned columns stay in line.
-    width = std::max(width, measurer_.width(font, std::string(prepared.picture->width(), '0')));
+    if (!prepared.sample_width || !(prepared.sample_width->first == font)) {
+      prepared.sample_width.emplace(font, measurer_.width(font, std::string(prepared.picture->width(), '0')));
+    }
+    width = std::max(width, prepared.sample_width->second);
   }
   return ceil_units(width);
 }
@@ -271,11 +274,11 @@ Status Report::print(int band_number) {
   return Status::ok();
 }
 
-void Report::draw_band(const PreparedBand& band, int left, int top) {
-  for (const PreparedControl& pc : band.controls) draw_control(pc, band, left, top);
+void Report::draw_band(PreparedBand& band, int left, int top) {
+  for (PreparedControl& pc : band.controls) draw_control(pc, band, left, top);
 }
 
-void Report::draw_control(const PreparedControl& prepared, const PreparedBand& band, int left, int top) {
+void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, int left, int top) {
   const Control& control = *prepared.control;
   const Font font = font_of(prepared, band);
   const int x = left + control.x;

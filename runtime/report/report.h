@@ -71,6 +71,8 @@ class Report {
     const Control* control = nullptr;
     std::optional<Picture> picture;
     std::optional<Font> font_override;
+    // The width of the picture's sample text, measured once in the font it was measured in.
+    std::optional<std::pair<PageFont, double>> sample_width;
   };
   struct PreparedBand {
     const Band* band = nullptr;
@@ -90,12 +92,12 @@ class Report {
   Status prepare_band(const Band& band, int width, PreparedBand& out);
   Geometry geometry() const;
   Status begin_page();
-  void draw_band(const PreparedBand& band, int left, int top);
-  void draw_control(const PreparedControl& prepared, const PreparedBand& band, int left, int top);
+  void draw_band(PreparedBand& band, int left, int top);
+  void draw_control(PreparedControl& prepared, const PreparedBand& band, int left, int top);
   Font font_of(const PreparedControl& prepared, const PreparedBand& band) const;
   PageFont page_font(const Font& font) const;
   std::string control_text(const PreparedControl& prepared) const;
-  int automatic_width(const PreparedControl& prepared, const PageFont& font, const std::string& text);
+  int automatic_width(PreparedControl& prepared, const PageFont& font, const std::string& text);
   void release_folder();
 
   Layout layout_;
