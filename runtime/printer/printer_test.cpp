@@ -167,14 +167,15 @@ TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// The jobs the test backend stored, by job file name.
-std::vector<std::string> stored_jobs(const std::string& folder) {
-  std::vector<std::string> jobs;
+// The options file of the job the test backend stored under `title`, or "" when there is none.
+// Other tests print to the same server at the same time, so jobs are told apart by title.
+std::string stored_job(const std::string& folder, const std::string& title) {
   for (const auto& entry : fs::directory_iterator(folder)) {
-    std::string name = entry.path().filename().string();
-    if (name.size() > 8 && name.rfind("job-", 0) == 0 && name.ends_with(".options")) jobs.push_back(name);
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("job-", 0) != 0 || !name.ends_with(".options")) continue;
+    if (read_file(entry.path().string()).find("\ntitle=" + title + "\n") != std::string::npos) return name;
   }
-  return jobs;
+  return {};
 }
 
 class CupsTest : public PrinterTest {
@@ -185,43 +186,42 @@ class CupsTest : public PrinterTest {
     }
     PrinterTest::SetUp();
     jobs_ = env("VOSKA_CUPS_JOBS");
+    title_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(getpid());
   }
 
-  // Waits for the backend to store a job not in `before`; returns its options file name.
-  std::string wait_for_new_job(const std::vector<std::string>& before) {
+  // Waits for the backend to store the job titled `title_`; returns its options file name.
+  std::string wait_for_job() {
     for (int i = 0; i < 200; ++i) {
-      for (const std::string& job : stored_jobs(jobs_)) {
-        if (std::find(before.begin(), before.end(), job) == before.end()) return job;
-      }
+      std::string job = stored_job(jobs_, title_);
+      if (!job.empty()) return job;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
   }
 
   std::string jobs_;
+  std::string title_;
 };
 
 TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
-  const std::vector<std::string> before = stored_jobs(jobs_);
   set_device_name(env("VOSKA_CUPS_QUEUE"));
   set_copies(3);
-  ASSERT_TRUE(print_pages(pages_, "P1$REPORT"));
-  const std::string job = wait_for_new_job(before);
+  ASSERT_TRUE(print_pages(pages_, title_));
+  const std::string job = wait_for_job();
   ASSERT_FALSE(job.empty()) << "the backend stored no job";
   const std::string options = read_file(jobs_ + "/" + job);
   EXPECT_NE(options.find("copies=3\n"), std::string::npos) << options;
-  EXPECT_NE(options.find("title=P1$REPORT\n"), std::string::npos) << options;
   const std::string data_path = jobs_ + "/" + job.substr(0, job.size() - 8) + ".data";
   EXPECT_EQ(read_file(data_path).rfind("%PDF-", 0), 0u);
+  // One job holds both pages.
   const std::string text = pdf_text(data_path);
   EXPECT_NE(text.find("Formato de Libranza"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 1 señores"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 2 señores"), std::string::npos) << text;
-  EXPECT_EQ(stored_jobs(jobs_).size(), before.size() + 1);  // one job for both pages
 }
 
 TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
-  const std::vector<std::string> before = stored_jobs(jobs_);
   struct Case {
     std::string device;
     std::string message_has;
@@ -233,14 +233,14 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     set_device_name(c.device);
-    Status status = print_pages(pages_, "TEST");
+    Status status = print_pages(pages_, title_);
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
   report::testing::CommandResult queued = run_command("lpstat -o " + std::string(env("VOSKA_CUPS_STOPPED_QUEUE")));
   EXPECT_EQ(queued.output, "");  // nothing waits in the stopped queue
-  EXPECT_EQ(stored_jobs(jobs_), before);
+  EXPECT_EQ(stored_job(jobs_, title_), "");
 }
 
 // Closing a report prints its previewed pages only with flush-preview on.
