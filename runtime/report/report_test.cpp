@@ -157,7 +157,8 @@ TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
     EXPECT_EQ(count_texts(texts, "Empleado :"), p == 0 ? 1 : 0);
   }
   // The first row of page 2 stands at the top of the detail area.
-  const TextRun* first = find_text(texts_of(pages[1]), "049");
+  const std::vector<TextRun> second_page = texts_of(pages[1]);
+  const TextRun* first = find_text(second_page, "049");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->clip.top, 1604 + 10);
   expect_wmf2svg_reads(queue);
@@ -232,7 +233,8 @@ TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
   auto report = open_report(v, queue);
   ASSERT_TRUE(report->print(-1));
   ASSERT_TRUE(report->end_page());
-  const TextRun* caption = find_text(texts_of(pages_of(queue).at(0)), "Empleado :");
+  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  const TextRun* caption = find_text(texts, "Empleado :");
   ASSERT_NE(caption, nullptr);
   // Liberation Sans advances in 2048ths of an em: E 1366, m 1706, p 1139, l 455, e a d o 1139,
   // blank and colon 569: 10360 in all; at 10 points (139 units) that is 703.1 units.
@@ -250,8 +252,9 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
   ASSERT_TRUE(report->print(58));
   ASSERT_TRUE(report->end_page());
   std::vector<std::string> files = files_of(queue);
+  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
   const TextRun* text =
-      find_text(texts_of(pages_of(queue).at(0)),
+      find_text(texts,
                 "Los Autorizo para descontar de mi salario el valor del presente crédito que se me ha");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->clip, (Box{354 + 260, 1604 + 1188, 354 + 260 + 1500, 1604 + 1188 + 177}));
