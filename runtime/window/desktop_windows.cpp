@@ -27,23 +27,26 @@ class FallbackProgressWindow final : public ProgressWindow {
  public:
   FallbackProgressWindow(std::unique_ptr<ProgressWindow> desktop, std::unique_ptr<ProgressWindow> batch)
       : desktop_(std::move(desktop)), batch_(std::move(batch)) {}
+  ~FallbackProgressWindow() override {
+    gtk::run_guarded([&] { desktop_.reset(); });
+    if (desktop_) (void)desktop_.release();  // the display is gone: nothing left to free it with
+  }
 
   void open() override {
     open_ = true;
-    desktop_->open();
-    if (gtk::display_lost()) batch_->open();
+    on_desktop([&] { desktop_->open(); });
   }
   void close() override {
     open_ = false;
-    desktop_->close();
+    on_desktop([&] { desktop_->close(); });
     batch_->close();
   }
   void set_title(std::string_view title) override {
-    desktop_->set_title(title);
+    on_desktop([&] { desktop_->set_title(title); });
     batch_->set_title(title);
   }
   void set_text(std::string_view name, std::string_view text) override {
-    desktop_->set_text(name, text);
+    on_desktop([&] { desktop_->set_text(name, text); });
     batch_->set_text(name, text);
   }
   void set_percent(int percent) override {
@@ -51,13 +54,20 @@ class FallbackProgressWindow final : public ProgressWindow {
     batch_->set_percent(percent);
   }
   void redisplay() override {
-    desktop_->redisplay();
-    if (!gtk::display_lost()) return;
-    if (open_) batch_->open();  // a second open does nothing
+    if (on_desktop([&] { desktop_->redisplay(); })) return;
     batch_->redisplay();
   }
 
  private:
+  // Runs `work` on the desktop window; returns false once the display is gone (and then
+  // the batch window takes over, open if this one is).
+  template <class Work>
+  bool on_desktop(Work&& work) {
+    if (gtk::run_guarded(work)) return true;
+    if (open_) batch_->open();  // a second open does nothing
+    return false;
+  }
+
   std::unique_ptr<ProgressWindow> desktop_;
   std::unique_ptr<ProgressWindow> batch_;
   bool open_ = false;
@@ -76,51 +86,46 @@ class DesktopWindows final : public WindowSystem {
   }
 
   void message_box(std::string_view text) override {
-    if (usable()) gtk::run_message_box(text);
-    if (!usable()) batch_->message_box(text);
+    if (!guarded([&] { gtk::run_message_box(text); })) batch_->message_box(text);
   }
 
   void warning(std::string_view text) override {
     // On stderr too, so that it stays on record after the notice is closed.
     batch_->warning(text);
-    if (usable()) gtk::show_notice(text);
+    guarded([&] { gtk::show_notice(text); });
   }
 
   std::optional<DeviceChoice> device_dialog(const DeviceDialogRequest& request) override {
-    if (usable()) {
-      std::optional<DeviceChoice> choice = gtk::run_device_dialog(request, device_settings_path());
-      if (usable()) return choice;
-    }
+    std::optional<DeviceChoice> choice;
+    if (guarded([&] { choice = gtk::run_device_dialog(request, device_settings_path()); })) return choice;
     return batch_->device_dialog(request);
   }
 
   std::unique_ptr<ProgressWindow> create_progress_window(const WindowLayout& layout) override {
-    if (!usable()) return batch_->create_progress_window(layout);
-    return std::make_unique<FallbackProgressWindow>(gtk::make_progress_window(layout),
-                                                    batch_->create_progress_window(layout));
+    std::unique_ptr<ProgressWindow> desktop;
+    if (!guarded([&] { desktop = gtk::make_progress_window(layout); })) {
+      (void)desktop.release();
+      return batch_->create_progress_window(layout);
+    }
+    return std::make_unique<FallbackProgressWindow>(std::move(desktop), batch_->create_progress_window(layout));
   }
 
   bool preview(const std::vector<std::string>& page_files, const PreviewOptions& options) override {
-    if (usable()) {
-      bool print = gtk::run_preview_window(pages_, page_files, options);
-      if (usable()) return print;
-    }
+    bool print = false;
+    if (guarded([&] { print = gtk::run_preview_window(pages_, page_files, options); })) return print;
     return batch_->preview(page_files, options);
   }
 
-  void yield() override {
-    if (usable()) gtk::process_pending_events();
-    usable();
-  }
+  void yield() override { guarded([] { gtk::process_pending_events(); }); }
 
-  void end_pending_events() override {
-    if (usable()) gtk::process_pending_events();
-  }
+  void end_pending_events() override { guarded([] { gtk::process_pending_events(); }); }
 
  private:
-  // Returns true iff the display is still there; says so once when it has gone.
-  bool usable() {
-    if (!gtk::display_lost()) return true;
+  // Runs `work` with GTK; returns false, after saying once that the display is gone, when
+  // it could not run to its end.
+  template <class Work>
+  bool guarded(Work&& work) {
+    if (gtk::run_guarded(work)) return true;
     if (!told_) {
       told_ = true;
       batch_->warning(kDisplayLost);
@@ -133,19 +138,28 @@ class DesktopWindows final : public WindowSystem {
   bool told_ = false;
 };
 
+void say_no_display() {
+  const char* name = std::getenv("DISPLAY");
+  std::fprintf(stderr, "No se pudo abrir la pantalla%s%s; la ejecución sigue sin ventanas.\n",
+               name != nullptr ? " " : "", name != nullptr ? name : "");
+}
+
 }  // namespace
 
 std::unique_ptr<WindowSystem> make_desktop_windows(PageRenderer pages) {
   if (!gtk_init_check()) {
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "No se pudo abrir la pantalla%s%s; la ejecución sigue sin ventanas.\n",
-                 display != nullptr ? " " : "", display != nullptr ? display : "");
+    say_no_display();
     return nullptr;
   }
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) {
-    std::fprintf(stderr, "No hay pantalla; la ejecución sigue sin ventanas.\n");
-    return nullptr;
+    // GTK was started before, when no display could be opened: try again now.
+    display = gdk_display_open(nullptr);
+    if (display == nullptr) {
+      say_no_display();
+      return nullptr;
+    }
+    gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
   }
   gtk::watch_display(display);
   return std::make_unique<DesktopWindows>(std::move(pages));

@@ -39,7 +39,8 @@ class GtkProgressWindow final : public ProgressWindow {
   }
 
   ~GtkProgressWindow() override {
-    if (!display_lost()) gtk_window_destroy(window_);
+    if (display_lost()) return;  // freeing it would talk to a display that is gone
+    gtk_window_destroy(window_);
     g_object_unref(window_);
   }
 

@@ -10,6 +10,7 @@ namespace runtime::window::gtk {
 namespace {
 
 bool g_display_lost = false;
+Recovery* g_recovery = nullptr;
 
 // A ready-made batch of events is at most this many iterations, so that a source that
 // keeps itself ready (an animation) cannot hold the procedure.
@@ -20,6 +21,7 @@ constexpr int kMaxPendingIterations = 200;
 // process; we only take note, and the backend stops using the display.
 int on_x_io_error(Display*) {
   g_display_lost = true;
+  if (g_recovery != nullptr) siglongjmp(g_recovery->point, 1);
   return 0;
 }
 void on_x_io_error_exit(Display*, void*) { g_display_lost = true; }
@@ -45,6 +47,16 @@ void watch_display(GdkDisplay* display) {
 }
 
 bool display_lost() { return g_display_lost; }
+
+bool enter_recovery(Recovery* recovery) {
+  if (g_recovery != nullptr) return false;
+  g_recovery = recovery;
+  return true;
+}
+
+void leave_recovery(Recovery* recovery) {
+  if (g_recovery == recovery) g_recovery = nullptr;
+}
 
 void iterate_until(const bool& done) {
   while (!done && !g_display_lost) g_main_context_iteration(nullptr, TRUE);

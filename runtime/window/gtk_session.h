@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <setjmp.h>
+
 namespace runtime::window::gtk {
 
 // Starts watching `display`: when its connection breaks, display_lost() turns true instead
@@ -14,6 +16,13 @@ void watch_display(GdkDisplay* display);
 
 // Returns true iff the watched display has gone away; GTK must not be used after that.
 bool display_lost();
+
+// Runs `work`, which uses GTK. Returns false when the display went away during it: then
+// the work was abandoned where the connection broke (Xlib cannot go on from there, and
+// GTK would act on the garbage of a failed request), and GTK must not be used again.
+// Calls inside `work` share the outermost one's way back.
+template <class Work>
+bool run_guarded(Work&& work);
 
 // Runs main-context iterations until `done` is true or the display is lost.
 void iterate_until(const bool& done);
@@ -24,5 +33,27 @@ void process_pending_events();
 // Processes events until `window` is on screen (at most a moment), then moves it to the
 // middle of its monitor where the windowing system allows it (X11).
 void show_centred(GtkWindow* window);
+
+// The way back out of a broken connection, set by the outermost run_guarded.
+struct Recovery {
+  sigjmp_buf point;
+};
+// Makes `recovery` the way back; returns false when an outer one is already set.
+bool enter_recovery(Recovery* recovery);
+void leave_recovery(Recovery* recovery);
+
+template <class Work>
+bool run_guarded(Work&& work) {
+  if (display_lost()) return false;
+  Recovery recovery;
+  if (sigsetjmp(recovery.point, 0) != 0) {
+    leave_recovery(&recovery);
+    return false;
+  }
+  bool outermost = enter_recovery(&recovery);
+  work();
+  if (outermost) leave_recovery(&recovery);
+  return !display_lost();
+}
 
 }  // namespace runtime::window::gtk
