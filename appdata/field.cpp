@@ -1,0 +1,103 @@
+#include "appdata/field.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace appdata {
+namespace {
+
+using runtime::Status;
+using runtime::sql::Value;
+
+// Day numbers of six digits keep the text order of dates; others are outside what a run accepts.
+constexpr runtime::DayNumber kFirstDay = 100000;
+constexpr runtime::DayNumber kLastDay = 999999;
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+Status not_a(std::string_view what, const Value& value) {
+  return Status::error("«" + std::string(value.text) + "» no es " + std::string(what));
+}
+
+bool parse_double(std::string_view text, double& out) {
+  text = trim(text);
+  if (text.empty()) return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+void clear_field(const FieldRef& field) {
+  switch (field.kind) {
+    case FieldKind::kText: field.assign_text(field.member, ""); break;
+    case FieldKind::kDate: *static_cast<runtime::DayNumber*>(field.member) = 0; break;
+    case FieldKind::kReal: *static_cast<double*>(field.member) = 0; break;
+    case FieldKind::kLong: *static_cast<int32_t*>(field.member) = 0; break;
+  }
+}
+
+std::string field_text(const FieldRef& field) {
+  switch (field.kind) {
+    case FieldKind::kText: return std::string(field.view_text(field.member));
+    case FieldKind::kDate: return runtime::iso_date(*static_cast<runtime::DayNumber*>(field.member));
+    case FieldKind::kReal: {
+      char buffer[64];
+      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *static_cast<double*>(field.member));
+      return ec == std::errc() ? std::string(buffer, end) : std::string();
+    }
+    case FieldKind::kLong: return std::to_string(*static_cast<int32_t*>(field.member));
+  }
+  return "";
+}
+
+Status load_field(const FieldRef& field, const Value& value) {
+  clear_field(field);
+  if (value.kind == Value::Kind::kNull) return Status::ok();
+  switch (field.kind) {
+    case FieldKind::kText:
+      // A number stored in a text column reads as its text form ("2024").
+      field.assign_text(field.member, value.text);
+      return Status::ok();
+    case FieldKind::kDate: {
+      if (value.kind != Value::Kind::kText) return not_a("una fecha AAAA-MM-DD", value);
+      std::optional<runtime::DayNumber> day = runtime::parse_iso_date(trim(value.text));
+      if (!day) return not_a("una fecha AAAA-MM-DD", value);
+      if (*day < kFirstDay || *day > kLastDay) {
+        return Status::error("la fecha «" + std::string(value.text) + "» está fuera del rango admitido");
+      }
+      *static_cast<runtime::DayNumber*>(field.member) = *day;
+      return Status::ok();
+    }
+    case FieldKind::kReal: {
+      double number = 0;
+      if (value.kind == Value::Kind::kInteger) number = static_cast<double>(value.integer);
+      else if (value.kind == Value::Kind::kReal) number = value.real;
+      else if (!parse_double(value.text, number)) return not_a("un número", value);
+      if (!std::isfinite(number)) return not_a("un número finito", value);
+      *static_cast<double*>(field.member) = number;
+      return Status::ok();
+    }
+    case FieldKind::kLong: {
+      double number = 0;
+      if (value.kind == Value::Kind::kInteger) number = static_cast<double>(value.integer);
+      else if (value.kind == Value::Kind::kReal) number = value.real;
+      else if (!parse_double(value.text, number)) return not_a("un número entero", value);
+      if (number != std::floor(number)) return not_a("un número entero", value);
+      if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+        return Status::error("el número «" + std::string(value.text) + "» no cabe en un entero de 32 bits");
+      }
+      *static_cast<int32_t*>(field.member) = static_cast<int32_t>(number);
+      return Status::ok();
+    }
+  }
+  return Status::ok();
+}
+
+}  // namespace appdata

@@ -1,0 +1,175 @@
+// The ten payroll records the loan form reads, each with its field table and keys, and their
+// instances: one per thread, as the data module keeps them.
+//
+// Members are named as the fields (MSP.VALOR, CPR.Ano); keys are members of their table
+// (CMP.CMPLLAVE). Widths: CSTRING(n) holds n-1 characters, STRING(n) exactly n.
+// Fields the procedure never reads have no member, except the columns its statements select
+// on (LIB.EMPLEADO, LIB.N_PRESTAMO, CPR.TIPO_NOM, CPR.CLASE_NOM), which are kept for messages
+// and for the host.
+#pragma once
+
+#include <cstdint>
+
+#include "appdata/table.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/text.h"
+
+namespace appdata {
+
+using runtime::Cstring;
+using runtime::DayNumber;
+using runtime::String;
+
+// MSP: the loan master, one loan; loaded by the host.
+class LoanMaster : public Table {
+ public:
+  LoanMaster();
+  Cstring<21> EMPLEADO;
+  Cstring<13> N_PRESTAMO;
+  Cstring<31> DESCRIPCION;
+  DayNumber F_PRESTAMO = 0;
+  DayNumber F_APROBADO = 0;
+  Cstring<5> CLASE_PRE;
+  DayNumber F_INICIO = 0;
+  double VALOR = 0;
+  double DEBITOS = 0;
+  double CREDITOS = 0;
+  int32_t PLAZO = 0;
+  int32_t AMORTIZACION = 0;
+  Cstring<2> TIPO_INT;
+  double I = 0;
+  double VLR_BASE = 0;
+  int32_t DIAS_INT = 0;
+  double VLR_CUOTA = 0;
+  double FACTOR = 0;
+  Cstring<2> CALENDARIO;
+  Cstring<17> FORMAPAGO;
+  Key MSPLLAVE{"MSPLLAVE", {"EMPLEADO", "N_PRESTAMO"}};
+};
+
+// LIB: the loan ledger, one row per movement; read by SQL.
+class LoanLedger : public Table {
+ public:
+  LoanLedger();
+  Cstring<21> EMPLEADO;
+  Cstring<13> N_PRESTAMO;
+  DayNumber FECHA = 0;
+  Cstring<7> CONCEPTO;
+  double VALOR = 0;
+  double VLR_PAGADO = 0;
+  Cstring<2> VAL_POR;
+  Cstring<2> ESTADO;
+  Cstring<2> TIPO_MOV;
+  double VLR_ALTERNO = 0;
+};
+
+// CPR: the payroll-period calendar, one row per period; read by SQL.
+class PayrollCalendar : public Table {
+ public:
+  PayrollCalendar();
+  Cstring<5> TIPO_NOM;
+  Cstring<5> CLASE_NOM;
+  Cstring<5> Ano;
+  Cstring<3> MES;
+  Cstring<3> PERIODO;
+  DayNumber F_INICIO = 0;
+  DayNumber F_FINAL = 0;
+};
+
+// PCD: the deduction of one loan in one payroll period.
+class PeriodDeduction : public Table {
+ public:
+  PeriodDeduction();
+  Cstring<5> TIPO_NOM;
+  Cstring<5> CLASE_NOM;
+  Cstring<21> EMPLEADO;
+  Cstring<13> N_PRESTAMO;
+  Cstring<5> ANO;
+  Cstring<3> MES;
+  Cstring<3> PERIODO;
+  double VLR_ANTERIOR = 0;
+  double VLR_ACTUAL = 0;
+  double VLR_INTERES = 0;
+  Key PCDLLAVE{"PCDLLAVE", {"TIPO_NOM", "CLASE_NOM", "EMPLEADO", "N_PRESTAMO", "ANO", "MES", "PERIODO"}};
+};
+
+// EMP: the employee.
+class Employee : public Table {
+ public:
+  Employee();
+  Cstring<21> EMPLEADO;
+  Cstring<41> APELLIDOS;
+  Cstring<41> NOMBRES;
+  Cstring<5> TIPO_NOM;
+  Cstring<5> CLASE_NOM;
+  Key EMPLLAVE{"EMPLLAVE", {"EMPLEADO"}};
+};
+
+// CMP: the loan class.
+class LoanClass : public Table {
+ public:
+  LoanClass();
+  Cstring<5> CLASE_PRE;
+  Cstring<31> DESCRIPCION;
+  Cstring<5> COD_INTERES;
+  Cstring<5> COD_SEGURO;
+  double MIN_SEGURO = 0;
+  Key CMPLLAVE{"CMPLLAVE", {"CLASE_PRE"}};
+};
+
+// CPT: the payroll concept.
+class PayrollConcept : public Table {
+ public:
+  PayrollConcept();
+  Cstring<5> CONCEPTO;
+  Cstring<61> DESCRIPCION;
+  Key CPTLLAVE{"CPTLLAVE", {"CONCEPTO"}};
+};
+
+// FPF: the payment form.
+class PaymentForm : public Table {
+ public:
+  PaymentForm();
+  Cstring<17> FORMAPAGO;
+  Cstring<31> DESCRIPCION;
+  Key FPFLLAVE{"FPFLLAVE", {"FORMAPAGO"}};
+};
+
+// TNM: the payroll type, with the constants of the insurance formula.
+class PayrollType : public Table {
+ public:
+  PayrollType();
+  Cstring<5> TIPO_NOM;
+  double SEG_DIVISOR = 0;
+  double SEG_FACTOR1 = 0;
+  double SEG_FACTOR2 = 0;
+  Key TNMLLAVE{"TNMLLAVE", {"TIPO_NOM"}};
+};
+
+// MAM: the payroll office named in the page header; the host loads it.
+class PayrollOffice : public Table {
+ public:
+  PayrollOffice();
+  Cstring<21> DESCRIPCION;
+};
+
+// The calling thread's instances.
+extern thread_local LoanMaster MSP;
+extern thread_local LoanLedger LIB;
+extern thread_local PayrollCalendar CPR;
+extern thread_local PeriodDeduction PCD;
+extern thread_local Employee EMP;
+extern thread_local LoanClass CMP;
+extern thread_local PayrollConcept CPT;
+extern thread_local PaymentForm FPF;
+extern thread_local PayrollType TNM;
+extern thread_local PayrollOffice MAM;
+
+// The file-access objects of the two tables read by SQL.
+extern thread_local FileAccess ACCESS_LIB;
+extern thread_local FileAccess ACCESS_CPR;
+
+// The calling thread's ten tables, in the order above.
+std::span<Table* const> all_tables();
+
+}  // namespace appdata

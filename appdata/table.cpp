@@ -1,0 +1,195 @@
+#include "appdata/table.h"
+
+#include <cassert>
+
+#include "appdata/database.h"
+#include "runtime/core/stop.h"
+#include "runtime/sql/error_state.h"
+#include "runtime/values/text.h"
+
+namespace appdata {
+namespace {
+
+using runtime::ErrorCode;
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Sets the error state and halts with it.
+[[noreturn]] void halt(ErrorCode code, std::string file_text) {
+  runtime::set_error(code, std::move(file_text));
+  runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+}
+
+runtime::sql::Connection& connection_or_halt(std::string_view table) {
+  runtime::sql::Connection* connection = current_connection();
+  if (connection == nullptr) {
+    halt(ErrorCode::kDriverFailure, "no hay una base de datos abierta en este hilo para " + std::string(table));
+  }
+  return *connection;
+}
+
+}  // namespace
+
+Table::Table(std::string_view name, std::vector<std::string_view> identifying_columns)
+    : name_(name), identifying_columns_(std::move(identifying_columns)) {}
+
+Table::~Table() = default;
+
+const FieldRef* Table::field(std::string_view name) const {
+  for (const FieldRef& f : fields_) {
+    if (same_name(f.name, name)) return &f;
+  }
+  return nullptr;
+}
+
+void Table::clear() {
+  for (const FieldRef& f : fields_) clear_field(f);
+}
+
+bool Table::get(const Key& key) {
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  std::string text = "SELECT * FROM " + std::string(name_) + " WHERE ";
+  std::vector<std::string> values;
+  std::string shown;
+  bool has_nul = false;
+  for (size_t i = 0; i < key.fields.size(); ++i) {
+    const FieldRef* f = field(key.fields[i]);
+    assert(f != nullptr && "a key names a field of its own table");
+    if (i > 0) {
+      text += " AND ";
+      shown += ", ";
+    }
+    text += std::string(f->name) + " = $" + std::to_string(i + 1);
+    std::string value(runtime::clip(field_text(*f)));
+    has_nul = has_nul || value.find('\0') != std::string::npos;
+    shown += std::string(f->name) + " = '" + value + "'";
+    values.push_back(std::move(value));
+  }
+  // No stored text holds a NUL (PostgreSQL cannot store one at all), so such a key finds nothing.
+  if (has_nul) {
+    runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
+    return false;
+  }
+  std::vector<std::string_view> params(values.begin(), values.end());
+  auto cursor = connection.query(text, params);
+  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
+  runtime::Result<bool> row = (*cursor)->next();
+  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message());
+  if (!*row) {
+    runtime::set_error(ErrorCode::kRecordNotFound,
+                       std::string(name_) + ": no hay registro con " + shown + " (" + std::string(key.name) + ")");
+    return false;
+  }
+  std::vector<int> column_fields;
+  load_row(**cursor, column_fields);
+  runtime::clear_error();
+  return true;
+}
+
+bool Table::sql(std::string_view text) {
+  end_statement();
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  std::string_view statement = runtime::clip(text);
+  if (statement.empty()) {
+    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": la sentencia está vacía");
+    return false;
+  }
+  auto cursor = connection.query(statement);
+  if (!cursor) {
+    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
+    return false;
+  }
+  cursor_ = std::move(*cursor);
+  runtime::clear_error();
+  return true;
+}
+
+int Table::next() {
+  if (!cursor_) return 1;
+  runtime::Result<bool> row = cursor_->next();
+  if (!row) {
+    std::string message = row.message();
+    end_statement();
+    halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + message);
+  }
+  if (!*row) {
+    // Frees the prepared statement for the next use of the same text.
+    end_statement();
+    return 1;
+  }
+  load_row(*cursor_, cursor_fields_);
+  return 0;
+}
+
+int32_t Table::records() {
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  auto cursor = connection.query("SELECT COUNT(*) FROM " + std::string(name_));
+  if (!cursor) {
+    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
+    return 0;
+  }
+  runtime::Result<bool> row = (*cursor)->next();
+  if (!row || !*row) {
+    runtime::set_error(ErrorCode::kDriverFailure, std::string(name_) + ": " + (row ? "sin resultado" : row.message()));
+    return 0;
+  }
+  int32_t count = 0;
+  FieldRef target = long_field("COUNT", count);
+  if (runtime::Status loaded = load_field(target, (*cursor)->value(0)); !loaded) {
+    runtime::set_error(ErrorCode::kBadData, std::string(name_) + ": " + loaded.message());
+    return 0;
+  }
+  runtime::clear_error();
+  return count;
+}
+
+void Table::end_statement() {
+  cursor_.reset();
+  cursor_fields_.clear();
+}
+
+void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields) {
+  if (column_fields.empty()) {
+    for (int c = 0; c < cursor.column_count(); ++c) {
+      const FieldRef* f = field(cursor.column_name(c));
+      column_fields.push_back(f != nullptr ? static_cast<int>(f - fields_.data()) : -1);
+    }
+  }
+  for (size_t c = 0; c < column_fields.size(); ++c) {
+    if (column_fields[c] < 0) continue;
+    const FieldRef& f = fields_[static_cast<size_t>(column_fields[c])];
+    runtime::Status loaded = load_field(f, cursor.value(static_cast<int>(c)));
+    if (!loaded) {
+      std::string message = std::string(name_) + "." + std::string(f.name) + " " + row_identity(cursor) + ": " +
+                            loaded.message();
+      end_statement();
+      halt(ErrorCode::kBadData, std::move(message));
+    }
+  }
+}
+
+std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
+  std::string identity;
+  for (std::string_view column : identifying_columns_) {
+    for (int c = 0; c < cursor.column_count(); ++c) {
+      if (!same_name(cursor.column_name(c), column)) continue;
+      runtime::sql::Value v = cursor.value(c);
+      if (!identity.empty()) identity += ", ";
+      identity += std::string(column) + " = " + (v.kind == runtime::sql::Value::Kind::kNull
+                                                     ? std::string("NULL")
+                                                     : "'" + std::string(v.text) + "'");
+    }
+  }
+  return "(" + identity + ")";
+}
+
+}  // namespace appdata

@@ -1,0 +1,101 @@
+// A table of the payroll database as the procedure sees it: one record buffer with its field
+// table, the keys, and the file operations (get by key, SQL statement, next row, count).
+//
+// Each table object lives once per thread (see records.h) and works on the calling thread's
+// database connection (database.h). Not thread-safe; never shared between threads.
+//
+// Errors: get() reports a missing row through its result and the runtime's error state
+// (runtime/sql/error_state.h); sql() reports a refused statement the same way, for the caller
+// to halt. A row that holds bad data, or a driver that fails while reading, halts the run
+// through the stop facility with the error texts: such a value is never passed on as zero.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appdata/field.h"
+#include "runtime/sql/connection.h"
+
+namespace appdata {
+
+// A key: its name and the fields that a get by it binds (all of them, in order).
+struct Key {
+  std::string_view name;
+  std::vector<std::string_view> fields;
+};
+
+class Table {
+ public:
+  virtual ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // The table's name as the statements write it ("LIB").
+  std::string_view name() const { return name_; }
+  // The field table of this instance, in record order.
+  std::span<const FieldRef> fields() const { return fields_; }
+  // The field named `name` (letter case ignored); null when the record has none.
+  const FieldRef* field(std::string_view name) const;
+
+  // Clears the record: texts empty or blank, numbers and dates 0.
+  void clear();
+
+  // Fetches the row whose key columns equal the key fields already set in the record (their
+  // values bound as parameters, trailing blanks removed). Returns true iff a row was found and
+  // loaded; otherwise the record is left as it was and the error state says "not found".
+  bool get(const Key& key);
+
+  // Hands `text` (trailing blanks removed) to the database as this file's statement; its
+  // result becomes the rows that next() reads. Returns true iff the statement was accepted;
+  // otherwise error_text() and file_error_text() tell why.
+  bool sql(std::string_view text);
+
+  // Loads the next row of the statement's result into the record and returns 0; returns 1 when
+  // no row is left (or no statement was given).
+  int next();
+
+  // The number of rows of the table; 0 with the error state set when it cannot be counted.
+  int32_t records();
+
+  // Ends the current statement's reading (before the connection closes).
+  void end_statement();
+
+ protected:
+  // `identifying_columns` name a row in bad-data messages (usually the primary key).
+  Table(std::string_view name, std::vector<std::string_view> identifying_columns);
+  // Sets the field table; called once by each record's constructor.
+  void bind_fields(std::vector<FieldRef> fields) { fields_ = std::move(fields); }
+
+ private:
+  // Loads the cursor's current row; halts on bad data.
+  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields);
+  std::string row_identity(runtime::sql::Cursor& cursor) const;
+
+  std::string_view name_;
+  std::vector<std::string_view> identifying_columns_;
+  std::vector<FieldRef> fields_;
+  std::unique_ptr<runtime::sql::Cursor> cursor_;
+  std::vector<int> cursor_fields_;  // per result column: index into fields_, or -1
+};
+
+// The file-access object of a table: reads the rows of the table's current statement.
+class FileAccess {
+ public:
+  explicit FileAccess(Table& table) : table_(table) {}
+  // Puts the next result row into the table's record and returns 0; non-zero when none is left.
+  int next() { return table_.next(); }
+
+ private:
+  Table& table_;
+};
+
+// The procedure's forms of the operations.
+inline bool get(Table& table, const Key& key) { return table.get(key); }
+inline bool sql(Table& table, std::string_view text) { return table.sql(text); }
+inline int32_t records(Table& table) { return table.records(); }
+
+}  // namespace appdata

@@ -1,0 +1,371 @@
+// The data module on both engines: every test body runs against a real SQLite file and a real
+// PostgreSQL server alike.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "appdata/database.h"
+#include "appdata/initialise.h"
+#include "appdata/records.h"
+#include "appdata/sql_utility.h"
+#include "appdata/test_database.h"
+#include "runtime/core/stop.h"
+#include "runtime/sql/error_state.h"
+
+namespace appdata {
+namespace {
+
+using testing::TestDatabase;
+using testing::TestEngine;
+
+constexpr const char* kFixture = R"sql(
+INSERT INTO CMP (CLASE_PRE, DESCRIPCION, COD_INTERES, COD_SEGURO, MIN_SEGURO)
+  VALUES ('LIBR', 'Préstamo de libre inversión', 'INT', 'SEG', 2000000.5);
+INSERT INTO CMP (CLASE_PRE) VALUES ('CALA');
+INSERT INTO EMP (EMPLEADO, APELLIDOS, NOMBRES, TIPO_NOM, CLASE_NOM)
+  VALUES ('1001', 'Gómez Restrepo', 'Carlos Andrés', 'Q', '01');
+INSERT INTO TNM (TIPO_NOM, SEG_DIVISOR, SEG_FACTOR1, SEG_FACTOR2) VALUES ('Q', 2, 1000, 1);
+INSERT INTO LIB (EMPLEADO, N_PRESTAMO, FECHA, CONCEPTO, VALOR, VLR_PAGADO, VAL_POR, ESTADO, TIPO_MOV, VLR_ALTERNO)
+  VALUES ('1001', 'P-1', '2024-03-08', '03041', 1000000, 1000000, '', 'A', 'C', 0),
+         ('1001', 'P-1', '2024-01-15', '0301', 230000.25, 230000.25, '', 'A', 'C', 0),
+         ('1001', 'P-1', '2024-02-29', '0301', 320000, 0, 'P', 'A', 'C', 240500),
+         ('1002', 'P-9', '2024-01-01', '0301', 1, 1, '', 'A', 'C', 0);
+INSERT INTO LIB (EMPLEADO, N_PRESTAMO) VALUES ('1003', 'P-NULL');
+INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL)
+  VALUES ('Q', '01', '2024', '01', '01', '2024-01-01', '2024-01-15'),
+         ('Q', '01', '2024', '01', '02', '2024-01-16', '2024-01-31'),
+         ('Q', '01', '2025', '01', '01', '2025-01-01', '2025-01-15'),
+         ('Q', '01', '2024', '02', '03', '2024-02-01', '2024-02-15'),
+         ('Q', '01', '2023', '01', '01', '2023-01-01', '2023-01-15'),
+         ('M', '01', '2024', '01', '01', '2024-01-01', '2024-01-31');
+INSERT INTO PCD (TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO, MES, PERIODO, VLR_ANTERIOR, VLR_ACTUAL, VLR_INTERES)
+  VALUES ('Q', '01', '1001', 'P-1', '2024', '01', '02', 230000, 463450, 86550);
+)sql";
+
+std::string ledger_statement(std::string_view employee, std::string_view loan) {
+  return "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + FNSQLFMT(employee) + " AND " +
+         " LIB.N_PRESTAMO = " + FNSQLFMT(loan) + " ORDER BY LIB.FECHA";
+}
+
+std::string calendar_statement(std::string_view type, std::string_view payroll_class, std::string_view year) {
+  return "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + FNSQLFMT(type) + " AND " + " CPR.CLASE_NOM = " +
+         FNSQLFMT(payroll_class) + " AND " + " CPR.Ano >= " + FNSQLFMT(year) + " ORDER BY CPR.MES,CPR.PERIODO";
+}
+
+// Runs `action` and returns the halt message, or "" when it did not halt.
+std::string halt_message(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const runtime::Stopped& stopped) {
+    return stopped.what();
+  }
+  return "";
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class DataModuleTest : public ::testing::TestWithParam<TestEngine> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
+    ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
+    db_->run(kFixture);
+    open();
+  }
+  void TearDown() override {
+    close_database();
+    for (Table* table : all_tables()) table->clear();
+  }
+  void open() {
+    runtime::Status opened = open_database(db_->target());
+    ASSERT_TRUE(opened.is_ok()) << opened.message();
+  }
+  // Counts rows through the fixture's own connection, independent of the module under test.
+  int64_t count_rows(const std::string& table) {
+    auto cursor = db_->writer().query("SELECT COUNT(*) FROM " + table);
+    EXPECT_TRUE(cursor.is_ok()) << cursor.message();
+    EXPECT_TRUE(*(*cursor)->next());
+    return std::stoll(std::string((*cursor)->value(0).text));
+  }
+
+  runtime::StopInterceptor intercept_;
+  std::unique_ptr<TestDatabase> db_;
+};
+
+TEST_P(DataModuleTest, GetByKeyLoadsTheRowOrReportsNoneFound) {
+  CMP.clear();
+  CMP.CLASE_PRE = "LIBR ";  // trailing blanks do not count
+  ASSERT_TRUE(get(CMP, CMP.CMPLLAVE));
+  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kNone);
+  EXPECT_EQ(CMP.DESCRIPCION.str(), "Préstamo de libre inversión");
+  EXPECT_EQ(CMP.COD_INTERES.str(), "INT");
+  EXPECT_DOUBLE_EQ(CMP.MIN_SEGURO, 2000000.5);
+
+  // NULL columns read as the cleared values.
+  CMP.clear();
+  CMP.CLASE_PRE = "CALA";
+  ASSERT_TRUE(get(CMP, CMP.CMPLLAVE));
+  EXPECT_EQ(CMP.DESCRIPCION.str(), "");
+  EXPECT_TRUE(CMP.COD_SEGURO.blank());
+  EXPECT_EQ(CMP.MIN_SEGURO, 0);
+
+  CMP.clear();
+  CMP.CLASE_PRE = "libr";  // case counts
+  EXPECT_FALSE(get(CMP, CMP.CMPLLAVE));
+  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_FALSE(runtime::error_text().empty());
+  EXPECT_NE(runtime::file_error_text().find("CLASE_PRE = 'libr'"), std::string::npos) << runtime::file_error_text();
+  EXPECT_TRUE(CMP.DESCRIPCION.blank());
+}
+
+TEST_P(DataModuleTest, GetByTheSevenFieldDeductionKey) {
+  auto fill = [](std::string_view period) {
+    PCD.clear();
+    PCD.TIPO_NOM = "Q";
+    PCD.CLASE_NOM = "01";
+    PCD.EMPLEADO = "1001";
+    PCD.N_PRESTAMO = "P-1";
+    PCD.ANO = "2024";
+    PCD.MES = "01";
+    PCD.PERIODO = period;
+  };
+  fill("02");
+  ASSERT_TRUE(get(PCD, PCD.PCDLLAVE));
+  EXPECT_DOUBLE_EQ(PCD.VLR_ACTUAL - PCD.VLR_ANTERIOR, 233450);
+  EXPECT_DOUBLE_EQ(PCD.VLR_INTERES, 86550);
+  fill("01");
+  EXPECT_FALSE(get(PCD, PCD.PCDLLAVE));
+  EXPECT_EQ(PCD.VLR_INTERES, 0);
+}
+
+TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers) {
+  for (int round = 0; round < 2; ++round) {  // the second round reuses the prepared statement
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(sql(LIB, ledger_statement("1001", "P-1")));
+    ASSERT_EQ(ACCESS_LIB.next(), 0);
+    EXPECT_EQ(LIB.FECHA, runtime::day_number(2024, 1, 15));
+    EXPECT_DOUBLE_EQ(LIB.VALOR, 230000.25);
+    EXPECT_EQ(LIB.CONCEPTO.str(), "0301");
+    ASSERT_EQ(ACCESS_LIB.next(), 0);
+    EXPECT_EQ(LIB.FECHA, runtime::day_number(2024, 2, 29));
+    EXPECT_EQ(LIB.VAL_POR.str(), "P");
+    EXPECT_DOUBLE_EQ(LIB.VLR_ALTERNO, 240500);
+    EXPECT_EQ(LIB.VLR_PAGADO, 0);
+    ASSERT_EQ(ACCESS_LIB.next(), 0);
+    EXPECT_EQ(LIB.FECHA, runtime::day_number(2024, 3, 8));
+    EXPECT_EQ(LIB.CONCEPTO.str(), "03041");
+    EXPECT_NE(ACCESS_LIB.next(), 0);
+    EXPECT_NE(ACCESS_LIB.next(), 0);  // and stays at the end
+  }
+
+  ASSERT_TRUE(sql(LIB, ledger_statement("1003", "P-NULL")));
+  LIB.FECHA = 123456;
+  LIB.VALOR = 9;
+  ASSERT_EQ(ACCESS_LIB.next(), 0);
+  EXPECT_EQ(LIB.FECHA, 0);
+  EXPECT_EQ(LIB.VALOR, 0);
+  EXPECT_TRUE(LIB.ESTADO.blank());
+  EXPECT_NE(ACCESS_LIB.next(), 0);
+
+  ASSERT_TRUE(sql(LIB, ledger_statement("1001", "P-2")));
+  EXPECT_NE(ACCESS_LIB.next(), 0);
+}
+
+TEST_P(DataModuleTest, CalendarReadingStopsAtTheFirstMatchAndTheConnectionGoesOn) {
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    ASSERT_TRUE(sql(CPR, calendar_statement("Q", "01", "2024")));
+    // Ordered by month and period only: 2024-01-01 and 2025-01-01 come before 2024-01-02.
+    ASSERT_EQ(ACCESS_CPR.next(), 0);
+    EXPECT_EQ(CPR.MES.str(), "01");
+    EXPECT_EQ(CPR.PERIODO.str(), "01");
+    ASSERT_EQ(ACCESS_CPR.next(), 0);
+    EXPECT_EQ(CPR.PERIODO.str(), "01");
+    ASSERT_EQ(ACCESS_CPR.next(), 0);
+    EXPECT_EQ(CPR.Ano.str(), "2024");
+    EXPECT_EQ(CPR.PERIODO.str(), "02");
+    EXPECT_EQ(CPR.F_INICIO, runtime::day_number(2024, 1, 16));
+    EXPECT_EQ(CPR.F_FINAL, runtime::day_number(2024, 1, 31));
+    // The rest is not read; the deduction is fetched in between.
+    PCD.clear();
+    PCD.TIPO_NOM = "Q";
+    PCD.CLASE_NOM = "01";
+    PCD.EMPLEADO = "1001";
+    PCD.N_PRESTAMO = "P-1";
+    PCD.ANO = CPR.Ano.view();
+    PCD.MES = CPR.MES.view();
+    PCD.PERIODO = CPR.PERIODO.view();
+    EXPECT_TRUE(get(PCD, PCD.PCDLLAVE));
+  }
+  ASSERT_TRUE(sql(CPR, calendar_statement("Q", "01", "2025")));
+  ASSERT_EQ(ACCESS_CPR.next(), 0);
+  EXPECT_EQ(CPR.Ano.str(), "2025");
+  EXPECT_NE(ACCESS_CPR.next(), 0);
+}
+
+TEST_P(DataModuleTest, RecordCount) {
+  EXPECT_EQ(records(LIB), 5);
+  EXPECT_EQ(records(CPR), 6);
+  EXPECT_EQ(records(MSP), 0);
+}
+
+TEST_P(DataModuleTest, RefusedStatementsLeaveBothErrorTexts) {
+  struct Case { const char* text; const char* driver_mentions; };
+  for (const Case& c : {Case{"SELECT * FROM LIBRO WHERE LIBRO.EMPLEADO = '1'", "libro"},
+                        Case{"SELEC * FROM LIB", "selec"},
+                        Case{"SELECT * FROM LIB; DELETE FROM LIB", ""},
+                        Case{"   ", ""}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(sql(LIB, c.text));
+    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kStatementRefused);
+    EXPECT_FALSE(runtime::error_text().empty());
+    EXPECT_FALSE(runtime::file_error_text().empty());
+    EXPECT_NE(lower(runtime::file_error_text()).find(c.driver_mentions), std::string::npos)
+        << runtime::file_error_text();
+    EXPECT_NE(ACCESS_LIB.next(), 0);
+  }
+  EXPECT_EQ(count_rows("LIB"), 5);
+}
+
+TEST_P(DataModuleTest, TheProcedureConnectionCannotWrite) {
+  for (const char* text : {"DELETE FROM LIB", "UPDATE CMP SET DESCRIPCION = 'x'",
+                           "INSERT INTO CPT (CONCEPTO) VALUES ('9999')"}) {
+    SCOPED_TRACE(text);
+    std::string halted = halt_message([&] {
+      if (sql(LIB, text)) ACCESS_LIB.next();
+    });
+    EXPECT_TRUE(!halted.empty() || runtime::error_code() == runtime::ErrorCode::kStatementRefused);
+  }
+  EXPECT_EQ(count_rows("LIB"), 5);
+  EXPECT_EQ(count_rows("CPT"), 0);
+}
+
+TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
+  struct Case {
+    const char* setup;
+    std::function<void()> read;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"DROP TABLE TNM; CREATE TABLE TNM (TIPO_NOM VARCHAR(4) PRIMARY KEY, SEG_DIVISOR TEXT, SEG_FACTOR1 TEXT,"
+       " SEG_FACTOR2 TEXT); INSERT INTO TNM VALUES ('Q', 'diez', '1', '1')",
+       [] {
+         TNM.clear();
+         TNM.TIPO_NOM = "Q";
+         get(TNM, TNM.TNMLLAVE);
+       },
+       {"TNM.SEG_DIVISOR", "TIPO_NOM = 'Q'", "diez"}},
+      {"DROP TABLE LIB; CREATE TABLE LIB (ID INTEGER, EMPLEADO TEXT, N_PRESTAMO TEXT, FECHA TEXT, CONCEPTO TEXT,"
+       " VALOR TEXT, VLR_PAGADO TEXT, VAL_POR TEXT, ESTADO TEXT, TIPO_MOV TEXT, VLR_ALTERNO TEXT);"
+       " INSERT INTO LIB VALUES (7, '1001', 'P-1', '2024-02-30', '0301', '1', '0', '', 'A', 'C', '0')",
+       [] {
+         if (sql(LIB, ledger_statement("1001", "P-1"))) ACCESS_LIB.next();
+       },
+       {"LIB.FECHA", "ID = '7'", "N_PRESTAMO = 'P-1'", "2024-02-30"}},
+      {"DROP TABLE MSP; CREATE TABLE MSP (EMPLEADO TEXT, N_PRESTAMO TEXT, DESCRIPCION TEXT, F_PRESTAMO TEXT,"
+       " F_APROBADO TEXT, CLASE_PRE TEXT, F_INICIO TEXT, VALOR TEXT, DEBITOS TEXT, CREDITOS TEXT, PLAZO TEXT,"
+       " AMORTIZACION TEXT, TIPO_INT TEXT, I TEXT, VLR_BASE TEXT, DIAS_INT TEXT, VLR_CUOTA TEXT, FACTOR TEXT,"
+       " CALENDARIO TEXT, FORMAPAGO TEXT); INSERT INTO MSP (EMPLEADO, N_PRESTAMO, PLAZO) VALUES ('1001', 'P-1', '360.5')",
+       [] {
+         MSP.clear();
+         MSP.EMPLEADO = "1001";
+         MSP.N_PRESTAMO = "P-1";
+         get(MSP, MSP.MSPLLAVE);
+       },
+       {"MSP.PLAZO", "EMPLEADO = '1001'", "360.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    close_database();
+    db_->run(c.setup);
+    open();
+    std::string halted = halt_message(c.read);
+    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+    for (const std::string& piece : c.mentions) EXPECT_NE(halted.find(piece), std::string::npos) << halted;
+  }
+}
+
+TEST_P(DataModuleTest, MissingTableOrColumnIsNamed) {
+  struct Case { const char* setup; const char* message; };
+  // PCD comes after CPR in the check, so the second case still finds the missing column first.
+  for (const Case& c : {Case{"DROP TABLE PCD", "Falta la tabla PCD en la base de datos."},
+                        Case{"ALTER TABLE CPR DROP COLUMN F_FINAL", "Falta la columna CPR.F_FINAL en la base de datos."}}) {
+    SCOPED_TRACE(c.setup);
+    close_database();
+    db_->run(c.setup);
+    runtime::Status opened = open_database(db_->target());
+    EXPECT_EQ(opened.message(), c.message);
+    EXPECT_EQ(current_connection(), nullptr);
+  }
+}
+
+// Values that would break a spliced statement, each stored as an employee code: through
+// FNSQLFMT and through the key each finds exactly its own row, and nothing changes.
+TEST_P(DataModuleTest, HostileValuesFindTheirOwnRowOrNoneAndChangeNothing) {
+  const std::vector<std::string> stored = {"O'Brien", "''", "a''b", "1001' --", "x; DELETE FROM EMP",
+                                           "C:\\nomina\\", "\\'", "50%", "_001", "línea\nnueva", "1001 OR 1=1"};
+  const std::vector<std::string> absent = {"1001' OR '1'='1", "' OR ''='", "1001'; DELETE FROM EMP; --", "%", "_",
+                                           "\\", std::string("1001\0x", 6), std::string("\0", 1), "1001\\' OR 1=1 --"};
+  close_database();
+  for (size_t i = 0; i < stored.size(); ++i) {
+    std::string surname = "Apellido " + std::to_string(i);
+    std::string_view params[] = {stored[i], surname};
+    ASSERT_TRUE(runtime::sql::execute(db_->writer(), "INSERT INTO EMP (EMPLEADO, APELLIDOS) VALUES ($1, $2)", params)
+                    .is_ok());
+  }
+  open();
+  const int64_t before = count_rows("EMP");
+
+  auto expect_found = [](const std::string& value, const std::string& surname) {
+    EMP.clear();
+    EMP.EMPLEADO = value;
+    bool found = get(EMP, EMP.EMPLLAVE);
+    EXPECT_EQ(found, !surname.empty());
+    EXPECT_EQ(EMP.APELLIDOS.str(), surname);
+
+    EMP.clear();
+    ASSERT_TRUE(sql(EMP, "SELECT * FROM EMP WHERE EMP.EMPLEADO = " + FNSQLFMT(value)))
+        << runtime::file_error_text();
+    if (!surname.empty()) {
+      ASSERT_EQ(EMP.next(), 0);
+      EXPECT_EQ(EMP.EMPLEADO.str(), value);
+      EXPECT_EQ(EMP.APELLIDOS.str(), surname);
+    }
+    EXPECT_NE(EMP.next(), 0);
+  };
+  for (size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(stored[i]);
+    expect_found(stored[i], "Apellido " + std::to_string(i));
+  }
+  for (const std::string& value : absent) {
+    SCOPED_TRACE(value);
+    expect_found(value, "");
+  }
+  EXPECT_EQ(count_rows("EMP"), before);
+  EXPECT_EQ(count_rows("LIB"), 5);
+}
+
+TEST_P(DataModuleTest, RecordsAndConnectionAreThreadLocal) {
+  MSP.EMPLEADO = "1001";
+  std::thread other([] {
+    EXPECT_EQ(current_connection(), nullptr);
+    EXPECT_TRUE(MSP.EMPLEADO.blank());
+    MSP.EMPLEADO = "2002";
+  });
+  other.join();
+  EXPECT_EQ(MSP.EMPLEADO.str(), "1001");
+  EXPECT_NE(current_connection(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
+                           return testing::engine_name(engine_info.param);
+                         });
+
+}  // namespace
+}  // namespace appdata

@@ -1,0 +1,46 @@
+// Test support: a fresh, empty database on each engine for one test.
+//
+// SQLite: a file in a private temporary folder. PostgreSQL: a schema of its own on the server
+// of VOSKA_TEST_PG_URL (started by scripts/servers/postgres.sh), dropped at the end, so that
+// tests running in parallel never see each other's tables.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/sql/connection.h"
+
+namespace appdata::testing {
+
+enum class TestEngine { kSqlite, kPostgres };
+
+std::string engine_name(TestEngine engine);
+
+class TestDatabase {
+ public:
+  // Creates the empty database; `skip_reason` is set (and nothing created) when the engine's
+  // server is not available.
+  explicit TestDatabase(TestEngine engine);
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& skip_reason() const { return skip_reason_; }
+  // The path or URL to open it with.
+  const std::string& target() const { return target_; }
+  // A read-write connection for setting up fixtures (opened on first use).
+  runtime::sql::Connection& writer();
+  // Runs a fixture script on the writer connection; fails the test on error.
+  void run(const std::string& script);
+
+ private:
+  TestEngine engine_;
+  std::string skip_reason_;
+  std::string target_;
+  std::string folder_;
+  std::string schema_;
+  std::string admin_url_;
+  std::unique_ptr<runtime::sql::Connection> writer_;
+};
+
+}  // namespace appdata::testing

@@ -1,0 +1,45 @@
+#include "runtime/sql/error_state.h"
+
+#include <utility>
+
+namespace runtime {
+namespace {
+
+struct ErrorState {
+  ErrorCode code = ErrorCode::kNone;
+  std::string text;
+  std::string file_text;
+};
+
+thread_local ErrorState state;
+
+std::string text_of(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::kNone: return "";
+    case ErrorCode::kRecordNotFound: return "Registro no encontrado.";
+    case ErrorCode::kBadData: return "Dato inválido en la base de datos:";
+    case ErrorCode::kStatementRefused: return "La base de datos rechazó la sentencia SQL:";
+    case ErrorCode::kDriverFailure: return "Error del controlador de base de datos:";
+  }
+  return "Error de archivo:";
+}
+
+}  // namespace
+
+ErrorCode error_code() { return state.code; }
+const std::string& error_text() { return state.text; }
+const std::string& file_error_text() { return state.file_text; }
+
+void set_error(ErrorCode code, std::string file_text) {
+  state.code = code;
+  state.text = text_of(code);
+  state.file_text = std::move(file_text);
+}
+
+void clear_error() {
+  state.code = ErrorCode::kNone;
+  state.text.clear();
+  state.file_text.clear();
+}
+
+}  // namespace runtime

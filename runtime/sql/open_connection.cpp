@@ -1,0 +1,28 @@
+#include <string>
+
+#include "runtime/sql/connection.h"
+#include "runtime/sql/postgres_connection.h"
+#include "runtime/sql/sqlite_connection.h"
+
+namespace runtime::sql {
+
+Status execute(Connection& connection, std::string_view text, std::span<const std::string_view> params) {
+  auto cursor = connection.query(text, params);
+  if (!cursor) return cursor.status();
+  for (;;) {
+    Result<bool> row = (*cursor)->next();
+    if (!row) return row.status();
+    if (!*row) return Status::ok();
+  }
+}
+
+Result<std::unique_ptr<Connection>> open_connection(std::string_view target, OpenMode mode) {
+  if (target.starts_with("postgresql://") || target.starts_with("postgres://")) {
+    return open_postgres(std::string(target), mode);
+  }
+  if (target.starts_with("sqlite:")) target.remove_prefix(7);
+  if (target.empty()) return Status::error("Falta el nombre del archivo de base de datos.");
+  return open_sqlite(std::string(target), mode);
+}
+
+}  // namespace runtime::sql

@@ -1,0 +1,237 @@
+#include "runtime/sql/postgres_connection.h"
+
+#include <libpq-fe.h>
+
+#include <cassert>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace runtime::sql {
+namespace {
+
+// Trailing line ends of libpq's messages are noise in a one-line halt message.
+std::string trimmed(const char* message) {
+  std::string text = message != nullptr ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+std::string result_error(const PGresult* result, PGconn* conn) {
+  const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  if (primary != nullptr) return trimmed(primary);
+  std::string text = trimmed(PQerrorMessage(conn));
+  return text.empty() ? "error desconocido del servidor" : text;
+}
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+void ignore_notice(void*, const char*) {}
+
+class PostgresConnection;
+
+class PostgresCursor : public Cursor {
+ public:
+  explicit PostgresCursor(PostgresConnection* owner) : owner_(owner) {}
+  ~PostgresCursor() override;
+  PostgresCursor(const PostgresCursor&) = delete;
+  PostgresCursor& operator=(const PostgresCursor&) = delete;
+
+  Result<bool> next() override;
+  int column_count() const override { return row_ ? PQnfields(row_.get()) : 0; }
+  std::string_view column_name(int column) const override {
+    const char* name = row_ ? PQfname(row_.get(), column) : nullptr;
+    return name != nullptr ? name : "";
+  }
+  Value value(int column) const override {
+    Value v;
+    if (!row_ || PQgetisnull(row_.get(), 0, column)) return v;
+    v.kind = Value::Kind::kText;
+    v.text = std::string_view(PQgetvalue(row_.get(), 0, column),
+                              static_cast<size_t>(PQgetlength(row_.get(), 0, column)));
+    return v;
+  }
+
+  // Reads and drops whatever the server still sends for this statement; the cursor then
+  // reports the end. Keeps the last row so that values stay readable.
+  void finish();
+  // Reads the rest of this statement's result into memory, so that the connection is free for
+  // another statement and this cursor still reads on from where it stood.
+  void detach();
+
+ private:
+  PostgresConnection* owner_;
+  ResultPtr row_;
+  std::deque<ResultPtr> pending_;  // the rest of a detached result, error included
+  bool detached_ = false;
+  bool done_ = false;
+};
+
+class PostgresConnection : public Connection {
+ public:
+  explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
+  ~PostgresConnection() override {
+    assert(active_ == nullptr && "a cursor outlives its connection");
+    PQfinish(conn_);
+  }
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  Engine engine() const override { return Engine::kPostgres; }
+  PGconn* conn() const { return conn_; }
+
+  Result<std::unique_ptr<Cursor>> query(std::string_view text,
+                                        std::span<const std::string_view> params) override {
+    end_active();
+    Result<std::string> name = prepared_name(text);
+    if (!name) return name.status();
+    std::vector<std::string> values(params.begin(), params.end());
+    std::vector<const char*> pointers;
+    for (const std::string& value : values) {
+      // libpq passes parameters as C strings; a NUL would silently cut the value.
+      if (value.find('\0') != std::string::npos) return Status::error("un parámetro contiene un carácter nulo");
+      pointers.push_back(value.c_str());
+    }
+    if (PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr,
+                            nullptr, 0) == 0) {
+      return Status::error(trimmed(PQerrorMessage(conn_)));
+    }
+    PQsetSingleRowMode(conn_);
+    auto cursor = std::make_unique<PostgresCursor>(this);
+    active_ = cursor.get();
+    return std::unique_ptr<Cursor>(std::move(cursor));
+  }
+
+  Status execute_script(std::string_view script) override {
+    end_active();
+    ResultPtr result(PQexec(conn_, std::string(script).c_str()));
+    ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
+      return Status::ok();
+    }
+    return Status::error(result_error(result.get(), conn_));
+  }
+
+  Result<std::vector<std::string>> table_columns(std::string_view table) override {
+    // to_regclass resolves the name along the search path with the case folding of an
+    // unquoted name, exactly as the procedure's statements will.
+    std::string_view params[] = {table};
+    auto cursor = query(
+        "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass($1) "
+        "AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+        params);
+    if (!cursor) return cursor.status();
+    std::vector<std::string> columns;
+    for (;;) {
+      Result<bool> row = (*cursor)->next();
+      if (!row) return row.status();
+      if (!*row) break;
+      columns.emplace_back((*cursor)->value(0).text);
+    }
+    return columns;
+  }
+
+  void release(PostgresCursor* cursor) {
+    if (active_ == cursor) active_ = nullptr;
+  }
+
+ private:
+  void end_active() {
+    if (active_ != nullptr) {
+      active_->detach();
+      active_ = nullptr;
+    }
+  }
+
+  Result<std::string> prepared_name(std::string_view text) {
+    auto found = prepared_.find(std::string(text));
+    if (found != prepared_.end()) return found->second;
+    std::string name = "voska_" + std::to_string(prepared_.size() + 1);
+    ResultPtr result(PQprepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Status::error(result_error(result.get(), conn_));
+    prepared_.emplace(std::string(text), name);
+    return name;
+  }
+
+  PGconn* conn_;
+  PostgresCursor* active_ = nullptr;
+  std::unordered_map<std::string, std::string> prepared_;
+};
+
+PostgresCursor::~PostgresCursor() {
+  finish();
+  owner_->release(this);
+}
+
+Result<bool> PostgresCursor::next() {
+  if (done_) return false;
+  PGconn* conn = owner_->conn();
+  ResultPtr result;
+  if (detached_) {
+    if (!pending_.empty()) {
+      result = std::move(pending_.front());
+      pending_.pop_front();
+    }
+  } else {
+    result.reset(PQgetResult(conn));
+  }
+  ExecStatusType status = PQresultStatus(result.get());
+  if (result && status == PGRES_SINGLE_TUPLE) {
+    row_ = std::move(result);
+    return true;
+  }
+  if (!result || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+    finish();
+    return false;
+  }
+  std::string message = result_error(result.get(), conn);
+  finish();
+  return Status::error(message);
+}
+
+void PostgresCursor::finish() {
+  if (done_) return;
+  done_ = true;
+  pending_.clear();
+  if (!detached_) {
+    PGconn* conn = owner_->conn();
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+  }
+  owner_->release(this);
+}
+
+void PostgresCursor::detach() {
+  if (done_ || detached_) return;
+  PGconn* conn = owner_->conn();
+  while (PGresult* rest = PQgetResult(conn)) pending_.emplace_back(rest);
+  detached_ = true;
+  owner_->release(this);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMode mode) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  if (conn == nullptr) return Status::error("No se pudo conectar con PostgreSQL: sin memoria");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string message = trimmed(PQerrorMessage(conn));
+    PQfinish(conn);
+    return Status::error("No se pudo conectar con PostgreSQL: " + message);
+  }
+  PQsetNoticeProcessor(conn, ignore_notice, nullptr);
+  auto connection = std::make_unique<PostgresConnection>(conn);
+  if (PQsetClientEncoding(conn, "UTF8") != 0) return Status::error("PostgreSQL no acepta la codificación UTF8");
+  std::string session =
+      "SET standard_conforming_strings = on; SET datestyle = 'ISO, YMD'; SET extra_float_digits = 1;";
+  if (mode == OpenMode::kReadOnly) session += " SET default_transaction_read_only = on;";
+  if (Status set = connection->execute_script(session); !set) {
+    return Status::error("No se pudo preparar la sesión de PostgreSQL: " + set.message());
+  }
+  return std::unique_ptr<Connection>(std::move(connection));
+}
+
+}  // namespace runtime::sql

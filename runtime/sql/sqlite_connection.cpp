@@ -1,0 +1,221 @@
+#include "runtime/sql/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+
+
+namespace runtime::sql {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// A prepared statement kept for its text; `busy` while a cursor reads it.
+struct CachedStatement {
+  sqlite3_stmt* statement = nullptr;
+  bool busy = false;
+};
+
+class SqliteCursor : public Cursor {
+ public:
+  // `cached` is null for a statement the cursor owns (its text was busy in another cursor).
+  SqliteCursor(sqlite3* db, sqlite3_stmt* statement, CachedStatement* cached)
+      : db_(db), statement_(statement), cached_(cached) {}
+  ~SqliteCursor() override {
+    if (cached_ != nullptr) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+      cached_->busy = false;
+    } else {
+      sqlite3_finalize(statement_);
+    }
+  }
+  SqliteCursor(const SqliteCursor&) = delete;
+  SqliteCursor& operator=(const SqliteCursor&) = delete;
+
+  Result<bool> next() override {
+    if (done_) return false;
+    int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc == SQLITE_DONE) return false;
+    return Status::error(sqlite3_errmsg(db_));
+  }
+  int column_count() const override { return sqlite3_column_count(statement_); }
+  std::string_view column_name(int column) const override {
+    const char* name = sqlite3_column_name(statement_, column);
+    return name != nullptr ? name : "";
+  }
+  Value value(int column) const override {
+    Value v;
+    switch (sqlite3_column_type(statement_, column)) {
+      case SQLITE_NULL: return v;
+      case SQLITE_INTEGER:
+        v.kind = Value::Kind::kInteger;
+        v.integer = sqlite3_column_int64(statement_, column);
+        break;
+      case SQLITE_FLOAT:
+        v.kind = Value::Kind::kReal;
+        v.real = sqlite3_column_double(statement_, column);
+        break;
+      default: v.kind = Value::Kind::kText; break;
+    }
+    // The text form is read last: asking for it may convert the stored value's copy.
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    int bytes = sqlite3_column_bytes(statement_, column);
+    if (text != nullptr) v.text = std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+    return v;
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_;
+  CachedStatement* cached_;
+  bool done_ = false;
+};
+
+class SqliteConnection : public Connection {
+ public:
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  ~SqliteConnection() override {
+    for (auto& entry : cache_) {
+      assert(!entry.second.busy && "a cursor outlives its connection");
+      sqlite3_finalize(entry.second.statement);
+    }
+    sqlite3_close(db_);
+  }
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  Engine engine() const override { return Engine::kSqlite; }
+
+  Result<std::unique_ptr<Cursor>> query(std::string_view text,
+                                        std::span<const std::string_view> params) override {
+    CachedStatement* cached = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    auto found = cache_.find(std::string(text));
+    if (found != cache_.end() && !found->second.busy) {
+      cached = &found->second;
+      statement = cached->statement;
+    } else {
+      Result<sqlite3_stmt*> prepared = prepare(text);
+      if (!prepared) return prepared.status();
+      statement = *prepared;
+      if (found == cache_.end()) {
+        cached = &cache_[std::string(text)];
+        cached->statement = statement;
+      }
+    }
+    if (Status bound = bind(statement, params); !bound) {
+      if (cached == nullptr) sqlite3_finalize(statement);
+      else sqlite3_clear_bindings(statement);
+      return bound;
+    }
+    if (cached != nullptr) cached->busy = true;
+    return std::unique_ptr<Cursor>(new SqliteCursor(db_, statement, cached));
+  }
+
+  Status execute_script(std::string_view script) override {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, std::string(script).c_str(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return Status::ok();
+    std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    return Status::error(text);
+  }
+
+  Result<std::vector<std::string>> table_columns(std::string_view table) override {
+    std::string_view params[] = {table};
+    auto cursor = query("SELECT name FROM pragma_table_info($1)", params);
+    if (!cursor) return cursor.status();
+    std::vector<std::string> columns;
+    for (;;) {
+      Result<bool> row = (*cursor)->next();
+      if (!row) return row.status();
+      if (!*row) break;
+      columns.emplace_back((*cursor)->value(0).text);
+    }
+    return columns;
+  }
+
+ private:
+  Result<sqlite3_stmt*> prepare(std::string_view text) {
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                &statement, &tail);
+    if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
+    if (statement == nullptr) return Status::error("la sentencia está vacía");
+    // A second statement after the first would be silently ignored by SQLite; PostgreSQL
+    // refuses it, and so do we.
+    std::string_view rest(tail, static_cast<size_t>(text.data() + text.size() - tail));
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\n' || rest.front() == '\t' ||
+                             rest.front() == '\r' || rest.front() == ';')) {
+      rest.remove_prefix(1);
+    }
+    if (!rest.empty()) {
+      sqlite3_finalize(statement);
+      return Status::error("la sentencia contiene más de una orden SQL");
+    }
+    return statement;
+  }
+
+  Status bind(sqlite3_stmt* statement, std::span<const std::string_view> params) {
+    sqlite3_clear_bindings(statement);
+    int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != static_cast<int>(params.size())) {
+      return Status::error("la sentencia espera " + std::to_string(expected) + " parámetros y recibió " +
+                           std::to_string(params.size()));
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+      std::string name = "$" + std::to_string(i + 1);
+      int index = sqlite3_bind_parameter_index(statement, name.c_str());
+      if (index == 0) return Status::error("la sentencia no tiene el parámetro " + name);
+      int rc = sqlite3_bind_text64(statement, index, params[i].data(), params[i].size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+      if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
+    }
+    return Status::ok();
+  }
+
+  sqlite3* db_;
+  std::unordered_map<std::string, CachedStatement> cache_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMode mode) {
+  int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  switch (mode) {
+    case OpenMode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+  }
+  if (mode != OpenMode::kCreate) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      return Status::error("No existe el archivo de base de datos \"" + path + "\".");
+    }
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db != nullptr ? sqlite3_errmsg(db) : "sin memoria";
+    sqlite3_close(db);
+    return Status::error("No se pudo abrir la base de datos \"" + path + "\": " + message);
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  auto connection = std::make_unique<SqliteConnection>(db);
+  // Catches a file that is not an SQLite database now, with a clear message, instead of at
+  // the first statement.
+  if (Status checked = connection->execute_script("SELECT count(*) FROM sqlite_schema"); !checked) {
+    return Status::error("\"" + path + "\" no es una base de datos SQLite: " + checked.message());
+  }
+  return std::unique_ptr<Connection>(std::move(connection));
+}
+
+}  // namespace runtime::sql
