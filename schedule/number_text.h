@@ -1,0 +1,11 @@
+// The text form of a REAL in the progress texts: a whole number without decimals
+// ("24", "-3"), any other value with two decimals, rounded half away from zero ("12.50").
+#pragma once
+
+#include <string>
+
+namespace schedule {
+
+std::string number_text(double value);
+
+}  // namespace schedule

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "appdata/records.h"
+#include "schedule/testing/loan_fixture.h"
+
+namespace schedule {
+namespace {
+
+using runtime::day_number;
+
+class Period : public testing::LoanFixture {
+ protected:
+  void SetUp() override {
+    LoanFixture::SetUp();
+    sql(R"(
+      INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+        ('Q','1','2025','03','01','2025-03-01','2025-03-15'),
+        ('Q','1','2025','03','02','2025-03-16','2025-03-31'),
+        ('Q','1','2024','03','02','2024-03-16','2024-03-31'),
+        ('Q','2','2025','04','01','2025-04-01','2025-04-15'),
+        ('M','1','2025','04','01','2025-04-01','2025-04-30'),
+        -- two periods contain 10 May 2025: the later year's comes first by month
+        ('Q','1','2026','01','09','2025-05-01','2025-05-20'),
+        ('Q','1','2025','05','01','2025-05-01','2025-05-15');
+      INSERT INTO PCD (TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO, MES, PERIODO, VLR_ANTERIOR, VLR_ACTUAL, VLR_INTERES)
+        VALUES ('Q','1','E1','L1','2025','03','02', 500000, 580000, 20000);
+    )");
+    const runtime::Status opened = appdata::open_database(path_);
+    ASSERT_TRUE(opened) << opened.message();
+  }
+  std::string period_of(int y, int m, int d) {
+    LOC.FECHA_CUOTA = day_number(y, m, d);
+    schedule_.find_payroll_period();
+    return std::string(LOC.ANOPAG.view()) + "/" + std::string(LOC.MESPAG.view()) + "/" +
+           std::string(LOC.PRDPAG.view());
+  }
+};
+
+TEST_F(Period, TheStatementIsComposedExactly) {
+  period_of(2025, 3, 1);
+  EXPECT_EQ(SQL_TEXT.str(),
+            "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = 'Q' AND  CPR.CLASE_NOM = '1' AND  CPR.Ano >= '2025' "
+            "ORDER BY CPR.MES,CPR.PERIODO");
+}
+
+TEST_F(Period, BothEndsBelongToThePeriod) {
+  struct Case { int y, m, d; const char* period; };
+  const Case cases[] = {
+      {2025, 3, 1, "2025/03/01"},  {2025, 3, 15, "2025/03/01"}, {2025, 3, 16, "2025/03/02"},
+      {2025, 3, 31, "2025/03/02"}, {2025, 4, 10, "    /  /  "},  // only other types and classes
+      {2024, 3, 20, "2024/03/02"}, {2025, 5, 10, "2026/01/09"},  // two periods: first in the order
+      {2025, 2, 1, "    /  /  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.m) + "/" + std::to_string(c.d));
+    EXPECT_EQ(period_of(c.y, c.m, c.d), c.period);
+  }
+}
+
+TEST_F(Period, TheDeductionOfThePeriodIsLookedUp) {
+  LOC.FECHA_CUOTA = day_number(2025, 3, 20);
+  schedule_.period_deduction_lookup();
+  EXPECT_EQ(LOC.CONPAG, 1);
+  EXPECT_EQ(LOC.PAGINT.value(), 20000);
+  EXPECT_EQ(LOC.PAGCAP.value(), 80000);
+
+  LOC.FECHA_CUOTA = day_number(2025, 3, 5);  // a period without a deduction
+  schedule_.period_deduction_lookup();
+  EXPECT_EQ(LOC.CONPAG, 0);
+  EXPECT_EQ(LOC.PAGCAP.value(), 0);
+
+  LOC.FECHA_CUOTA = day_number(2025, 2, 5);  // no period
+  appdata::PCD.EMPLEADO = "sin leer";
+  schedule_.period_deduction_lookup();
+  EXPECT_EQ(LOC.CONPAG, 0);
+  EXPECT_EQ(appdata::PCD.EMPLEADO.view(), "sin leer");
+}
+
+TEST_F(Period, AnswersARepeatedStatementAsTheDatabaseWould) {
+  // The second statement of the same text is answered from the rows of the first; CPR then
+  // holds the row found, as it would after reading the file.
+  EXPECT_EQ(period_of(2025, 3, 20), "2025/03/02");
+  EXPECT_EQ(period_of(2025, 3, 2), "2025/03/01");
+  EXPECT_EQ(appdata::CPR.PERIODO.view(), "01");
+  EXPECT_EQ(appdata::CPR.F_FINAL, day_number(2025, 3, 15));
+}
+
+TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
+  struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
+  const Case cases[] = {
+      {2023, 2, 15, 15, "C", 28, 2}, {2024, 2, 15, 15, "C", 29, 1}, {2023, 2, 2, 28, "C", 28, 2},
+      {2023, 2, 15, 15, "c ", 28, 2}, {2023, 2, 16, 15, "C", 0, 0}, {2023, 2, 15, 15, "J", 0, 0},
+      {2023, 3, 15, 15, "C", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.m) + "/" + std::to_string(c.d) + " " + c.calendar);
+    testing::RecordingProgress progress;
+    Qli qli;
+    Qcp qcp;
+    Loc loc;
+    SqlText text;
+    Schedule engine(qli, qcp, loc, text, progress);
+    appdata::MSP.CALENDARIO = c.calendar;
+    loc.FECHA_ANT = day_number(c.y, c.m, c.d);
+    loc.DIAPRD = c.step;
+    loc.FECHA_CUOTA = loc.FECHA_ANT + c.step;
+    loc.DIAS_AJUSTE = 7;
+    engine.month_end_rule();
+    if (c.to_day == 0) {
+      EXPECT_EQ(loc.FECHA_CUOTA, loc.FECHA_ANT + c.step);
+    } else {
+      EXPECT_EQ(loc.FECHA_CUOTA, day_number(c.y, 2, c.to_day));
+    }
+    EXPECT_EQ(loc.DIAS_AJUSTE, c.adjust);
+  }
+}
+
+}  // namespace
+}  // namespace schedule

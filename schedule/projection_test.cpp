@@ -1,0 +1,203 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "appdata/records.h"
+#include "schedule/testing/loan_fixture.h"
+
+namespace schedule {
+namespace {
+
+using appdata::CMP;
+using appdata::MSP;
+using runtime::Ymd;
+using testing::LoanFixture;
+
+class Projection : public LoanFixture {};
+
+TEST_F(Projection, TheWorkedExampleOfAMillionAtTwentyFourPercent) {
+  run();
+  const auto r = rows();
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[0].V_I, 20000);
+  EXPECT_EQ(r[0].V_K, 80000);
+  EXPECT_EQ(r[0].SALDO, 920000);
+  EXPECT_EQ(r[1].V_I, 18400);
+  EXPECT_EQ(r[1].V_K, 81600);
+  EXPECT_EQ(r[1].SALDO, 838400);
+  EXPECT_EQ(r[0].PAGADO, "");
+  EXPECT_EQ(r[1].PAGADO, "");
+  // The last installment pays what is left and the balance ends at zero.
+  EXPECT_EQ(r.back().SALDO, 0);
+  EXPECT_LE(r.back().V_K + r.back().V_I, 100000);
+  int64_t capital = 0;
+  for (const auto& row : r) capital += row.V_K;
+  EXPECT_EQ(capital, 1000000);
+  EXPECT_TRUE(progress_.warnings.empty());
+}
+
+TEST_F(Projection, InstallmentsTheOutstandingBalanceShowsAsCoveredAreMarkedPaid) {
+  MSP.DEBITOS = 900000;
+  run();
+  const auto r = rows();
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[0].PAGADO, "!");
+  EXPECT_EQ(r[1].PAGADO, "!");
+  EXPECT_EQ(r[2].PAGADO, "");
+}
+
+TEST_F(Projection, ProgressTextsOfTheFirstTurns) {
+  MSP.PLAZO = 90;  // three planned installments of a loan that takes longer
+  run();
+  ASSERT_GE(progress_.user_strings.size(), 2u);
+  EXPECT_EQ(progress_.user_strings[0], " Cuota Nro 0 de 3");
+  EXPECT_EQ(progress_.pct_texts[0], " Saldo 0");
+  EXPECT_EQ(progress_.user_strings[1], " Cuota Nro 1 de 3");
+  EXPECT_EQ(progress_.pct_texts[1], " Saldo 1000000");
+  EXPECT_EQ(progress_.titles.back(), "Generando Compromisos");
+  EXPECT_EQ(progress_.yields, progress_.updates);
+}
+
+struct DateCase {
+  const char* name;
+  Ymd start;
+  int step;
+  const char* calendar;
+  std::vector<Ymd> dates;
+};
+
+class InstallmentDates : public LoanFixture, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(InstallmentDates, FollowTheCalendarRules) {
+  const DateCase& c = GetParam();
+  CMP.COD_INTERES = "";  // no interest: every installment is capital only
+  MSP.VALOR = 1000.0 * static_cast<double>(c.dates.size());
+  MSP.VLR_CUOTA = 1000;
+  MSP.AMORTIZACION = c.step;
+  MSP.PLAZO = c.step * static_cast<int>(c.dates.size());
+  MSP.CALENDARIO = c.calendar;
+  MSP.F_INICIO = runtime::day_number(c.start.year, c.start.month, c.start.day);
+  run();
+  std::vector<Ymd> dates;
+  for (const auto& row : rows()) dates.push_back(row.date);
+  EXPECT_EQ(dates, c.dates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedule, InstallmentDates,
+    ::testing::Values(
+        DateCase{"FifteenDaysCommonYear", {2023, 1, 15}, 15, "C",
+                 {{2023, 1, 15}, {2023, 1, 30}, {2023, 2, 15}, {2023, 2, 28}, {2023, 3, 15}, {2023, 3, 30},
+                  {2023, 4, 15}, {2023, 4, 30}}},
+        DateCase{"FifteenDaysLeapYear", {2024, 1, 15}, 15, "C",
+                 {{2024, 1, 15}, {2024, 1, 30}, {2024, 2, 15}, {2024, 2, 29}, {2024, 3, 15}, {2024, 3, 30}}},
+        DateCase{"ThirtyDaysFromTheThirtiethOfJanuary", {2023, 1, 30}, 30, "C",
+                 {{2023, 1, 30}, {2023, 3, 2}, {2023, 4, 2}, {2023, 5, 2}}},
+        DateCase{"ThirtyDaysFromTheSecondOfFebruary", {2023, 2, 2}, 30, "C",
+                 {{2023, 2, 2}, {2023, 2, 28}, {2023, 3, 30}, {2023, 4, 30}}},
+        DateCase{"ThirtyDaysAcrossTheYearEnd", {2024, 11, 30}, 30, "C",
+                 {{2024, 11, 30}, {2024, 12, 30}, {2025, 1, 30}, {2025, 3, 2}}},
+        DateCase{"WithoutTheCalendarEveryStepIsExact", {2023, 1, 30}, 30, "",
+                 {{2023, 1, 30}, {2023, 3, 1}, {2023, 3, 31}, {2023, 4, 30}}},
+        // Lower-case "c" moves the end of February but steps exactly.
+        DateCase{"LowerCaseC", {2023, 2, 15}, 15, "c", {{2023, 2, 15}, {2023, 2, 28}, {2023, 3, 17}, {2023, 4, 1}}},
+        // 365-day installments step a whole year, never the low eight bits of the step.
+        DateCase{"YearlyInstallments", {2023, 3, 1}, 365, "", {{2023, 3, 1}, {2024, 2, 29}, {2025, 2, 28}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Projection, InterestAboveTheInstallmentIsCapitalized) {
+  MSP.VLR_CUOTA = 15000;  // interest of the first turn is 20,000
+  MSP.PLAZO = 60;
+  run();
+  const auto r = rows();
+  ASSERT_GE(r.size(), 1u);
+  EXPECT_EQ(r[0].V_I, 20000);
+  EXPECT_EQ(r[0].V_K, 0);
+  EXPECT_EQ(r[0].V_KC, 5000);
+  EXPECT_EQ(r[0].SALDO, 1005000);
+}
+
+TEST_F(Projection, AZeroInstallmentProjectsNothing) {
+  MSP.VLR_CUOTA = 0;
+  run();
+  EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(Projection, InsuranceFromTheMinimumValueOn) {
+  CMP.COD_SEGURO = "SEG";
+  MSP.FACTOR = 0.5;
+  appdata::TNM.SEG_FACTOR1 = 2;
+  appdata::TNM.SEG_FACTOR2 = 3;
+  appdata::TNM.SEG_DIVISOR = 4;
+  struct Case { double min; int64_t insurance; };
+  // 0.5 / 100 * 1,000,000 * 3 * 2 / (4 * 1000) = 7.5, stored half away from zero.
+  for (const Case c : {Case{1000000, 0}, Case{999999, 8}}) {
+    SCOPED_TRACE(c.min);
+    CMP.MIN_SEGURO = c.min;
+    QLI.empty();
+    run();
+    const auto r = rows();
+    ASSERT_FALSE(r.empty());
+    for (const auto& row : r) EXPECT_EQ(row.V_S, c.insurance);
+  }
+}
+
+TEST_F(Projection, AFractionBelowHalfAUnitCountsAsPaid) {
+  CMP.COD_INTERES = "";
+  MSP.VALOR = 1000.4;
+  MSP.VLR_CUOTA = 500;
+  MSP.PLAZO = 60;
+  run();
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[1].V_K, 500);
+  EXPECT_TRUE(progress_.warnings.empty());
+}
+
+TEST_F(Projection, PastThePlanAnInstallmentThatCannotAmortizeEndsWithAWarning) {
+  MSP.VLR_CUOTA = 15000;  // below the interest: the debt grows every turn
+  MSP.PLAZO = 90;         // three planned installments
+  run();
+  EXPECT_EQ(rows().size(), 3u);
+  ASSERT_EQ(progress_.warnings.size(), 1u);
+  EXPECT_NE(progress_.warnings[0].find("cuota 4"), std::string::npos) << progress_.warnings[0];
+}
+
+TEST_F(Projection, NoProjectionRunsMoreThanTheTurnLimit) {
+  MSP.VLR_CUOTA = 20000;  // exactly the interest: the debt never moves
+  MSP.PLAZO = 0;  // no planned count: only the limit ends it
+  run();
+  EXPECT_EQ(rows().size(), static_cast<size_t>(kMaxTurns));
+  ASSERT_EQ(progress_.warnings.size(), 1u);
+  EXPECT_NE(progress_.warnings[0].find("10001"), std::string::npos) << progress_.warnings[0];
+}
+
+TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
+  struct Case { int step; int term; double divisor; size_t rows; };
+  CMP.COD_SEGURO = "SEG";
+  MSP.FACTOR = 1;
+  for (const Case c : {Case{0, 360, 1, 0}, Case{-30, 360, 1, 0}, Case{30, -360, 1, 0}, Case{30, 360, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.term) + " " + std::to_string(c.divisor));
+    set_up_loan();
+    CMP.COD_SEGURO = "SEG";
+    MSP.FACTOR = 1;
+    MSP.AMORTIZACION = c.step;
+    MSP.PLAZO = c.term;
+    appdata::TNM.SEG_DIVISOR = c.divisor;
+    progress_.warnings.clear();
+    QLI.empty();
+    run();
+    EXPECT_EQ(progress_.warnings.size(), 1u);
+    const auto r = rows();
+    if (c.step <= 0) {
+      EXPECT_TRUE(r.empty());
+    } else {
+      ASSERT_FALSE(r.empty());
+      EXPECT_EQ(r.back().SALDO, 0);
+      if (c.divisor == 0) EXPECT_EQ(r[0].V_S, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace schedule

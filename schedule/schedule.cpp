@@ -1,0 +1,317 @@
+#include "schedule/schedule.h"
+
+#include <cmath>
+#include <string>
+
+#include "appdata/records.h"
+#include "appdata/sql_utility.h"
+#include "appdata/table.h"
+#include "runtime/core/stop.h"
+#include "runtime/sql/error_state.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/decimal.h"
+#include "runtime/values/keys.h"
+#include "schedule/number_text.h"
+
+namespace schedule {
+
+using appdata::CMP;
+using appdata::CPR;
+using appdata::EMP;
+using appdata::LIB;
+using appdata::MSP;
+using appdata::PCD;
+using appdata::TNM;
+using runtime::Decimal;
+
+namespace {
+
+// Whole days of a day number held in a REAL.
+int32_t whole_days(double day) { return static_cast<int32_t>(day); }
+
+// Last day of the month of a day number: the day before the first of the next month.
+int last_day_of_month(int32_t day) {
+  const runtime::Ymd d = runtime::ymd_of(day);
+  return runtime::ymd_of(runtime::day_number(d.year, d.month + 1, 1) - 1).day;
+}
+
+}  // namespace
+
+template <class PackedField>
+void Schedule::store(PackedField& field, double value, const char* column) {
+  const runtime::Status stored = field.set(value);
+  if (!stored) {
+    runtime::stop(std::string("Préstamo ") + std::string(MSP.N_PRESTAMO.clipped()) + ", columna " + column +
+                  ": " + stored.message());
+  }
+}
+
+void Schedule::check_statement(bool accepted) {
+  if (!accepted) runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+}
+
+void Schedule::check_loan_data() {
+  if (MSP.AMORTIZACION <= 0) {
+    progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) + " tiene una amortización de " +
+                   std::to_string(MSP.AMORTIZACION) +
+                   " días: no se pueden fechar sus cuotas y solo se muestran los movimientos registrados.");
+  }
+  if (MSP.PLAZO < 0) {
+    progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) + " tiene un plazo negativo (" +
+                   std::to_string(MSP.PLAZO) + " días): se proyecta como si no tuviera plazo.");
+  }
+  insurance_divisor_ok_ = true;
+  if (!CMP.COD_SEGURO.blank() && MSP.FACTOR > 0 && TNM.SEG_DIVISOR == 0) {
+    insurance_divisor_ok_ = false;
+    progress_.warn("El tipo de nómina " + std::string(TNM.TIPO_NOM.clipped()) +
+                   " tiene el divisor del seguro en cero: las cuotas se proyectan sin seguro.");
+  }
+}
+
+void Schedule::generate_schedule() {
+  check_loan_data();
+  const bool can_step = MSP.AMORTIZACION > 0;
+
+  // Start.
+  LOC.NCUOTAS = 0;
+  if (can_step && MSP.PLAZO > 0) {
+    LOC.NCUOTAS = (Decimal::from_int(MSP.PLAZO) / Decimal::from_int(MSP.AMORTIZACION)).to_real();
+  }
+  LOC.NROCUOTA = 0;
+  LOC.PAGINT.clear();
+  LOC.PAGCAP.clear();
+  QCP.empty();
+  LOC.SALDO_ACTUAL = MSP.DEBITOS - MSP.CREDITOS;
+  LOC.SALDO_CORTE = LOC.SALDO_ACTUAL;
+  LOC.CAPITAL_APL = 0;
+  load_ledger_history();
+  LOC.VLR_DEUDA = MSP.VALOR;
+  LOC.FECHA_CUOTA = MSP.F_INICIO;
+  if (!can_step) return;
+
+  for (int turn = 1;; ++turn) {
+    // 1. Progress texts, update and yield.
+    progress_.set_title("Generando Compromisos");
+    progress_.set_user_string(" Cuota Nro " + number_text(LOC.NROCUOTA) + " de " + number_text(LOC.NCUOTAS));
+    progress_.set_pct_text(" Saldo " + number_text(LOC.SALDO));
+    progress_.update();
+    progress_.yield();
+
+    // 2-3. The counter and the stop test on the count.
+    LOC.NROCUOTA += 1;
+    const bool past_plan = LOC.NROCUOTA > LOC.NCUOTAS && LOC.NCUOTAS > 0;
+    if (past_plan && LOC.SALDO == LOC.SALDO_CORTE) return;
+    if (turn > kMaxTurns) {
+      progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) +
+                     ": se alcanzó el límite de " + std::to_string(kMaxTurns) + " cuotas.");
+      return;
+    }
+
+    // 4-7. Payments due, the balance and the stop tests on the balance and the installment.
+    payments_due();
+    const double payments = LOC.ABONOS;
+    LOC.SALDO = LOC.VLR_DEUDA - LOC.CAPITAL_APL;
+    // A fraction below half a unit cannot be stored as capital: it counts as paid.
+    if (!(std::round(LOC.SALDO) > 0)) return;
+    if (MSP.VLR_CUOTA == 0) return;
+
+    // 8. Interest, which applies the payments where the interest mode says.
+    LOC.INTERES = 0;
+    bool payments_applied = false;
+    if (!CMP.COD_INTERES.blank() && (MSP.TIPO_INT == "A" || MSP.TIPO_INT == "V")) {
+      compute_interest();
+      payments_applied = payments != 0;
+    }
+
+    // 9-13. The row's date, interest, capital and capitalizable interest.
+    QLI.FECHA = runtime::key_text(LOC.FECHA_CUOTA);
+    store(QLI.V_I, LOC.INTERES, "V_I");
+    QLI.V_KC = 0;
+    LOC.CAPITAL = MSP.VLR_CUOTA - QLI.V_I.real();
+    if (LOC.CAPITAL < 0) {
+      LOC.CAPITAL = 0;
+      QLI.V_KC = QLI.V_I.real() - MSP.VLR_CUOTA;
+      LOC.VLR_DEUDA += QLI.V_KC;
+    }
+    if (LOC.SALDO < LOC.CAPITAL) LOC.CAPITAL = LOC.SALDO;
+    store(QLI.V_K, LOC.CAPITAL, "V_K");
+
+    // Past the planned count, a turn that neither repays capital nor applies a payment shows
+    // that the installment cannot amortize the loan: no later turn would either.
+    if (past_plan && QLI.V_K.value() == 0 && !payments_applied) {
+      progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) +
+                     ": la cuota no alcanza a amortizar el préstamo.");
+      return;
+    }
+
+    // 14. Insurance.
+    LOC.SEGURO = 0;
+    if (!CMP.COD_SEGURO.blank() && MSP.FACTOR > 0) compute_insurance();
+    store(QLI.V_S, LOC.SEGURO, "V_S");
+
+    // 15-19. The rest of the row, its balance and paid mark; add it.
+    QLI.CONCEPTO.clear();
+    QLI.VAL_POR.clear();
+    QLI.PAGADO.clear();
+    QLI.V_M.clear();
+    QLI.SALDO = LOC.VLR_DEUDA - (LOC.CAPITAL_APL + QLI.V_K.real());
+    if (LOC.SALDO_ACTUAL < LOC.SALDO) QLI.PAGADO = "!";
+    if (LOC.CAPITAL + LOC.INTERES > 0) QLI.add();
+    LOC.CAPITAL_APL += QLI.V_K.real();
+
+    // 20-21. Days to the next installment.
+    LOC.DIAPRD = MSP.AMORTIZACION;
+    const int32_t date = whole_days(LOC.FECHA_CUOTA);
+    if (MSP.CALENDARIO == "C" && runtime::day_of(date) + LOC.DIAPRD > 30) {
+      LOC.DIAPRD = MSP.AMORTIZACION - 30 + last_day_of_month(date);
+    }
+    LOC.FECHA_ANT = LOC.FECHA_CUOTA;
+    LOC.FECHA_CUOTA += LOC.DIAPRD + LOC.DIAS_AJUSTE;
+    LOC.DIAS_AJUSTE = 0;
+
+    // 22. The period of the new date, then the end of February.
+    period_deduction_lookup();
+    month_end_rule();
+  }
+}
+
+void Schedule::load_ledger_history() {
+  SQL_TEXT = "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + appdata::FNSQLFMT(MSP.EMPLEADO.view()) + " AND " +
+             " LIB.N_PRESTAMO = " + appdata::FNSQLFMT(MSP.N_PRESTAMO.view()) + " ORDER BY LIB.FECHA";
+  check_statement(appdata::sql(LIB, SQL_TEXT.clipped()));
+  while (appdata::ACCESS_LIB.next() == 0) {
+    progress_.set_title("Buscando Libranza");
+    progress_.update();
+    if (LIB.VLR_PAGADO > 0) LIB.VALOR = LIB.VLR_PAGADO;
+    if (LIB.ESTADO.blank()) continue;
+
+    const runtime::String<8> key = runtime::key_text(static_cast<int64_t>(LIB.FECHA));
+    QLI.FECHA = key;
+    if (!QLI.find()) {
+      QLI.V_K.clear();
+      QLI.V_I.clear();
+      QLI.V_S.clear();
+      QLI.V_M.clear();
+      QLI.VAL_POR.clear();
+      QLI.CONCEPTO.clear();
+      classify_movement();
+      QLI.add();
+    } else {
+      classify_movement();
+      QLI.update();
+    }
+
+    QCP.FECHA = key;
+    if (!QCP.find()) {
+      store(QCP.VLRFUT, LIB.VALOR, "VLRFUT");
+      QCP.add();
+    }
+  }
+}
+
+void Schedule::classify_movement() {
+  const std::string_view type = LIB.TIPO_MOV.clipped();
+  if (type == "C" || type == "M" || type.empty()) {
+    store(QLI.V_K, LIB.VAL_POR == "P" ? LIB.VLR_ALTERNO : LIB.VALOR, "V_K");
+    QLI.VAL_POR = runtime::first_chars(LIB.VAL_POR.view(), 1);
+  } else if (type == "I") {
+    store(QLI.V_I, LIB.VALOR, "V_I");
+  } else if (type == "S") {
+    store(QLI.V_S, LIB.VALOR, "V_S");
+  }
+  QLI.CONCEPTO = runtime::first_chars(LIB.CONCEPTO.view(), 4);
+  QLI.PAGADO = LIB.VLR_PAGADO > 0 ? "!" : "";
+}
+
+void Schedule::payments_due() {
+  LOC.ABONOS = 0;
+  const auto rows = static_cast<int32_t>(QCP.count());
+  for (LOC.IDX_ABONO = 1; LOC.IDX_ABONO <= rows; ++LOC.IDX_ABONO) {
+    QCP.get(static_cast<size_t>(LOC.IDX_ABONO));
+    if (runtime::key_value(QCP.FECHA.view()) <= LOC.FECHA_CUOTA) {
+      LOC.ABONOS += QCP.VLRFUT.real();
+      QCP.VLRFUT.clear();
+      QCP.update();
+    }
+  }
+}
+
+void Schedule::compute_interest() {
+  if (MSP.TIPO_INT == "A") {
+    LOC.SALDO -= LOC.ABONOS;
+    LOC.CAPITAL_APL += LOC.ABONOS;
+  }
+  LOC.DIAS_INT = MSP.DIAS_INT;
+  LOC.BASE_DIAS = MSP.CALENDARIO == "J" ? 365.25 : 360;
+  LOC.TASA = MSP.I / 100 / LOC.BASE_DIAS * LOC.DIAS_INT;
+  LOC.INTERES = Decimal::from_real(LOC.SALDO * LOC.TASA).round(Decimal::from_int(1)).to_real();
+  if (!(LOC.INTERES > 0)) LOC.INTERES = 0;
+  if (MSP.TIPO_INT == "V") {
+    LOC.SALDO -= LOC.ABONOS;
+    LOC.CAPITAL_APL += LOC.ABONOS;
+  }
+}
+
+void Schedule::compute_insurance() {
+  if (!(MSP.VALOR > CMP.MIN_SEGURO)) return;
+  if (!(LOC.SALDO > 0)) return;
+  if (!insurance_divisor_ok_) return;
+  LOC.SEGURO = MSP.FACTOR / 100 * MSP.VALOR * TNM.SEG_FACTOR2 * TNM.SEG_FACTOR1 / (TNM.SEG_DIVISOR * 1000);
+}
+
+void Schedule::find_payroll_period() {
+  LOC.ANOPAG.clear();
+  LOC.MESPAG.clear();
+  LOC.PRDPAG.clear();
+  const int32_t date = whole_days(LOC.FECHA_CUOTA);
+  LOC.ANO = runtime::year_of(date);
+  SQL_TEXT = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + appdata::FNSQLFMT(EMP.TIPO_NOM.view()) + " AND " +
+             " CPR.CLASE_NOM = " + appdata::FNSQLFMT(EMP.CLASE_NOM.view()) + " AND " + " CPR.Ano >= " +
+             appdata::FNSQLFMT(std::to_string(static_cast<int64_t>(LOC.ANO))) + " ORDER BY CPR.MES,CPR.PERIODO";
+  calendar_.run(SQL_TEXT.clipped(), [this](bool accepted) { check_statement(accepted); });
+  while (calendar_.next()) {
+    if (CPR.F_INICIO > date) continue;
+    if (CPR.F_FINAL < date) continue;
+    LOC.ANOPAG = runtime::first_chars(CPR.Ano.view(), 4);
+    LOC.MESPAG = runtime::first_chars(CPR.MES.view(), 2);
+    LOC.PRDPAG = runtime::first_chars(CPR.PERIODO.view(), 2);
+    return;
+  }
+}
+
+void Schedule::period_deduction_lookup() {
+  LOC.CONPAG = 0;
+  LOC.PAGINT.clear();
+  LOC.PAGCAP.clear();
+  find_payroll_period();
+  if (LOC.ANOPAG.blank()) return;
+  PCD.clear();
+  PCD.TIPO_NOM = EMP.TIPO_NOM.view();
+  PCD.CLASE_NOM = EMP.CLASE_NOM.view();
+  PCD.EMPLEADO = EMP.EMPLEADO.view();
+  PCD.N_PRESTAMO = MSP.N_PRESTAMO.view();
+  PCD.ANO = LOC.ANOPAG.view();
+  PCD.MES = LOC.MESPAG.view();
+  PCD.PERIODO = LOC.PRDPAG.view();
+  if (!appdata::get(PCD, PCD.PCDLLAVE)) return;
+  store(LOC.PAGINT, PCD.VLR_INTERES, "PAGINT");
+  store(LOC.PAGCAP, PCD.VLR_ACTUAL - PCD.VLR_ANTERIOR, "PAGCAP");
+  LOC.CONPAG = 1;
+}
+
+void Schedule::month_end_rule() {
+  LOC.DIAS_AJUSTE = 0;
+  const int32_t previous = whole_days(LOC.FECHA_ANT);
+  LOC.MES = runtime::month_of(previous);
+  if (LOC.MES != 2) return;
+  if (runtime::upper(MSP.CALENDARIO.clipped()) != "C") return;
+  LOC.DIA = runtime::day_of(previous);
+  LOC.DIA_FIN = LOC.DIA + LOC.DIAPRD;
+  if (LOC.DIA_FIN != 30) return;
+  LOC.ULTIMO_DIA = appdata::O_LASTDAY(previous);
+  const runtime::Ymd d = runtime::ymd_of(previous);
+  LOC.FECHA_CUOTA = runtime::day_number(d.year, d.month, static_cast<int>(LOC.ULTIMO_DIA));
+  LOC.DIAS_AJUSTE = 30 - static_cast<int32_t>(LOC.ULTIMO_DIA);
+}
+
+}  // namespace schedule

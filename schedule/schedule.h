@@ -1,0 +1,71 @@
+// The installment schedule engine of one call of the loan form.
+//
+// Schedule builds the loan's complete schedule in QLI: the movements the loan ledger records
+// (one SQL statement), then the installments still to come, projected turn by turn until the
+// debt is paid. It works on the calling thread's records (MSP, CMP, EMP, TNM loaded by the
+// caller; LIB, CPR, PCD read here) and on the per-call state it is given by reference.
+// Not thread-safe: one Schedule belongs to one call on one thread.
+#pragma once
+
+#include <string>
+
+#include "runtime/values/text.h"
+#include "schedule/calendar_cache.h"
+#include "schedule/installments.h"
+#include "schedule/loc.h"
+#include "schedule/progress.h"
+
+namespace schedule {
+
+// The SQL statement text of a call: 10,040 bytes with the terminator.
+using SqlText = runtime::Cstring<10040>;
+
+// Upper bound on the turns of one projection: a schedule that has not ended by then cannot
+// be one the payroll office means to sign.
+inline constexpr int kMaxTurns = 10000;
+
+class Schedule {
+ public:
+  Schedule(Qli& qli, Qcp& qcp, Loc& loc, SqlText& sql_text, Progress& progress)
+      : QLI(qli), QCP(qcp), LOC(loc), SQL_TEXT(sql_text), progress_(progress) {}
+
+  // Builds the whole schedule: ledger load, then one projected row per turn.
+  void generate_schedule();
+
+  // Reads the loan's ledger movements into QLI (one row per date) and QCP.
+  void load_ledger_history();
+  // Writes the ledger row in LIB into the current row buffer of QLI.
+  void classify_movement();
+  // Gathers into LOC.ABONOS the ledger values due by LOC.FECHA_CUOTA and marks them applied.
+  void payments_due();
+  // Sets LOC.INTERES and applies LOC.ABONOS before or after it, as the interest mode says.
+  void compute_interest();
+  // Sets LOC.SEGURO when the loan's value and balance call for insurance.
+  void compute_insurance();
+  // Finds the payroll period containing LOC.FECHA_CUOTA: LOC.ANOPAG, MESPAG, PRDPAG.
+  void find_payroll_period();
+  // Finds the period and the loan's deduction in it: LOC.CONPAG, PAGINT, PAGCAP.
+  void period_deduction_lookup();
+  // Under the 30-day calendar, moves a date stepped past February back to its last day.
+  void month_end_rule();
+
+ private:
+  // Runs `statement` (without trailing blanks) on a table, halting the program when the
+  // database refuses it.
+  void check_statement(bool accepted);
+  // Stores a REAL into a whole-unit column, halting on a value too wide for it.
+  template <class PackedField>
+  void store(PackedField& field, double value, const char* column);
+  // Checks the loan's step, term and insurance divisor; warns once about each fault.
+  void check_loan_data();
+
+  Qli& QLI;
+  Qcp& QCP;
+  Loc& LOC;
+  SqlText& SQL_TEXT;
+  Progress& progress_;
+  CalendarCache calendar_;
+  bool insurance_divisor_ok_ = true;
+};
+
+}  // namespace schedule
