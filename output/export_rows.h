@@ -1,0 +1,82 @@
+// The spreadsheet export of the form: the row list QDATA, one row per installment band
+// printed, and the export step that hands it with its column definitions QHL, its field
+// list Q_FIELDPAR and its title to the application's export (appdata::WINEXPEXCEL).
+//
+// Per call, on the procedure's thread; the lists are released with the object.
+#pragma once
+
+#include <string>
+
+#include "appdata/export_lists.h"
+#include "output/loc.h"
+#include "output/report_variables.h"
+#include "runtime/core/status.h"
+#include "runtime/lists/list.h"
+#include "runtime/values/text.h"
+#include "schedule/installments.h"
+
+namespace output {
+
+// One export row: what one installment band shows, with the loan's data repeated.
+struct QdataRow {
+  runtime::Cstring<21> EMPLEADO;
+  runtime::Cstring<51> APENMB;       // the whole name, up to 50 characters
+  runtime::Cstring<13> N_PRESTAMO;
+  runtime::String<10> F_INICIO;      // formatted with @d6.
+  double VALOR = 0;
+  runtime::String<12> VALORPAGAR;    // formatted with @n-12b
+  runtime::String<3> CPERIODO;       // formatted with @n03
+  runtime::String<10> FECHA;         // the day number's digits, as QLI:FECHA holds them
+  double V_K = 0;
+  double V_KC = 0;
+  double V_I = 0;
+  double CUOTA = 0;
+  double SALDO = 0;
+  double V_S = 0;
+  runtime::String<1> PAGADO;
+  runtime::String<4> CONCEPTO;
+  runtime::String<20> DESCRIPCION;
+};
+
+// QDATA: rows appended in printing order; its buffer's fields described for the export.
+class Qdata : public runtime::List<QdataRow>, public appdata::ExportRows {
+ public:
+  Qdata();
+  Qdata(const Qdata&) = delete;  // the field table points into this object
+  Qdata& operator=(const Qdata&) = delete;
+
+  size_t row_count() const override { return count(); }
+  bool load_row(size_t position) override { return get(position); }
+  std::span<const appdata::FieldRef> row_fields() const override { return fields_; }
+
+ private:
+  std::vector<appdata::FieldRef> fields_;
+};
+
+class Export {
+ public:
+  // Reads the row buffer of `QLI`, `LOC`, `RPT` and the calling thread's MSP and PVT.
+  Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT) : QLI_(QLI), LOC_(LOC), RPT_(RPT) {}
+
+  // Appends to QDATA what the installment band has just printed.
+  void add_export_row();
+  // Fills QHL, Q_FIELDPAR and the title and writes the spreadsheet "<current directory>/
+  // <PVT:PROCESO>.xlsx". A failure is returned for the caller to show; nothing is half written.
+  runtime::Status export_schedule();
+
+  // The file base name: the current directory, "/", and PVT:PROCESO without trailing blanks.
+  // A process code that would leave the directory is refused.
+  static runtime::Result<std::string> base_name();
+
+  Qdata QDATA;
+  appdata::Qhl QHL;
+  appdata::QFieldPar Q_FIELDPAR;
+  runtime::String<100> title;
+
+ private:
+  const schedule::Qli& QLI_;
+  const Loc& LOC_;
+  const ReportVariables& RPT_;
+};
+
+}  // namespace output
