@@ -1,0 +1,46 @@
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/commands.h"
+#include "appdata/initialise.h"
+#include "appdata/sample_company.h"
+
+namespace app {
+namespace {
+
+struct InitOptions {
+  std::string database;
+  bool sample = false;
+  bool force = false;
+};
+
+void run_init(const InitOptions& options) {
+  runtime::Status created =
+      appdata::initialise_database(options.database, {.sample = options.sample, .force = options.force});
+  if (!created) {
+    std::cerr << "voska init: " << created.message() << "\n";
+    throw CLI::RuntimeError(kExitFailed);
+  }
+  std::cout << "Base de datos de nómina creada en " << options.database << ".\n";
+  if (options.sample) {
+    std::cout << "Con la empresa de ejemplo; préstamo de demostración: empleado " << appdata::kSampleEmployee
+              << ", préstamo " << appdata::kSampleLoan << ".\n";
+  }
+}
+
+}  // namespace
+
+void add_init_command(CLI::App& voska) {
+  auto options = std::make_shared<InitOptions>();
+  CLI::App* init = voska.add_subcommand("init", "Crea las tablas de nómina en una base de datos nueva");
+  init->add_option("--db", options->database,
+                   "Archivo SQLite (payroll.db, sqlite:payroll.db) o URL postgresql://...")
+      ->required()
+      ->type_name("RUTA|URL");
+  init->add_flag("--sample", options->sample, "Agrega la empresa de ejemplo con sus préstamos");
+  init->add_flag("--force", options->force, "Reemplaza las tablas de nómina que ya existan");
+  init->callback([options] { run_init(*options); });
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// voska: the payroll loan form ("Formato de Libranza") and its tools.
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "app/commands.h"
+
+namespace {
+
+// Spanish labels for CLI11's help layout.
+void use_spanish_help(CLI::App& voska) {
+  auto formatter = voska.get_formatter();
+  formatter->label("Usage", "Uso");
+  formatter->label("OPTIONS", "OPCIONES");
+  formatter->label("Options", "Opciones");
+  formatter->label("SUBCOMMAND", "SUBORDEN");
+  formatter->label("SUBCOMMANDS", "SUBÓRDENES");
+  formatter->label("Subcommands", "Subórdenes");
+  formatter->label("REQUIRED", "OBLIGATORIO");
+  formatter->label("Positionals", "Argumentos");
+  voska.option_defaults()->group("Opciones");
+  voska.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
+  voska.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "voska: " + std::string(error.what()) + "\nUse --help para ver la ayuda.\n";
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App voska("Formato de Libranza: cuadro de amortización de préstamos a empleados", "voska");
+  use_spanish_help(voska);
+  voska.require_subcommand(1);
+
+  app::add_init_command(voska);
+
+  try {
+    voska.parse(argc, argv);
+  } catch (const CLI::RuntimeError& stop) {
+    return stop.get_exit_code();
+  } catch (const CLI::ParseError& error) {
+    int shown = voska.exit(error);
+    return shown == 0 ? app::kExitCompleted : app::kExitUsage;
+  }
+  return app::kExitCompleted;
+}
