@@ -25,6 +25,15 @@ void use_spanish_help(CLI::App& voska) {
   });
 }
 
+// Options of subcommands land in CLI11's default group "Options"; show it in Spanish.
+void use_spanish_groups(CLI::App& voska) {
+  for (CLI::App* command : voska.get_subcommands([](CLI::App*) { return true; })) {
+    for (CLI::Option* option : command->get_options()) {
+      if (option->get_group() == "Options") option->group("Opciones");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +42,8 @@ int main(int argc, char** argv) {
   voska.require_subcommand(1);
 
   app::add_init_command(voska);
+
+  use_spanish_groups(voska);
 
   try {
     voska.parse(argc, argv);

@@ -201,7 +201,9 @@ int Report::automatic_width(PreparedControl& prepared, const PageFont& font, con
     }
     width = std::max(width, prepared.sample_width->second);
   }
-  return ceil_units(width);
+  // The inset is kept inside the box, so an automatic box grows by it; otherwise the widest
+  // value of a right-aligned column would lose its first character to the clip.
+  return ceil_units(width) + prepared.control->inset;
 }
 
 std::string Report::control_text(const PreparedControl& prepared) const {

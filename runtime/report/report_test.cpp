@@ -214,6 +214,13 @@ TEST(Report, AlignsLeftCentreAndRightWithInset) {
   EXPECT_EQ(amount->clip.left, 354 + 1177);
   EXPECT_EQ(amount->x, amount->clip.right - 60);
 
+  // An automatic box holds its inset too: the widest value of the picture stays clear of the clip.
+  const TextRun* period = find_text(texts, "000");
+  ASSERT_NE(period, nullptr);
+  EXPECT_EQ(period->x, period->clip.right - 60);
+  TextMeasurer measurer;
+  EXPECT_GE(period->x - period->clip.left, measurer.width(period->font, "000"));
+
   const TextRun* description = find_text(texts, "Abono");
   ASSERT_NE(description, nullptr);
   EXPECT_EQ(description->anchor, TextAnchor::kLeft);
