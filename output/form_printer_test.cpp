@@ -1,0 +1,419 @@
+#include "output/form_printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/initialise.h"
+#include "appdata/records.h"
+#include "output/progress.h"
+#include "output/report_bindings.h"
+#include "output/voska001.h"
+#include "runtime/report/renderers.h"
+#include "runtime/report/test_support.h"
+#include "runtime/sql/connection.h"
+#include "runtime/values/dates.h"
+#include "runtime/window/batch_windows.h"
+
+namespace output {
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::day_number;
+using runtime::report::testing::read_file;
+using runtime::report::testing::run_command;
+
+// Splits pdftotext's output at its form feeds: one text per page.
+std::vector<std::string> split_pages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
+    pages.push_back(text.substr(start, ff - start));
+  }
+  if (start < text.size() && text.find_first_not_of("\n ", start) != std::string::npos) pages.push_back(text.substr(start));
+  return pages;
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The line of `text` that holds `what`, or "".
+std::string line_with(const std::string& text, const std::string& what) {
+  const size_t at = text.find(what);
+  if (at == std::string::npos) return "";
+  const size_t begin = text.rfind('\n', at);
+  const size_t end = text.find('\n', at);
+  return text.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? end : end - begin - 1);
+}
+
+std::vector<std::string> words(const std::string& line);
+
+// The first line of `text` that has `word` as one of its words, or "".
+std::string row_with(const std::string& text, const std::string& word) {
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(begin, end - begin);
+    for (const std::string& w : words(line)) {
+      if (w == word) return line;
+    }
+    begin = end + 1;
+  }
+  return "";
+}
+
+bool has_page_number(const std::string& page, size_t number) {
+  return std::regex_search(page, std::regex("Pagina +" + std::to_string(number) + "\\b"));
+}
+
+// Words of a line, separated by runs of blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// One call's state, the payroll records and a real SQLite database with the concepts.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("voska-form-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const std::string db = (folder_ / "payroll.db").string();
+    ASSERT_TRUE(appdata::initialise_database(db, {}));
+    {
+      auto writer = runtime::sql::open_connection(db, runtime::sql::OpenMode::kReadWrite);
+      ASSERT_TRUE(writer) << writer.message();
+      ASSERT_TRUE(writer.value()->execute_script(
+          "INSERT INTO CPT VALUES ('CUOT', 'Cuota de libranza');"
+          "INSERT INTO CPT VALUES ('ABON', 'Abono extraordinario a capital por nomina y mas texto');"));
+    }
+    ASSERT_TRUE(appdata::open_database(db));
+
+    for (appdata::Table* table : appdata::all_tables()) table->clear();
+    appdata::GLO.EMPRESA = "Compañía Andina de Servicios Financieros S.A.S.";  // 48 characters
+    appdata::GLO.FECHA = day_number(2024, 3, 5);
+    appdata::GLO.HORA = runtime::time_of(14, 30, 5);
+    appdata::GLO.USUARIO = "administrador";
+    appdata::MAM.DESCRIPCION = "Nomina Central";
+    appdata::MSP.EMPLEADO = "E-1001";
+    appdata::MSP.N_PRESTAMO = "L-77";
+    appdata::MSP.DESCRIPCION = "Prestamo de vivienda";
+    appdata::MSP.CLASE_PRE = "VIV";
+    appdata::MSP.F_PRESTAMO = day_number(2024, 1, 15);
+    appdata::MSP.F_APROBADO = day_number(2024, 1, 20);
+    appdata::MSP.F_INICIO = day_number(2024, 2, 15);
+    appdata::MSP.VALOR = 1200000;
+    appdata::MSP.VLR_BASE = 200000;
+    appdata::MSP.PLAZO = 360;
+    appdata::MSP.AMORTIZACION = 30;
+    appdata::MSP.I = 18.5;
+    appdata::MSP.FACTOR = 0.25;
+    appdata::MSP.FORMAPAGO = "MENSUAL";
+    appdata::CMP.DESCRIPCION = "Vivienda";
+    appdata::FPF.DESCRIPCION = "Descuento mensual";
+    appdata::EMP.APELLIDOS = "Peñalosa Muñoz";
+    appdata::EMP.NOMBRES = "Andrés Felipe";
+
+    windows_ = runtime::window::make_batch_windows({}, stderr, false);
+    window_ = windows_->create_progress_window(progress_window_layout());
+    progress_ = std::make_unique<ProgressDisplay>(counters_, *window_, *windows_);
+  }
+
+  void TearDown() override {
+    appdata::close_database();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // A schedule row.
+  void add_row(runtime::DayNumber date, int64_t capital, int64_t interest, double capitalizable, double balance,
+               const char* concept_code = "", int64_t insurance = 0, const char* val_por = "") {
+    QLI.clear_buffer();
+    QLI.FECHA = std::to_string(date);
+    ASSERT_TRUE(QLI.V_K.set(capital));
+    ASSERT_TRUE(QLI.V_I.set(interest));
+    ASSERT_TRUE(QLI.V_S.set(insurance));
+    QLI.V_KC = capitalizable;
+    QLI.SALDO = balance;
+    QLI.CONCEPTO = concept_code;
+    QLI.VAL_POR = val_por;
+    QLI.add();
+  }
+
+  // Prints the form as the run does and returns the PDF's text per page.
+  std::vector<std::string> print() {
+    runtime::report::Bindings bindings;
+    bind_report(bindings, QLI, LOC, RPT);
+    runtime::Result<runtime::report::Layout> layout = report_layout();
+    EXPECT_TRUE(layout) << layout.message();
+    auto created = runtime::report::Report::create(*layout, bindings);
+    EXPECT_TRUE(created) << created.message();
+    report_ = std::move(created.value());
+    EXPECT_TRUE(report_->open());
+    report_->set_preview_queue(queue_);
+    progress_->start_phase(static_cast<int32_t>(QLI.count()));
+    FormPrinter printer(*report_, QLI, LOC, RPT, *progress_, exporter_);
+    EXPECT_TRUE(printer.print_form());
+    EXPECT_TRUE(report_->end_page());
+    page_files_.clear();
+    for (size_t i = 1; i <= queue_.count(); ++i) {
+      queue_.get(i);
+      page_files_.emplace_back(queue_.FILENAME.clipped());
+    }
+    runtime::Result<std::string> pdf = runtime::report::render_pdf(page_files_);
+    EXPECT_TRUE(pdf) << pdf.message();
+    const std::string pdf_path = (folder_ / "form.pdf").string();
+    runtime::report::testing::write_file(pdf_path, *pdf);
+    if (const char* keep = std::getenv("VOSKA_KEEP_FORMS")) {
+      // For looking at the form: a copy of the PDF and PNGs of its first and last page.
+      const std::string base = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      runtime::report::testing::write_file(base + ".pdf", *pdf);
+      for (size_t i : {size_t{0}, page_files_.size() - 1}) {
+        runtime::Result<std::string> png = runtime::report::render_png(page_files_[i], 150);
+        if (png) runtime::report::testing::write_file(base + "-page" + std::to_string(i + 1) + ".png", *png);
+      }
+    }
+    const auto text = run_command("pdftotext -layout '" + pdf_path + "' -");
+    EXPECT_EQ(text.exit_code, 0) << text.output;
+    return split_pages(text.output);
+  }
+
+  fs::path folder_;
+  schedule::Qli QLI;
+  Loc LOC;
+  ReportVariables RPT;
+  Export exporter_{QLI, LOC, RPT};
+  ProgressCounters counters_;
+  std::unique_ptr<runtime::window::WindowSystem> windows_;
+  std::unique_ptr<runtime::window::ProgressWindow> window_;
+  std::unique_ptr<ProgressDisplay> progress_;
+  runtime::report::PreviewQueue queue_;
+  std::unique_ptr<runtime::report::Report> report_;
+  std::vector<std::string> page_files_;
+};
+
+TEST_F(FormTest, SmallLoanPrintsItsBandsInOrderWithTotals) {
+  const runtime::DayNumber first = day_number(2024, 2, 15);
+  add_row(first, 100000, 18500, 0.5, 1100000, "CUOT", 3000);
+  add_row(first + 30, 150000, 17000, 0.5, 950000, "ABON", 3000, "P");   // capital left out of "Capital"
+  add_row(first + 60, 100000, 14650, 0.5, 850000, "ZZZZ", 3000);        // unknown concept
+  add_row(first + 90, 0, 0, 0, 850000);                                  // no concept: no lookup
+  const std::vector<std::string> pages = print();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& page = pages[0];
+
+  // Band order: header, employee, loan data with headings, rows, closing.
+  const char* order[] = {"Impresion de Libranzas", "Empleado :", "Prestamo No. :", "Valor a Pagar :", "Asociado",
+                         "001", "002", "003", "004", "Totales ..", "Señores", "Departamento de Contabilidad",
+                         "que señale la Ley.", "Codeudor"};
+  size_t at = 0;
+  for (const char* text : order) {
+    const size_t found = page.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << " missing or out of order";
+    at = found;
+  }
+  EXPECT_NE(line_with(page, "Empleado :").find("Peñalosa Muñoz Andrés Felipe"), std::string::npos);
+  EXPECT_TRUE(has_page_number(page, 1));
+
+  // The opening row: period 000 and the loan value as balance, nothing else.
+  EXPECT_EQ(words(row_with(page, "000")), (std::vector<std::string>{"000", "1,200,000"}));
+  // A row: date, period, capital, capitalizable, interest, installment, balance, insurance,
+  // concept and its description. The installment leaves the insurance out.
+  EXPECT_EQ(words(row_with(page, "001")),
+            (std::vector<std::string>{"15.02.2024", "001", "100,000", "1", "18,500", "118,501", "1,100,000", "3,000",
+                                      "CUOT", "Cuota", "de", "libranza"}));
+  // The description is cut to the 20 characters of its control.
+  const std::vector<std::string> second = words(row_with(page, "002"));
+  EXPECT_EQ(std::vector<std::string>(second.end() - 3, second.end()),
+            (std::vector<std::string>{"ABON", "Abono", "extraordinario"}));
+  EXPECT_EQ(words(row_with(page, "003")).back(), "ZZZZ");
+  EXPECT_EQ(words(row_with(page, "004")), (std::vector<std::string>{"15.05.2024", "004", "850,000"}));
+
+  // Totals: capital without the "P" row; each partial sum of the capitalizable column is
+  // rounded (0.5 -> 1, 1.5 -> 2, 2.5 -> 3), and so is the installment total.
+  EXPECT_EQ(words(line_with(page, "Totales ..")),
+            (std::vector<std::string>{"Totales", "..", "200,000", "3", "50,150", "400,153", "9,000"}));
+  EXPECT_EQ(RPT.V_KT, 200000);
+  EXPECT_EQ(RPT.VTOTAL, 400153);
+  EXPECT_EQ(RPT.VALOR, 200000 + 50150 + 9000);
+  EXPECT_NE(line_with(page, "Valor a Pagar :").find("259,150"), std::string::npos);
+  EXPECT_NE(line_with(page, "Vlr Excento :").find("1,000,000"), std::string::npos);
+
+  // State left behind: the last row in the buffer, FILA one above the rows, an export row per band.
+  EXPECT_EQ(LOC.FILA, 5);
+  EXPECT_EQ(exporter_.QDATA.count(), 5u);
+  EXPECT_EQ(counters_.shown_percent, 100);
+  EXPECT_TRUE(LOC.DESCRIPCION.blank());
+}
+
+TEST_F(FormTest, EmptyScheduleHasNoInstallmentBandAndZeroToPay) {
+  appdata::MSP.VLR_BASE = 1500000;  // above the loan value: a negative exempt value
+  const std::vector<std::string> pages = print();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& page = pages[0];
+  EXPECT_EQ(words(line_with(page, "Valor a Pagar :")).at(4), "0");
+  EXPECT_NE(line_with(page, "Vlr Excento :").find("-300,000"), std::string::npos);
+  EXPECT_EQ(row_with(page, "000"), "") << "no opening row";
+  EXPECT_EQ(words(line_with(page, "Totales ..")), (std::vector<std::string>{"Totales", ".."}));
+  EXPECT_NE(page.find("Departamento de Contabilidad"), std::string::npos);
+  EXPECT_EQ(exporter_.QDATA.count(), 0u);
+  EXPECT_EQ(LOC.FILA, 0);
+}
+
+TEST_F(FormTest, CompanyUserAndPaymentFormAreCutWhereTheFormCutsThem) {
+  add_row(day_number(2024, 2, 15), 1000, 0, 0, 1199000);
+  const std::vector<std::string> pages = print();
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string cut = "Compañía Andina de Servicios Financieros";  // 40 characters
+  EXPECT_EQ(occurrences(pages[0], cut), 4u);
+  EXPECT_EQ(occurrences(pages[0], cut + " S"), 0u);
+  EXPECT_NE(line_with(pages[0], "Ref - Tnp:VOSKA").find("administrado "), std::string::npos);
+  EXPECT_EQ(pages[0].find("administrador"), std::string::npos);
+  EXPECT_NE(line_with(pages[0], "Forma de Pago :").find("M Descuento mensual"), std::string::npos);
+}
+
+TEST_F(FormTest, AmountTooWideForItsPictureShowsHashes) {
+  add_row(day_number(2024, 2, 15), 99999999999, 0, 0, 0);  // 11 digits: fits the list, not @n-12b
+  const std::vector<std::string> pages = print();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(words(row_with(pages[0], "001")),
+            (std::vector<std::string>{"15.02.2024", "001", "############", "###########"}));  // capital, installment
+  EXPECT_NE(line_with(pages[0], "Totales ..").find("############"), std::string::npos);
+  // The number itself is kept whole: nothing was cut on the way.
+  EXPECT_EQ(RPT.V_KT, 99999999999.0);
+}
+
+TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
+  const runtime::DayNumber first = day_number(2024, 2, 15);
+  double balance = 1200000;
+  for (int i = 0; i < 120; ++i) {
+    balance -= 10000;
+    add_row(first + 30 * i, 10000, 500, 0, balance, "CUOT", 300);
+  }
+  const std::vector<std::string> pages = print();
+  // 8875 of detail: the first page holds the two first bands and 39 rows; then 50 rows a page.
+  ASSERT_EQ(pages.size(), 4u);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    EXPECT_TRUE(has_page_number(pages[p], p + 1));
+    EXPECT_NE(pages[p].find("Impresion de Libranzas"), std::string::npos);
+    EXPECT_EQ(pages[p].find("Prestamo No. :") != std::string::npos, p == 0);
+    EXPECT_EQ(pages[p].find("Asociado") != std::string::npos, p == 0);
+  }
+  EXPECT_NE(pages[1].find("040"), std::string::npos);
+  EXPECT_NE(pages[2].find("120"), std::string::npos);
+  // The closing band does not fit under the last rows: it stands whole on the last page.
+  EXPECT_EQ(pages[2].find("Totales .."), std::string::npos);
+  EXPECT_NE(pages[3].find("Totales .."), std::string::npos);
+  EXPECT_NE(pages[3].find("cc."), std::string::npos);
+  EXPECT_EQ(exporter_.QDATA.count(), 121u);
+
+  // The page metafiles open in an independent reader, with the texts where the engine put them.
+  for (const std::string& file : {page_files_.front(), page_files_.back()}) {
+    const auto svg = runtime::report::testing::convert_with_wmf2svg(file, 8500, 11000);
+    ASSERT_TRUE(svg.converted) << svg.messages;
+    bool found = false;
+    for (const auto& t : svg.texts) found = found || t.text.rfind("Pagina", 0) == 0;
+    EXPECT_TRUE(found) << file;
+  }
+}
+
+TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
+  appdata::EMP.APELLIDOS = "Montenegro Santacruz de la Torre";
+  appdata::EMP.NOMBRES = "Maria Fernanda Jo";  // 50 characters in all
+  const runtime::DayNumber first = day_number(2024, 2, 15);
+  add_row(first, 100000, 18500, 0.5, 1100000, "CUOT", 3000);
+  add_row(first + 30, -5000, 17000, 0, 1105000, "ABON");
+  print();
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  appdata::PVT.PROCESO = "TRMB";
+  const runtime::Status exported = exporter_.export_schedule();
+  fs::current_path(previous);
+  ASSERT_TRUE(exported) << exported.message();
+  const std::string path = (folder_ / "TRMB.xlsx").string();
+  ASSERT_TRUE(fs::exists(path));
+
+  const auto read = run_command("/usr/bin/python3 -c '"
+                                "import json, sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "rows = [[None if c.value is None else [type(c.value).__name__, str(c.value), c.number_format]"
+                                " for c in r] for r in ws.iter_rows()]\n"
+                                "print(json.dumps({\"rows\": rows, \"freeze\": ws.freeze_panes, \"title\": ws.title}))' '" +
+                                path + "'");
+  ASSERT_EQ(read.exit_code, 0) << read.output;
+  const nlohmann::json sheet = nlohmann::json::parse(read.output);
+  EXPECT_EQ(sheet["title"], "Formato de Libranza VOSKA");
+  EXPECT_EQ(sheet["freeze"], "A3");
+  const nlohmann::json& rows = sheet["rows"];
+  ASSERT_EQ(rows.size(), 2u + 3u);  // title, column titles, opening row and two schedule rows
+  EXPECT_EQ(rows[0][0][1], "Formato de Libranza VOSKA");
+  const char* titles[] = {"Empleado", "Nombre", "N_prestamo", "Inicio", "Valor", "Valor A Pagar",
+                          "Periodo", "Fecha", "Capital", "Capitalizable", "Intereses", "Cuota",
+                          "Saldo", "Seguro", "Pagado", "Concepto", "Descripcion"};
+  ASSERT_EQ(rows[1].size(), 17u);
+  for (size_t c = 0; c < 17; ++c) EXPECT_EQ(rows[1][c][1], titles[c]) << c;
+
+  auto cell = [&](size_t row, size_t col) -> const nlohmann::json& { return rows[row + 1][col - 1]; };
+  // Every row repeats the loan; the name keeps its 50 characters.
+  for (size_t r = 1; r <= 3; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(cell(r, 1)[1], "E-1001");
+    EXPECT_EQ(cell(r, 2)[1], "Montenegro Santacruz de la Torre Maria Fernanda Jo");
+    EXPECT_EQ(cell(r, 3)[1], "L-77");
+    EXPECT_EQ(cell(r, 4)[0], "datetime");
+    EXPECT_EQ(cell(r, 4)[1], "2024-02-15 00:00:00");
+    EXPECT_EQ(cell(r, 4)[2], "dd.mm.yyyy");
+    EXPECT_EQ(cell(r, 5)[1], "1200000");
+    EXPECT_EQ(cell(r, 6)[0], "int");
+    EXPECT_EQ(cell(r, 6)[1], "133500");  // the amount to pay: 95,000 + 35,500 + 3,000 insurance
+  }
+  // The opening row: period 000 and the balance, nothing else of the schedule.
+  EXPECT_EQ(cell(1, 7)[1], "0");
+  EXPECT_EQ(cell(1, 7)[2], "000");
+  for (size_t c : {8, 9, 10, 11, 12, 15, 16, 17}) EXPECT_TRUE(cell(1, c).is_null()) << c;
+  EXPECT_EQ(cell(1, 13)[1], "1200000");
+  EXPECT_EQ(cell(1, 14)[1], "0");  // "@n11" shows a zero
+  // Schedule rows: periods 001, 002; numbers as numbers, dates as dates.
+  EXPECT_EQ(cell(2, 7)[1], "1");
+  EXPECT_EQ(cell(3, 7)[1], "2");
+  EXPECT_EQ(cell(2, 8)[0], "datetime");
+  EXPECT_EQ(cell(2, 8)[1], "2024-02-15 00:00:00");
+  EXPECT_EQ(cell(3, 8)[1], "2024-03-16 00:00:00");
+  EXPECT_EQ(cell(2, 9)[1], "100000");
+  EXPECT_EQ(cell(2, 9)[2], "#,##0");
+  EXPECT_EQ(cell(3, 9)[1], "-5000");
+  EXPECT_EQ(cell(2, 10)[1], "0.5");
+  EXPECT_EQ(cell(2, 12)[1], "118501");
+  EXPECT_EQ(cell(3, 10), nullptr);  // a zero under a "b" picture is an empty cell
+  EXPECT_EQ(cell(2, 16)[1], "CUOT");
+  EXPECT_EQ(cell(2, 17)[1], "Cuota de libranza");
+  EXPECT_EQ(cell(3, 17)[1], "Abono extraordinario");  // cut to 20 characters
+}
+
+}  // namespace
+}  // namespace output
