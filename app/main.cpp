@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   voska.require_subcommand(1);
 
   app::add_init_command(voska);
+  app::add_schedule_command(voska);
+  app::add_print_command(voska);
+  app::add_demo_command(voska);
 
   use_spanish_groups(voska);
 

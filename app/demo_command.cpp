@@ -1,0 +1,97 @@
+// `voska demo [DIR]`: the sample payroll and the loan form of its richest loan, printed in
+// batch three ways into DIR.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/commands.h"
+#include "app/form_runner.h"
+#include "app/loan_loader.h"
+#include "appdata/database.h"
+#include "appdata/initialise.h"
+#include "appdata/sample_company.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoOptions {
+  std::string dir = "demo";
+};
+
+// One batch run of the sample loan with `device` as the dialog's answer.
+int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
+  const int loaded = open_and_load_loan(db, appdata::kSampleEmployee, appdata::kSampleLoan);
+  if (loaded != kExitCompleted) return loaded;
+  FormRunOptions run;
+  run.batch = true;
+  run.answers.device = std::move(device);
+  run.answers.print = print;
+  const int result = run_loan_form(run);
+  appdata::close_database();
+  return result;
+}
+
+int run_demo(const DemoOptions& options) {
+  std::error_code error;
+  fs::create_directories(options.dir, error);
+  const fs::path dir = fs::absolute(options.dir, error);
+  if (error || !fs::is_directory(dir)) {
+    std::cerr << "No se puede usar la carpeta " << options.dir << ": " << error.message() << "\n";
+    return kExitFailed;
+  }
+  const std::string db = (dir / "payroll.db").string();
+  if (!fs::exists(db)) {
+    if (const runtime::Status created = appdata::initialise_database(db, {.sample = true, .force = false}); !created) {
+      std::cerr << created.message() << "\n";
+      return kExitFailed;
+    }
+  }
+  // The spreadsheet lands in the current directory, as the form's export names it.
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+
+  runtime::window::DeviceChoice metafile;
+  metafile.destination = "MetaFile";
+  metafile.file = (dir / "libranza").string();
+  int result = print_sample(db, metafile, false);
+
+  runtime::window::DeviceChoice disk;
+  disk.destination = "Disco";
+  disk.genprint = "PDF";
+  disk.file = (dir / "libranza.pdf").string();
+  if (result == kExitCompleted) result = print_sample(db, disk, true);
+  fs::current_path(previous);
+  if (result != kExitCompleted) return result;
+
+  std::cout << "Formato de Libranza del préstamo " << appdata::kSampleLoan << " (empleado "
+            << appdata::kSampleEmployee << ") en " << dir.string() << ":\n";
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::path file = entry.path();
+    const std::string ext = file.extension().string();
+    std::string hint;
+    if (ext == ".pdf") hint = "ábralo con xdg-open o evince";
+    if (ext == ".wmf") hint = "página en metarchivo: wmf2svg o LibreOffice";
+    if (ext == ".wsy") hint = "índice de las páginas copiadas (texto)";
+    if (ext == ".xlsx") hint = "cuadro de amortización: LibreOffice Calc o Excel";
+    if (ext == ".db") hint = "base de datos de ejemplo: sqlite3, o voska schedule --db";
+    if (!hint.empty()) std::cout << "  " << file.filename().string() << "  (" << hint << ")\n";
+  }
+  return kExitCompleted;
+}
+
+}  // namespace
+
+void add_demo_command(CLI::App& voska) {
+  auto options = std::make_shared<DemoOptions>();
+  CLI::App* command = voska.add_subcommand("demo", "Crea la base de ejemplo e imprime su préstamo más completo");
+  command->add_option("dir", options->dir, "Carpeta de la demostración")->capture_default_str();
+  command->callback([options] { throw CLI::RuntimeError(run_demo(*options)); });
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#include "app/form_runner.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/commands.h"
+#include "app/page_renderer.h"
+#include "appdata/globals.h"
+#include "appdata/host_settings.h"
+#include "loanform/voska.h"
+#include "runtime/window/desktop_windows.h"
+#include "runtime/window/window_system.h"
+
+namespace app {
+namespace {
+
+std::string login_name() {
+  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+    return entry->pw_name;
+  }
+  const char* user = std::getenv("USER");
+  return user != nullptr ? user : "";
+}
+
+bool display_available() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options) {
+  if (!options.batch) {
+    if (display_available()) {
+      if (auto desktop = runtime::window::make_desktop_windows(page_metafile_renderer())) return desktop;
+      // make_desktop_windows has said why; the run goes on without windows.
+    } else {
+      std::cerr << "No hay pantalla disponible: la ejecución sigue sin ventanas.\n";
+    }
+  }
+  runtime::window::BatchAnswers answers = options.answers;
+  if (!answers.preview_dir.empty() && !answers.pages.paint) answers.pages = page_metafile_renderer();
+  return runtime::window::make_batch_windows(std::move(answers));
+}
+
+}  // namespace
+
+int run_loan_form(const FormRunOptions& options) {
+  appdata::GLO.EMPRESA.clear();
+  appdata::GLO.USUARIO.clear();
+  if (const runtime::Status loaded = appdata::load_host_settings(); !loaded) {
+    std::cerr << loaded.message() << "\n";
+    return kExitFailed;
+  }
+  if (options.company) appdata::GLO.EMPRESA = *options.company;
+  if (options.user) appdata::GLO.USUARIO = *options.user;
+  if (appdata::GLO.USUARIO.blank()) appdata::GLO.USUARIO = login_name();
+
+  runtime::window::set_windows(choose_windows(options));
+  VOSKA();
+  runtime::window::set_windows(nullptr);
+  return appdata::GLOBALRESPONSE == 1 ? kExitCompleted : kExitCancelled;
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// `voska print`: the whole run of the loan form for one loan.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/commands.h"
+#include "app/form_runner.h"
+#include "app/loan_loader.h"
+#include "appdata/database.h"
+#include "appdata/output_device.h"
+
+namespace app {
+namespace {
+
+struct PrintOptions {
+  std::string db;
+  std::string employee;
+  std::string loan;
+  std::string font;
+  FormRunOptions run;
+};
+
+// "Typeface,size,colour,style": size in points (default 8), colour a Windows colour value
+// (default -1, the report's), style the weight plus 0x1000 italic (default 400).
+std::optional<runtime::window::FontChoice> parse_font(const std::string& text, std::string& error) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+  if (parts.empty() || parts[0].empty() || parts.size() > 4) {
+    error = "La fuente debe escribirse \"Tipo,tamaño,color,estilo\": " + text;
+    return std::nullopt;
+  }
+  runtime::window::FontChoice font{parts[0], 8, -1, 400};
+  try {
+    if (parts.size() > 1 && !parts[1].empty()) font.size = std::stoi(parts[1]);
+    if (parts.size() > 2 && !parts[2].empty()) font.color = std::stoi(parts[2], nullptr, 0);
+    if (parts.size() > 3 && !parts[3].empty()) font.style = std::stoi(parts[3], nullptr, 0);
+  } catch (const std::exception&) {
+    error = "La fuente tiene un número que no se entiende: " + text;
+    return std::nullopt;
+  }
+  if (font.size <= 0) {
+    error = "El tamaño de la fuente debe ser mayor que cero: " + text;
+    return std::nullopt;
+  }
+  return font;
+}
+
+int run_print(PrintOptions& options) {
+  runtime::window::BatchAnswers& answers = options.run.answers;
+  if (!options.font.empty()) {
+    std::string error;
+    answers.device.font = parse_font(options.font, error);
+    if (!answers.device.font) {
+      std::cerr << error << "\n";
+      return kExitUsage;
+    }
+  }
+  if (const auto refused = appdata::refuse_unfitting_choice(answers.device)) {
+    std::cerr << *refused << "\n";
+    return kExitUsage;
+  }
+  const int loaded = open_and_load_loan(options.db, options.employee, options.loan);
+  if (loaded != kExitCompleted) return loaded;
+  const int result = run_loan_form(options.run);
+  appdata::close_database();
+  return result;
+}
+
+}  // namespace
+
+void add_print_command(CLI::App& voska) {
+  auto options = std::make_shared<PrintOptions>();
+  runtime::window::DeviceChoice& device = options->run.answers.device;
+  device.destination = "Impresora";
+  CLI::App* command = voska.add_subcommand("print", "Imprime el Formato de Libranza de un préstamo");
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required();
+  command->add_option("--employee", options->employee, "Código del empleado")->required();
+  command->add_option("--loan", options->loan, "Número del préstamo")->required();
+  command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");
+  command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")->capture_default_str();
+  command->add_option("--printer", device.printer, "Impresora que queda como actual");
+  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript")
+      ->capture_default_str();
+  command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)");
+  command->add_option("--copies", device.copies, "Número de copias")->check(CLI::Range(1, 999))->capture_default_str();
+  command->add_flag("--landscape", device.landscape, "Hoja apaisada");
+  command->add_option("--font", options->font, "Fuente para todo el formato: \"Tipo,tamaño,color,estilo\"");
+  command->add_flag("--cancel", options->run.answers.cancel, "Cancela el diálogo de salida");
+  command->add_flag("--print,!--no-print", options->run.answers.print,
+                    "Lo que responde la vista previa: imprimir (por omisión) o cerrar sin imprimir");
+  command->add_option("--preview-dir", options->run.answers.preview_dir,
+                      "Escribe cada página de la vista previa como PNG en esta carpeta");
+  command->add_option("--empresa", options->run.company, "Nombre de la empresa del encabezado");
+  command->add_option("--usuario", options->run.user, "Usuario del encabezado");
+  command->callback([options] { throw CLI::RuntimeError(run_print(*options)); });
+}
+
+}  // namespace app

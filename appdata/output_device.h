@@ -1,0 +1,23 @@
+// O_GETDEV: the output-device dialog of the output module.
+//
+// Asks the window layer's current backend for the user's choice and fills the output
+// settings PVT; on cancel PVT.PROCESO is left all blanks. On accept it also makes the chosen
+// printer current and sets PVT.SAVPRINTER to it, so that the restore at the end of a full run
+// puts back the printer that was current. Runs on the procedure's thread; PVT is per process.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "runtime/window/device_choice.h"
+
+namespace appdata {
+
+void O_GETDEV();
+
+// Returns the message for a choice whose values do not fit the output settings (a file name
+// over 60 characters, a device over 30, a typeface over 20), or nullopt when it fits. Such
+// values are refused, never cut, so that nothing is written under a name the user did not give.
+std::optional<std::string> refuse_unfitting_choice(const runtime::window::DeviceChoice& choice);
+
+}  // namespace appdata

@@ -1,0 +1,158 @@
+#include "loanform/loan_form_run.h"
+
+#include <string>
+
+#include "appdata/globals.h"
+#include "appdata/output_device.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "loanform/disk_text_file.h"
+#include "loanform/lookups.h"
+#include "loanform/output_completion.h"
+#include "loanform/voska.h"
+#include "output/report_bindings.h"
+#include "output/voska001.h"
+#include "runtime/core/stop.h"
+#include "runtime/printer/printer.h"
+#include "runtime/values/dates.h"
+#include "runtime/window/window_system.h"
+
+namespace loanform {
+
+using appdata::GLO;
+using appdata::PVT;
+
+LoanFormRun::LoanFormRun() {
+  // Set-up, with nothing shown to the user.
+  local_response_ = 0;
+  counters_.percent = 0;
+  LOC_ = std::make_unique<output::Loc>();
+  QCP_ = std::make_unique<schedule::Qcp>();
+  QLI_ = std::make_unique<schedule::Qli>();
+  RPT_ = output::ReportVariables{};
+  sql_text_ = std::make_unique<schedule::SqlText>();
+  export_ = std::make_unique<output::Export>(*QLI_, *LOC_, RPT_);
+
+  runtime::Result<runtime::report::Layout> layout = output::report_layout();
+  if (!layout) runtime::stop(layout.message());
+  runtime::report::Bindings bindings;
+  output::bind_report(bindings, *QLI_, *LOC_, RPT_);
+  runtime::Result<std::unique_ptr<runtime::report::Report>> report =
+      runtime::report::Report::create(*layout, std::move(bindings));
+  if (!report) runtime::stop(report.message());
+  report_ = std::move(*report);
+
+  runtime::window::WindowSystem& windows = runtime::window::windows();
+  counters_.shown_percent = 0;
+  progress_window_ = windows.create_progress_window(output::progress_window_layout());
+  progress_ = std::make_unique<output::ProgressDisplay>(counters_, *progress_window_, windows);
+
+  preview_queue_ = std::make_unique<runtime::report::PreviewQueue>();
+  preview_ = std::make_unique<appdata::PrintPreviewClass>();
+}
+
+LoanFormRun::~LoanFormRun() = default;
+
+void LoanFormRun::run() {
+  run_steps();
+  exit_step();
+}
+
+void LoanFormRun::run_steps() {
+  runtime::window::WindowSystem& windows = runtime::window::windows();
+
+  // Lookups: a missing class, employee or payroll type ends the run with its message.
+  if (const auto missing = read_class_employee_and_payroll_type()) {
+    windows.message_box(*missing);
+    return;
+  }
+  read_payment_form();
+
+  // Output device and printer settings.
+  GLO.FECHA = runtime::today();
+  GLO.HORA = runtime::time_of_day();
+  PVT.PROCESO = "TRMB";
+  appdata::O_GETDEV();
+  if (PVT.PROCESO.blank()) return;
+  local_response_ = 2;
+  appdata::GLOBALREQUEST = 0;
+  appdata::GLOBALRESPONSE = 0;
+  apply_printer_settings();
+
+  // Progress window and report.
+  progress_->start_phase(appdata::records(appdata::MSP));
+  open_progress_and_report();
+
+  // Schedule, printing and completion.
+  schedule::Schedule engine(*QLI_, *QCP_, *LOC_, *sql_text_, *progress_);
+  engine.generate_schedule();
+  progress_->start_phase(static_cast<int32_t>(QLI_->count()));
+  output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
+  if (const runtime::Status printed = printer.print_form(); !printed) windows.warning(printed.message());
+  local_response_ = 1;
+  OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows);
+  completion.complete_output();
+  // Closing prints the previewed pages when the user chose to; a failed print is told.
+  if (const runtime::Status closed = report_->close(); !closed) windows.message_box(closed.message());
+  if (const runtime::Status exported = export_->export_schedule(); !exported) windows.warning(exported.message());
+  runtime::printer::set_device_name(PVT.SAVPRINTER.clipped());
+  runtime::printer::set_print_to_file(false);
+  preview_queue_->empty();
+}
+
+void LoanFormRun::apply_printer_settings() {
+  if (PVT.DESTINO == "Disco") {
+    PVT.SAVPRINTER = runtime::first_chars(runtime::printer::device_name(), decltype(PVT.SAVPRINTER)::kCapacity);
+    runtime::printer::set_device_name(PVT.GENPRINT.view());
+    runtime::printer::set_print_to_file(true);
+    runtime::printer::set_print_to_file_name(PVT.TMPFILE.clipped());
+  }
+  runtime::printer::set_copies(PVT.NCOPIAS);
+}
+
+void LoanFormRun::open_progress_and_report() {
+  progress_window_->open();
+  counters_.shown_percent = 0;
+  progress_window_->set_percent(0);
+  progress_window_->set_title("Generando Reporte");
+  progress_window_->set_text("?PROGRESS:USERSTRING", "");
+  progress_window_->redisplay();
+
+  if (const runtime::Status opened = report_->open(); !opened) runtime::stop(opened.message());
+  if (PVT.SLCFONT != 0) {
+    runtime::report::Font font;
+    font.typeface = std::string(PVT.TYPEFACE.clipped());
+    font.size = PVT.FONTSIZE;
+    font.colour = PVT.FONTCOLOR;
+    font.style = PVT.FONTSTYLE;
+    for (int control = 1; control <= report_->highest_control_number(); ++control) report_->set_font(control, font);
+  }
+  if (PVT.LANDSCAPE != 0) report_->set_landscape(true);
+  report_->set_preview_queue(*preview_queue_);
+}
+
+void LoanFormRun::exit_step() {
+  QLI_->empty();
+  appdata::GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : 2);
+  // Clean-up, in this order.
+  runtime::window::windows().end_pending_events();
+  LOC_.reset();  // the working-state block (with the period group it is kept beside)
+  preview_.reset();
+  preview_queue_.reset();
+  progress_.reset();
+  progress_window_.reset();
+  report_.reset();
+  export_.reset();  // QDATA, Q_FIELDPAR, QHL
+  sql_text_.reset();
+  QLI_.reset();
+  QCP_.reset();
+}
+
+}  // namespace loanform
+
+extern "C" void VOSKA() {
+  // The thread's disk text file exists from its first call on.
+  (void)loanform::disk_text_file();
+  loanform::LoanFormRun run;
+  run.run();
+}

@@ -1,0 +1,57 @@
+// LoanFormRun: one call of the loan form, with everything the call owns.
+//
+// The state is created when the call starts and released by the exit step, in its fixed
+// order; nothing survives the call but the thread's disk text file. Not thread-safe: a run
+// belongs to the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "appdata/print_preview.h"
+#include "output/export_rows.h"
+#include "output/form_printer.h"
+#include "output/loc.h"
+#include "output/progress.h"
+#include "output/report_variables.h"
+#include "runtime/report/preview_queue.h"
+#include "runtime/report/report.h"
+#include "runtime/window/progress_window.h"
+#include "schedule/installments.h"
+#include "schedule/schedule.h"
+
+namespace loanform {
+
+class LoanFormRun {
+ public:
+  LoanFormRun();
+  ~LoanFormRun();
+  LoanFormRun(const LoanFormRun&) = delete;
+  LoanFormRun& operator=(const LoanFormRun&) = delete;
+
+  // Runs the whole form; every way out passes through the exit step.
+  void run();
+
+ private:
+  // The steps from the lookups to the export; returns early on any way out.
+  void run_steps();
+  void apply_printer_settings();
+  void open_progress_and_report();
+  void exit_step();
+
+  int32_t local_response_ = 0;
+  std::unique_ptr<schedule::Qli> QLI_;
+  std::unique_ptr<schedule::Qcp> QCP_;
+  std::unique_ptr<output::Loc> LOC_;  // the period group, the working state and the form's texts
+  std::unique_ptr<schedule::SqlText> sql_text_;
+  output::ReportVariables RPT_;
+  std::unique_ptr<output::Export> export_;
+  std::unique_ptr<runtime::report::Report> report_;
+  output::ProgressCounters counters_;
+  std::unique_ptr<runtime::window::ProgressWindow> progress_window_;
+  std::unique_ptr<output::ProgressDisplay> progress_;
+  std::unique_ptr<runtime::report::PreviewQueue> preview_queue_;
+  std::unique_ptr<appdata::PrintPreviewClass> preview_;
+};
+
+}  // namespace loanform

@@ -1,0 +1,85 @@
+#include "loanform/output_completion.h"
+
+#include <cstdio>
+
+#include "appdata/globals.h"
+#include "runtime/values/text.h"
+
+namespace loanform {
+
+using appdata::PVT;
+
+std::string page_copy_name(std::string_view base_name, int32_t number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(number));
+  return std::string(base_name) + digits + ".wmf";
+}
+
+void OutputCompletion::report_failure(const runtime::Status& status) {
+  if (!status) windows_.warning(status.message());
+}
+
+void OutputCompletion::complete_output() {
+  report_failure(report_.end_page());
+  copied_ = 0;
+  const bool metafile = runtime::upper(PVT.DESTINO.clipped()) == runtime::upper("MetaFile");
+  if (metafile) {
+    const std::string base_name(PVT.TMPFILE.clipped());
+    copy_pages(base_name);
+    if (copied_ > 0) write_index(base_name);
+  }
+  if (preview() != 0) report_.set_flush_preview(true);
+}
+
+void OutputCompletion::copy_pages(const std::string& base_name) {
+  const size_t pages = queue_.count();
+  for (size_t row = 1; row <= pages; ++row) {
+    queue_.get(row);
+    disk_.set_name(queue_.FILENAME.clipped());
+    bool usable = false;
+    if (disk_.open_read_deny_all()) {
+      const runtime::Result<int64_t> size = disk_.size();
+      usable = size.is_ok() && *size != 0;
+      (void)disk_.close();
+    }
+    if (!usable) continue;  // a missing or empty page is skipped without a message
+    // A copy that fails is reported and not counted, so the index lists only real copies.
+    const runtime::Status copied = disk_.copy_to(page_copy_name(base_name, copied_ + 1));
+    if (!copied) {
+      report_failure(copied);
+      continue;
+    }
+    ++copied_;
+  }
+}
+
+void OutputCompletion::write_index(const std::string& base_name) {
+  disk_.set_name(base_name + ".wsy");
+  // An index of an earlier run is replaced; a missing one is simply created.
+  if (disk_.open_read_write_deny_write()) (void)disk_.close();
+  (void)disk_.remove();
+  runtime::Status status = disk_.create();
+  if (status) status = disk_.open_read_write_deny_write();
+  if (status) {
+    disk_.STRING = kIndexFirstRecord;
+    status = disk_.append();
+  }
+  for (int32_t k = 1; status && k <= copied_; ++k) {
+    disk_.STRING = page_copy_name(base_name, k);
+    status = disk_.append();
+  }
+  const runtime::Status closed = disk_.close();
+  if (status) status = closed;
+  report_failure(status);
+}
+
+uint8_t OutputCompletion::preview() {
+  preview_.init(queue_);
+  preview_.maximize = true;
+  preview_.zoom_controls = true;
+  const uint8_t result = preview_.display(0, 1, 1, 1);
+  preview_.kill();
+  return result;
+}
+
+}  // namespace loanform

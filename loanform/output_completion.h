@@ -1,0 +1,51 @@
+// The end of a form's output: the last page, the disk copies of the "MetaFile" destination
+// with their index file, the preview, and the decision to print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "appdata/print_preview.h"
+#include "runtime/files/text_file.h"
+#include "runtime/report/preview_queue.h"
+#include "runtime/report/report.h"
+#include "runtime/window/window_system.h"
+
+namespace loanform {
+
+// The fixed first record of the index file.
+inline constexpr std::string_view kIndexFirstRecord =
+    "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
+
+// The name of page copy `number`: the base name, the number in three digits with leading
+// zeros (four and more digits from 1000 on), ".wmf".
+std::string page_copy_name(std::string_view base_name, int32_t number);
+
+class OutputCompletion {
+ public:
+  OutputCompletion(runtime::report::Report& report, runtime::report::PreviewQueue& queue,
+                   appdata::PrintPreviewClass& preview, runtime::TextFile& disk_file,
+                   runtime::window::WindowSystem& windows)
+      : report_(report), queue_(queue), preview_(preview), disk_(disk_file), windows_(windows) {}
+
+  // Ends the last page, writes the "MetaFile" copies and index, shows the preview and turns
+  // the report's flush-preview on when the user chose to print.
+  void complete_output();
+  // Shows the preview; returns its result.
+  uint8_t preview();
+
+ private:
+  void copy_pages(const std::string& base_name);
+  void write_index(const std::string& base_name);
+  // Tells the user about a file that could not be written; the run goes on.
+  void report_failure(const runtime::Status& status);
+
+  runtime::report::Report& report_;
+  runtime::report::PreviewQueue& queue_;
+  appdata::PrintPreviewClass& preview_;
+  runtime::TextFile& disk_;
+  runtime::window::WindowSystem& windows_;
+  int32_t copied_ = 0;
+};
+
+}  // namespace loanform
