@@ -125,7 +125,9 @@ TEST_F(Payments, AreAppliedInTheTurnWhoseDateReachesThem) {
     EXPECT_EQ(interest[0], c.interest1);
     EXPECT_EQ(interest[1], c.interest2);
     EXPECT_EQ(interest[2], c.interest3);
-    if (std::string(c.mode) == "X") EXPECT_EQ(balance[0], 900000);
+    if (std::string(c.mode) == "X") {
+      EXPECT_EQ(balance[0], 900000);
+    }
   }
 }
 

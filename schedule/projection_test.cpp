@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"LowerCaseC", {2023, 2, 15}, 15, "c", {{2023, 2, 15}, {2023, 2, 28}, {2023, 3, 17}, {2023, 4, 1}}},
         // 365-day installments step a whole year, never the low eight bits of the step.
         DateCase{"YearlyInstallments", {2023, 3, 1}, 365, "", {{2023, 3, 1}, {2024, 2, 29}, {2025, 2, 28}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DateCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Projection, InterestAboveTheInstallmentIsCapitalized) {
   MSP.VLR_CUOTA = 15000;  // interest of the first turn is 20,000
@@ -194,7 +194,9 @@ TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
     } else {
       ASSERT_FALSE(r.empty());
       EXPECT_EQ(r.back().SALDO, 0);
-      if (c.divisor == 0) EXPECT_EQ(r[0].V_S, 0);
+      if (c.divisor == 0) {
+        EXPECT_EQ(r[0].V_S, 0);
+      }
     }
   }
 }
