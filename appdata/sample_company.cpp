@@ -206,7 +206,7 @@ Status load_sample_company(runtime::sql::Connection& db) {
   // mode "A", insurance, and a ledger with paid installments, a prepayment between two
   // installment dates, a "P" capital row, a blank-state row and a concept CPT lacks.
   insert_loan(in, {"1001", "P-2024-001", "Libre inversión vehículo", "2024-01-05", "2024-01-10", "LIBR",
-                   "2024-01-15", 12000000, 12000000, 2150000, 720, 15, "A", 18, 2000000, 15, 320000, 0.05, "C",
+                   "2024-01-15", 12000000, 12000000, 2150000, 720, 15, "A", 18, 4000000, 15, 320000, 0.05, "C",
                    "NOMINA"});
   insert_ledger(in, "1001", "P-2024-001",
                 {{"2024-01-05", "0305", "C", 12000000, 0, "", 0, ""},
