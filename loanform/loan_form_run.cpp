@@ -14,6 +14,7 @@
 #include "output/voska001.h"
 #include "runtime/core/stop.h"
 #include "runtime/printer/printer.h"
+#include "runtime/report/font_lookup.h"
 #include "runtime/values/dates.h"
 #include "runtime/window/window_system.h"
 
@@ -119,9 +120,15 @@ void LoanFormRun::open_progress_and_report() {
   progress_window_->redisplay();
 
   if (const runtime::Status opened = report_->open(); !opened) runtime::stop(opened.message());
-  if (PVT.SLCFONT != 0) {
+  // A typeface that cannot print as asked would silently become another: the form keeps its
+  // own fonts instead, and the user is told.
+  const std::string typeface(PVT.TYPEFACE.clipped());
+  if (PVT.SLCFONT != 0 && !runtime::report::typeface_available(typeface)) {
+    runtime::window::windows().warning("La fuente \"" + typeface +
+                                       "\" no está instalada: el formato se imprime con sus propias fuentes.");
+  } else if (PVT.SLCFONT != 0) {
     runtime::report::Font font;
-    font.typeface = std::string(PVT.TYPEFACE.clipped());
+    font.typeface = typeface;
     font.size = PVT.FONTSIZE;
     font.colour = PVT.FONTCOLOR;
     font.style = PVT.FONTSTYLE;
