@@ -37,3 +37,13 @@ void BM_PackedSetFraction(benchmark::State& state) {
 BENCHMARK(BM_PackedSetFraction);
 
 }  // namespace
+
+namespace {
+
+void BM_PictureFormatKeyAsDate(benchmark::State& state) {
+  const runtime::Picture picture = *runtime::Picture::parse("@d6.");
+  for (auto _ : state) benchmark::DoNotOptimize(picture.format_text("739000  "));
+}
+BENCHMARK(BM_PictureFormatKeyAsDate);
+
+}  // namespace

@@ -214,6 +214,14 @@ std::string Picture::format(double value) const {
 
 std::string Picture::format_text(std::string_view text) const {
   if (kind_ == Kind::kText) return std::string(first_chars(text, width_));
+  // Plain digits (a list key holding a day number) need no decimal parse.
+  const std::string_view trimmed = clip(text.substr(std::min(text.find_first_not_of(' '), text.size())));
+  if (!trimmed.empty() && trimmed.size() <= 15 &&
+      trimmed.find_first_not_of("0123456789") == std::string_view::npos) {
+    int64_t whole = 0;
+    for (const char c : trimmed) whole = whole * 10 + (c - '0');
+    return format(static_cast<double>(whole));
+  }
   const auto number = read_grouped_number(text);
   return format(number ? number->to_real() : 0.0);
 }
