@@ -11,7 +11,7 @@
 #include "appdata/globals.h"
 #include "appdata/host_settings.h"
 #include "loanform/voska.h"
-#include "runtime/window/desktop_windows.h"
+#include "runtime/window/desktop_module.h"
 #include "runtime/window/window_system.h"
 
 namespace app {
@@ -34,8 +34,8 @@ bool display_available() {
 std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options) {
   if (!options.batch) {
     if (display_available()) {
-      if (auto desktop = runtime::window::make_desktop_windows(page_metafile_renderer())) return desktop;
-      // make_desktop_windows has said why; the run goes on without windows.
+      if (auto desktop = runtime::window::load_desktop_windows(page_metafile_renderer())) return desktop;
+      // The loader has said why; the run goes on without windows.
     } else {
       std::cerr << "No hay pantalla disponible: la ejecución sigue sin ventanas.\n";
     }
