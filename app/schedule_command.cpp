@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/loan_loader.h"
 #include "appdata/database.h"
+#include "appdata/read_snapshot.h"
 #include "appdata/records.h"
 #include "loanform/lookups.h"
 #include "runtime/values/dates.h"
@@ -120,7 +121,10 @@ int run_schedule(const ScheduleOptions& options) {
   schedule::SqlText sql_text;
   StderrProgress progress;
   schedule::Schedule engine(qli, qcp, loc, sql_text, progress);
-  engine.generate_schedule();
+  {
+    const appdata::ReadSnapshot snapshot;
+    engine.generate_schedule();
+  }
   if (options.format == "json") {
     print_json(qli);
   } else if (options.format == "csv") {

@@ -55,8 +55,9 @@ CREATE TABLE CPR (
   F_FINAL       DATE,
   PRIMARY KEY (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO)
 );
--- Serves the calendar statement: equal type and class, ordered by month and period.
-CREATE INDEX CPR_CONSULTA ON CPR (TIPO_NOM, CLASE_NOM, MES, PERIODO, Ano);
+-- Serves the calendar statement: equal type and class, ordered by month and period; it holds
+-- every column, so the rows come from the index alone.
+CREATE INDEX CPR_CONSULTA ON CPR (TIPO_NOM, CLASE_NOM, MES, PERIODO, Ano, F_INICIO, F_FINAL);
 
 CREATE TABLE PCD (
   TIPO_NOM      VARCHAR(4) NOT NULL,

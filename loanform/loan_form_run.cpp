@@ -4,6 +4,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/output_device.h"
+#include "appdata/read_snapshot.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "loanform/disk_text_file.h"
@@ -55,7 +56,10 @@ LoanFormRun::LoanFormRun() {
 LoanFormRun::~LoanFormRun() = default;
 
 void LoanFormRun::run() {
-  run_steps();
+  {
+    const appdata::ReadSnapshot snapshot;
+    run_steps();
+  }
   exit_step();
 }
 

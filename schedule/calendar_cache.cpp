@@ -7,24 +7,39 @@ namespace schedule {
 
 using appdata::CPR;
 
-void CalendarCache::run(std::string_view text, const std::function<void(bool accepted)>& check) {
-  auto found = statements_.find(std::string(text));
-  if (found == statements_.end()) {
-    const bool accepted = appdata::sql(CPR, text);
-    check(accepted);
-    std::vector<Row> rows;
-    while (appdata::ACCESS_CPR.next() == 0) {
-      rows.push_back(Row{CPR.TIPO_NOM, CPR.CLASE_NOM, CPR.Ano, CPR.MES, CPR.PERIODO, CPR.F_INICIO, CPR.F_FINAL});
-    }
-    found = statements_.emplace(std::string(text), std::move(rows)).first;
+void CalendarCache::run(std::string_view head, std::string_view year, std::string_view year_digits,
+                        std::string_view tail, const std::function<void(bool accepted)>& check) {
+  const std::string text = std::string(head) + std::string(year) + std::string(tail);
+  if (text == last_statement_) {  // the usual case: the installment's year has not changed
+    position_ = 0;
+    return;
   }
-  rows_ = &found->second;
+  const std::string key = std::string(head) + '\n' + std::string(tail);
+  auto found = reads_.find(key);
+  // Year texts of one length compare as the database compares them: character by character.
+  if (found == reads_.end() || found->second.year_digits.size() != year_digits.size() ||
+      found->second.year_digits > year_digits) {
+    check(appdata::sql(CPR, text));
+    Read read{std::string(year_digits), {}};
+    while (appdata::ACCESS_CPR.next() == 0) {
+      read.rows.push_back(Row{CPR.TIPO_NOM, CPR.CLASE_NOM, CPR.Ano, CPR.MES, CPR.PERIODO, CPR.F_INICIO, CPR.F_FINAL});
+    }
+    found = reads_.insert_or_assign(key, std::move(read)).first;
+  }
+  rows_.clear();
+  for (const Row& row : found->second.rows) {
+    if (row.Ano.view() >= year_digits) rows_.push_back(&row);
+  }
+  last_statement_ = text;
   position_ = 0;
 }
 
-bool CalendarCache::next() {
-  if (rows_ == nullptr || position_ >= rows_->size()) return false;
-  const Row& row = (*rows_)[position_++];
+const CalendarCache::Row* CalendarCache::next() {
+  if (position_ >= rows_.size()) return nullptr;
+  return rows_[position_++];
+}
+
+void CalendarCache::load(const Row& row) {
   CPR.TIPO_NOM = row.TIPO_NOM.view();
   CPR.CLASE_NOM = row.CLASE_NOM.view();
   CPR.Ano = row.Ano.view();
@@ -32,7 +47,6 @@ bool CalendarCache::next() {
   CPR.PERIODO = row.PERIODO.view();
   CPR.F_INICIO = row.F_INICIO;
   CPR.F_FINAL = row.F_FINAL;
-  return true;
 }
 
 }  // namespace schedule

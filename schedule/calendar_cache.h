@@ -1,17 +1,20 @@
-// CalendarCache: the payroll-period statements of one projection, answered once each.
+// CalendarCache: the payroll-period statements of one projection, read from the database once.
 //
-// The projection sends one calendar statement per installment, and the text only changes
-// with the installment's year. Nothing writes the calendar during a run, so the first time a
-// text is sent its rows are read and kept, and every later send of the same text replays
-// them into the CPR record exactly as the file would deliver them. One cache belongs to one
-// call of the procedure, on its thread.
+// The projection sends one calendar statement per installment; its text changes only with
+// the installment's year, and the years only grow. Nothing writes the calendar during a run,
+// so the rows of the first statement of an employee's payroll type and class (every period
+// from that year on, in the statement's order) answer every later statement of the same type
+// and class: the same text replays them, a later year's text takes those whose year is not
+// earlier, in the same order. Only a statement that no earlier one covers goes to the
+// database. The caller loads into the CPR record the rows it takes, as reading them would.
+// One cache belongs to one call of the procedure, on its thread.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/values/dates.h"
@@ -21,13 +24,6 @@ namespace schedule {
 
 class CalendarCache {
  public:
-  // Sends `text` to the CPR file, or takes its kept rows when it was sent before.
-  // `check` receives whether the database accepted a statement it was sent.
-  void run(std::string_view text, const std::function<void(bool accepted)>& check);
-  // Puts the next row of the last statement into CPR; false when none is left.
-  bool next();
-
- private:
   // The CPR fields a calendar row delivers.
   struct Row {
     runtime::Cstring<5> TIPO_NOM;
@@ -39,8 +35,26 @@ class CalendarCache {
     runtime::DayNumber F_FINAL = 0;
   };
 
-  std::unordered_map<std::string, std::vector<Row>> statements_;
-  const std::vector<Row>* rows_ = nullptr;
+  // The statement `head + year + tail`, whose condition on the year is `CPR.Ano >= year`
+  // (the literal `year`, holding `year_digits`): answered from the rows of an earlier
+  // statement with the same head and tail and an earlier or equal year, else sent to the CPR
+  // file. `check` receives whether the database accepted a statement it was sent.
+  void run(std::string_view head, std::string_view year, std::string_view year_digits, std::string_view tail,
+           const std::function<void(bool accepted)>& check);
+  // The next row of the last statement, without touching CPR; null when none is left.
+  const Row* next();
+  // Puts `row` into the CPR record, as reading it from the file would.
+  static void load(const Row& row);
+
+ private:
+  struct Read {
+    std::string year_digits;  // the year of the statement that was sent
+    std::vector<Row> rows;    // its rows, in the order the database gave them
+  };
+
+  std::map<std::string, Read, std::less<>> reads_;  // by head and tail
+  std::string last_statement_;                      // the text whose rows rows_ holds
+  std::vector<const Row*> rows_;                    // the last statement's rows
   size_t position_ = 0;
 };
 

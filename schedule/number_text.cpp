@@ -1,6 +1,7 @@
 #include "schedule/number_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "runtime/values/decimal.h"
@@ -9,11 +10,7 @@ namespace schedule {
 
 std::string number_text(double value) {
   if (!std::isfinite(value) || value == 0) return "0";
-  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return buf;
-  }
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
   const runtime::Decimal cents =
       runtime::Decimal::from_real(value).round(*runtime::Decimal::parse("0.01"));
   char buf[64];

@@ -1,6 +1,7 @@
 #include "schedule/schedule.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "appdata/records.h"
@@ -244,7 +245,9 @@ void Schedule::compute_interest() {
   LOC.DIAS_INT = MSP.DIAS_INT;
   LOC.BASE_DIAS = MSP.CALENDARIO == "J" ? 365.25 : 360;
   LOC.TASA = MSP.I / 100 / LOC.BASE_DIAS * LOC.DIAS_INT;
-  LOC.INTERES = Decimal::from_real(LOC.SALDO * LOC.TASA).round(Decimal::from_int(1)).to_real();
+  // The product taken to decimal (15 significant digits) and rounded to a whole unit.
+  const std::optional<int64_t> interest = runtime::round_to_whole(LOC.SALDO * LOC.TASA);
+  LOC.INTERES = interest ? static_cast<double>(*interest) : 0;
   if (!(LOC.INTERES > 0)) LOC.INTERES = 0;
   if (MSP.TIPO_INT == "V") {
     LOC.SALDO -= LOC.ABONOS;
@@ -265,18 +268,27 @@ void Schedule::find_payroll_period() {
   LOC.PRDPAG.clear();
   const int32_t date = whole_days(LOC.FECHA_CUOTA);
   LOC.ANO = runtime::year_of(date);
-  SQL_TEXT = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + appdata::FNSQLFMT(EMP.TIPO_NOM.view()) + " AND " +
-             " CPR.CLASE_NOM = " + appdata::FNSQLFMT(EMP.CLASE_NOM.view()) + " AND " + " CPR.Ano >= " +
-             appdata::FNSQLFMT(std::to_string(static_cast<int64_t>(LOC.ANO))) + " ORDER BY CPR.MES,CPR.PERIODO";
-  calendar_.run(SQL_TEXT.clipped(), [this](bool accepted) { check_statement(accepted); });
-  while (calendar_.next()) {
-    if (CPR.F_INICIO > date) continue;
-    if (CPR.F_FINAL < date) continue;
-    LOC.ANOPAG = runtime::first_chars(CPR.Ano.view(), 4);
-    LOC.MESPAG = runtime::first_chars(CPR.MES.view(), 2);
-    LOC.PRDPAG = runtime::first_chars(CPR.PERIODO.view(), 2);
-    return;
+  const std::string head = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + appdata::FNSQLFMT(EMP.TIPO_NOM.view()) +
+                           " AND " + " CPR.CLASE_NOM = " + appdata::FNSQLFMT(EMP.CLASE_NOM.view()) + " AND " +
+                           " CPR.Ano >= ";
+  const std::string year_digits = std::to_string(static_cast<int64_t>(LOC.ANO));
+  const std::string year = appdata::FNSQLFMT(year_digits);
+  const std::string tail = " ORDER BY CPR.MES,CPR.PERIODO";
+  SQL_TEXT = head + year + tail;
+  calendar_.run(head, year, year_digits, tail, [this](bool accepted) { check_statement(accepted); });
+  // Rows are passed over where they stand; only the last row read reaches CPR, as after
+  // reading the file row by row.
+  const CalendarCache::Row* last = nullptr;
+  while (const CalendarCache::Row* row = calendar_.next()) {
+    last = row;
+    if (row->F_INICIO > date) continue;
+    if (row->F_FINAL < date) continue;
+    LOC.ANOPAG = runtime::first_chars(row->Ano.view(), 4);
+    LOC.MESPAG = runtime::first_chars(row->MES.view(), 2);
+    LOC.PRDPAG = runtime::first_chars(row->PERIODO.view(), 2);
+    break;
   }
+  if (last != nullptr) CalendarCache::load(*last);
 }
 
 void Schedule::period_deduction_lookup() {

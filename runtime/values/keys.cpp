@@ -1,5 +1,7 @@
 #include "runtime/values/keys.h"
 
+#include <cmath>
+
 #include <cassert>
 #include <string>
 
@@ -13,7 +15,11 @@ String<8> key_text(int64_t day) {
   return String<8>(std::to_string(magnitude));
 }
 
-String<8> key_text(double day) { return key_text(Decimal::from_real(day).to_int()); }
+String<8> key_text(double day) {
+  // Day numbers are whole: only a REAL with a fraction needs its 15 digits kept first.
+  if (day == std::trunc(day) && std::fabs(day) < 1e15) return key_text(static_cast<int64_t>(day));
+  return key_text(Decimal::from_real(day).to_int());
+}
 
 double key_value(std::string_view key) {
   double value = 0;

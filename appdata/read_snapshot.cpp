@@ -1,0 +1,24 @@
+#include "appdata/read_snapshot.h"
+
+#include "appdata/database.h"
+#include "appdata/records.h"
+
+namespace appdata {
+
+ReadSnapshot::ReadSnapshot() {
+  runtime::sql::Connection* db = current_connection();
+  if (db == nullptr) return;
+  const char* begin = db->engine() == runtime::sql::Engine::kPostgres
+                          ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                          : "BEGIN";
+  active_ = db->execute_script(begin).is_ok();
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  runtime::sql::Connection* db = current_connection();
+  if (!active_ || db == nullptr) return;
+  for (Table* table : all_tables()) table->end_statement();
+  (void)db->execute_script("COMMIT");
+}
+
+}  // namespace appdata
