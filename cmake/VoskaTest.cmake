@@ -6,7 +6,8 @@ function(voska_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "VOSKA_SOURCE_DIR=${PROJECT_SOURCE_DIR}\\;VOSKA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+                       PROPERTIES ENVIRONMENT "VOSKA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                  ENVIRONMENT_MODIFICATION "VOSKA_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()
 
 # voska_bench(<name> SOURCES <files...> LIBS <targets...>)
