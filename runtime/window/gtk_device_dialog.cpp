@@ -22,8 +22,10 @@ constexpr int32_t kItalic = 0x1000;
 constexpr int32_t kWeightMask = 0x0FFF;
 constexpr long kMaxFileNameCharacters = 60;
 
-// The font the report prints in unless the user changes it.
-constexpr const char* kReportFont = "Arial 8";
+// The font the report prints in unless the user changes it: Arial 8, which prints as its
+// metric-compatible Liberation Sans. The chooser lists installed families only, so it is
+// offered under the name it prints with.
+constexpr const char* kReportFont = "Liberation Sans 8";
 
 // A drop-down list of `items`; -1 when `wanted` is not among them.
 GtkWidget* make_drop_down(const std::vector<std::string>& items, const std::string& wanted, int* index) {
