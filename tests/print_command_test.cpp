@@ -1,0 +1,365 @@
+// The whole run of the loan form through the `voska print` command on the sample company:
+// each way out, the destinations and their case rules, the page copies and their index, the
+// preview's answer, the font override, landscape and a print to a real CUPS queue. What the
+// command writes is read back with pdftotext, pdfinfo, wmf2svg and openpyxl.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "appdata/test_database.h"
+#include "tests/readers.h"
+#include "tests/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using appdata::testing::TestDatabase;
+using appdata::testing::TestEngine;
+
+constexpr const char* kSampleEmployee = "1001";
+constexpr const char* kSampleLoan = "P-2024-001";
+// The texts of the form that have no control number: a font override does not reach them.
+const std::set<std::string> kUnnumberedCaptions = {"Impresion de Libranzas", "Prestamo No. :", "Plazo :",
+                                                   "Clase :",                "Amortizacion :", "Valor Prestamo :"};
+
+// A unique text for the page header (whose company field shows 40 characters), to find this
+// run's CUPS job among the others.
+std::string unique_marker() {
+  static int count = 0;
+  char marker[41];
+  std::snprintf(marker, sizeof marker, "E2E-%d-%lld-%03d", static_cast<int>(getpid()),
+                static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007),
+                ++count);
+  return marker;
+}
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t found; (found = text.find(end, start)) != std::string::npos; start = found + end.size()) {
+    lines.push_back(text.substr(start, found - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_up(TestEngine::kSqlite); }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  void set_up(TestEngine engine) {
+    db_ = std::make_unique<TestDatabase>(engine);
+    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
+    // The output settings hold file names of at most 60 characters: keep the folder short.
+    std::string folder = "/tmp/voska-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
+    ASSERT_EQ(init.exit_code, 0) << init.err;
+  }
+
+  static bool cups_available() { return env_or_null("CUPS_SERVER") && env_or_null("VOSKA_CUPS_QUEUE"); }
+
+  ProcessResult voska(std::vector<std::string> arguments) { return run_process(VOSKA_COMMAND, arguments, folder_); }
+
+  // `voska print` in batch for `loan` with the options `extra`.
+  ProcessResult print(const std::string& employee, const std::string& loan, std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {"print", "--db", db_->target(), "--employee", employee, "--loan", loan,
+                                          "--batch"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return voska(arguments);
+  }
+
+  // The names of the files the run left in the folder.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::unique_ptr<TestDatabase> db_;
+  fs::path folder_;
+};
+
+// Each way out before the report opens: its message on stderr, exit code 2, and nothing
+// written: no page copies, no index, no PDF, no spreadsheet.
+TEST_F(PrintCommandTest, WaysOutBeforeTheFormWriteNothing) {
+  // 1002 loses its employee record, 1004 its payroll type; 1003 has both a missing employee
+  // and a loan whose class CMP lacks: only the class is reported.
+  db_->run("DELETE FROM EMP WHERE EMPLEADO IN ('1002', '1003');"
+           "UPDATE EMP SET TIPO_NOM = 'X' WHERE EMPLEADO = '1004';");
+  struct Case {
+    const char* employee;
+    const char* loan;
+    const char* extra;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1006", "P-2024-031", "", "Clase de Prestamo no encontrado\n"},
+      {"1003", "P-2024-030", "", "Clase de Prestamo no encontrado\n"},
+      {"1002", "P-2023-014", "", "Empleado no localizado\n"},
+      {"1004", "P-2024-010", "", "Tipo de nomina no localizado\n"},
+      {kSampleEmployee, kSampleLoan, "--cancel", ""},
+      {kSampleEmployee, "P-1999-999", "", "No existe el préstamo P-1999-999 del empleado 1001.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.employee) + " " + c.loan + " " + c.extra);
+    for (const char* destination : {"MetaFile", "Disco"}) {
+      std::vector<std::string> extra = {"--dest", destination, "--file", path("salida")};
+      if (*c.extra != '\0') extra.push_back(c.extra);
+      const ProcessResult run = print(c.employee, c.loan, extra);
+      EXPECT_EQ(run.exit_code, 2) << run.err;
+      EXPECT_EQ(run.err, c.message);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(files(), std::set<std::string>{}) << destination;
+    }
+  }
+}
+
+class FullRunTest : public PrintCommandTest, public ::testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override { set_up(GetParam()); }
+};
+
+// The full run on each engine: the form as a PDF through "Disco" and the spreadsheet in the
+// current folder, which holds one row per printed schedule row, as `voska schedule` sees it.
+TEST_P(FullRunTest, PrintsTheFormAndExportsTheSchedule) {
+  const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "Disco", "--file", path("libranza.pdf")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(files(), (std::set<std::string>{"TRMB.xlsx", "libranza.pdf"}));
+
+  const std::string text = pdf_text(path("libranza.pdf"));
+  for (const char* expected : {"Impresion de Libranzas", "Comercializadora Andina de Alimentos", "MRODRIGUEZ",
+                               "Nómina Bogotá", "Gómez Restrepo Carlos Andrés", "P-2024-001", "Descuento por nómina",
+                               "12,000,000", "Pagina   2"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+
+  const ProcessResult schedule = voska({"schedule", "--db", db_->target(), "--employee", kSampleEmployee, "--loan",
+                                        kSampleLoan, "--format", "json"});
+  ASSERT_EQ(schedule.exit_code, 0) << schedule.err;
+  const nlohmann::json rows = nlohmann::json::parse(schedule.out)["rows"];
+  long long capital = 0;
+  for (const auto& row : rows) capital += row["V_K"].get<long long>();
+
+  const WorkbookSummary workbook = read_workbook(path("TRMB.xlsx"));
+  ASSERT_TRUE(workbook.read);
+  EXPECT_EQ(workbook.title, "Formato de Libranza VOSKA");
+  // The opening balance row comes first, then one row per schedule row.
+  EXPECT_EQ(workbook.data_rows, static_cast<int>(rows.size()) + 1);
+  EXPECT_EQ(workbook.capital, capital);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FullRunTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         [](const ::testing::TestParamInfo<TestEngine>& engine) {
+                           return appdata::testing::engine_name(engine.param);
+                         });
+
+// A payment form that FPF lacks, or none at all, prints with a blank description.
+TEST_F(PrintCommandTest, MissingPaymentFormPrintsWithABlankDescription) {
+  db_->run("UPDATE MSP SET FORMAPAGO = 'TARJETA' WHERE N_PRESTAMO = 'P-2024-001';");
+  for (const char* loan : {kSampleLoan, "P-2024-007"}) {
+    SCOPED_TRACE(loan);
+    const std::string employee = loan == std::string(kSampleLoan) ? kSampleEmployee : "1003";
+    const ProcessResult run = print(employee, loan, {"--dest", "Disco", "--file", path("libranza.pdf")});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string text = pdf_text(path("libranza.pdf"));
+    const size_t at = text.find("Forma de Pago :");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(line.find("Descuento"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Pago directo"), std::string::npos) << line;
+    EXPECT_NE(text.find("Impresion de Libranzas"), std::string::npos);
+  }
+}
+
+// "Disco" is compared case-sensitively with trailing blanks ignored: only "Disco   " sends the
+// pages to the file; "disco" and "DISCO" print to the current printer like any other text.
+TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
+  if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  struct Case {
+    const char* destination;
+    bool to_file;
+  };
+  for (const Case& c : {Case{"Disco   ", true}, Case{"disco", false}, Case{"DISCO", false}}) {
+    SCOPED_TRACE(std::string("[") + c.destination + "]");
+    fs::remove(path("libranza.pdf"));
+    const std::string marker = unique_marker();
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan,
+                                    {"--dest", c.destination, "--file", path("libranza.pdf"), "--printer",
+                                     env_or_null("VOSKA_CUPS_QUEUE"), "--empresa", marker});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fs::exists(path("libranza.pdf")), c.to_file);
+    if (c.to_file) {
+      EXPECT_NE(pdf_text(path("libranza.pdf")).find(marker), std::string::npos);
+    } else {
+      EXPECT_EQ(wait_for_jobs_with(marker).size(), 1u) << "the pages should have gone to the printer";
+    }
+  }
+}
+
+// "MetaFile" in any case, with a trailing blank, copies every page to <file>NNN.wmf and writes
+// the index <file>.wsy: the fixed first record, then one line per copy, lines ending in CR LF.
+TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {
+  for (const char* destination : {"metafile", "METAFILE", "MetaFile "}) {
+    SCOPED_TRACE(std::string("[") + destination + "]");
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const std::string base = path("libranza");
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", destination, "--file", base, "--no-print"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(files(), (std::set<std::string>{"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"}));
+    EXPECT_EQ(read_text(base + ".wsy"),
+              "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)\r\n" + base + "001.wmf\r\n" +
+                  base + "002.wmf\r\n");
+    for (const char* copy : {"libranza001.wmf", "libranza002.wmf"}) {
+      const auto texts = wmf_texts(path(copy));
+      ASSERT_TRUE(texts.has_value()) << copy;
+      bool header = false;
+      for (const SvgText& text : *texts) header = header || text.text == "Impresion de Libranzas";
+      EXPECT_TRUE(header) << copy;
+    }
+  }
+}
+
+// Copies numbered past this run's count, left by an earlier, longer run, stay on disk; the
+// new index lists only this run's copies. A file base with trailing blanks loses them.
+TEST_F(PrintCommandTest, ShorterRunLeavesEarlierCopiesAndRewritesTheIndex) {
+  const std::string base = path("libranza");
+  // Landscape gives the form three pages, portrait two.
+  ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base, "--landscape", "--no-print"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(fs::exists(base + "003.wmf"));
+  const std::string third_page = read_text(base + "003.wmf");
+
+  run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base + "   ", "--no-print"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_text(base + "003.wmf"), third_page);
+  const std::vector<std::string> index = lines_of(read_text(base + ".wsy"), "\r\n");
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index[1], base + "001.wmf");
+  EXPECT_EQ(index[2], base + "002.wmf");
+  for (const std::string& name : files()) EXPECT_EQ(name.find(' '), std::string::npos) << name;
+}
+
+// Closing the preview without printing prints nothing, while the MetaFile copies and the
+// index are already on disk. The same run with --print is the control: its job arrives at
+// the queue after the one that must not exist would have.
+TEST_F(PrintCommandTest, ClosingThePreviewPrintsNothingButKeepsTheCopies) {
+  if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  const std::string queue = env_or_null("VOSKA_CUPS_QUEUE");
+  const std::string silent = unique_marker();
+  const std::string printed = unique_marker();
+  ProcessResult run = print(kSampleEmployee, kSampleLoan,
+                            {"--dest", "MetaFile", "--file", path("libranza"), "--printer", queue, "--empresa", silent,
+                             "--no-print"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::exists(path("libranza001.wmf")));
+  EXPECT_TRUE(fs::exists(path("libranza.wsy")));
+
+  run = print(kSampleEmployee, kSampleLoan,
+              {"--dest", "MetaFile", "--file", path("control"), "--printer", queue, "--empresa", printed, "--print"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(wait_for_jobs_with(printed).size(), 1u);
+  EXPECT_TRUE(jobs_with(silent).empty());
+}
+
+// With a font override every numbered control of every band and page takes the font (here
+// Courier New bold in red, 0x0000FF); the captions without a number keep the form's Arial.
+// Without it every text keeps the form's own font.
+TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
+  struct Case {
+    const char* font;  // nullptr: no override
+    const char* family;
+    const char* weight;
+    const char* fill;
+  };
+  for (const Case& c : {Case{"Courier New,9,255,700", "Courier", "bold", "red"},
+                        Case{nullptr, "Helvetica", "normal", "black"}}) {
+    SCOPED_TRACE(c.font != nullptr ? c.font : "no override");
+    const std::string base = path(c.font != nullptr ? "override" : "plain");
+    std::vector<std::string> extra = {"--dest", "MetaFile", "--file", base, "--no-print"};
+    if (c.font != nullptr) extra.insert(extra.end(), {"--font", c.font});
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    int numbered = 0;
+    for (const char* page : {"001.wmf", "002.wmf"}) {
+      const auto texts = wmf_texts(base + page);
+      ASSERT_TRUE(texts.has_value()) << page;
+      ASSERT_FALSE(texts->empty()) << page;
+      for (const SvgText& text : *texts) {
+        SCOPED_TRACE(std::string(page) + ": " + text.text);
+        if (kUnnumberedCaptions.count(text.text) != 0) {
+          EXPECT_EQ(text.family, "Helvetica");
+          EXPECT_EQ(text.weight, "normal");
+          continue;
+        }
+        ++numbered;
+        EXPECT_EQ(text.family, c.family);
+        EXPECT_EQ(text.weight, c.weight);
+        EXPECT_EQ(text.fill, c.fill);
+      }
+    }
+    EXPECT_GT(numbered, 100);
+  }
+}
+
+// Landscape swaps the letter paper of every page.
+TEST_F(PrintCommandTest, LandscapeTurnsThePaper) {
+  struct Case {
+    bool landscape;
+    double width, height;
+  };
+  for (const Case& c : {Case{false, 612, 792}, Case{true, 792, 612}}) {
+    SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
+    std::vector<std::string> extra = {"--dest", "Disco", "--file", path("libranza.pdf")};
+    if (c.landscape) extra.push_back("--landscape");
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const PdfInfo info = pdf_info(path("libranza.pdf"));
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
+    EXPECT_EQ(info.pages, c.landscape ? 3 : 2);
+  }
+}
+
+// "Impresora" prints to the CUPS queue made current: one PDF job of every page, with the
+// number of copies as the job's option.
+TEST_F(PrintCommandTest, PrintsToACupsQueueWithItsCopies) {
+  if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  const std::string marker = unique_marker();
+  const ProcessResult run = print(kSampleEmployee, kSampleLoan,
+                                  {"--dest", "Impresora", "--printer", env_or_null("VOSKA_CUPS_QUEUE"), "--copies", "3",
+                                   "--empresa", marker});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<StoredJob> jobs = wait_for_jobs_with(marker);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_NE(jobs[0].options.find("\ncopies=3\n"), std::string::npos) << jobs[0].options;
+  EXPECT_EQ(pdf_info(jobs[0].data).pages, 2);
+  const std::string text = pdf_text(jobs[0].data);
+  EXPECT_NE(text.find("Gómez Restrepo Carlos Andrés"), std::string::npos);
+  EXPECT_NE(text.find("Pagina   2"), std::string::npos);
+  EXPECT_EQ(files(), std::set<std::string>{"TRMB.xlsx"});
+}
+
+}  // namespace
+}  // namespace voska_e2e
