@@ -1,0 +1,179 @@
+// The output completion with a preview queue made by hand: real page files on disk, some of
+// them empty or missing, copied by the "MetaFile" destination with their index file.
+#include "loanform/output_completion.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appdata/globals.h"
+#include "appdata/print_preview.h"
+#include "runtime/report/layout.h"
+#include "runtime/report/report.h"
+#include "runtime/window/batch_windows.h"
+#include "tests/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using appdata::PVT;
+using loanform::OutputCompletion;
+
+constexpr const char* kFirstRecord = "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
+
+// A report that prints nothing here: the completion only ends its (unbegun) last page.
+constexpr const char* kEmptyLayout = R"({
+  "name": "TEST$REPORT",
+  "paper": {"kind": 256, "width": 8500, "height": 11000},
+  "font": {"typeface": "Arial", "size": 8, "style": 400},
+  "detail": {"x": 354, "y": 1604, "width": 7781, "height": 8875},
+  "header": {"x": 365, "y": 990, "width": 7813, "height": 604, "controls": []},
+  "footer": {"x": 354, "y": 10500, "width": 7823, "height": 156, "controls": []},
+  "bands": [{"number": -1, "height": 240, "controls": [
+    {"number": 1, "name": "?STRING1", "kind": "text", "text": "Linea", "x": 10, "y": 10}]}]
+})";
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class OutputCompletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = "/tmp/voska-oc-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    messages_ = std::tmpfile();
+    ASSERT_NE(messages_, nullptr);
+    runtime::window::BatchAnswers answers;
+    answers.print = false;
+    windows_ = runtime::window::make_batch_windows(answers, messages_, false);
+
+    runtime::Result<runtime::report::Layout> layout = runtime::report::Layout::parse(kEmptyLayout);
+    ASSERT_TRUE(layout) << layout.message();
+    auto report = runtime::report::Report::create(*layout, runtime::report::Bindings{});
+    ASSERT_TRUE(report) << report.message();
+    report_ = std::move(*report);
+    ASSERT_TRUE(report_->open());
+    report_->set_preview_queue(queue_);
+  }
+  void TearDown() override {
+    if (messages_ != nullptr) std::fclose(messages_);
+    fs::remove_all(folder_);
+  }
+
+  // Names `page` in the preview queue, as the report engine would.
+  void queue_page(const fs::path& page) {
+    queue_.FILENAME = page.string();
+    queue_.append();
+  }
+
+  // Runs the completion for `destination` with the copies named from `base`.
+  void complete(const std::string& destination, const std::string& base) {
+    PVT.DESTINO = destination;
+    PVT.TMPFILE = base;
+    OutputCompletion completion(*report_, queue_, preview_, disk_, *windows_);
+    completion.complete_output();
+  }
+
+  std::string messages() {
+    std::fflush(messages_);
+    std::rewind(messages_);
+    std::string text;
+    char buffer[1024];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, messages_)) > 0) text.append(buffer, n);
+    return text;
+  }
+
+  fs::path folder_;
+  std::FILE* messages_ = nullptr;
+  std::unique_ptr<runtime::window::WindowSystem> windows_;
+  std::unique_ptr<runtime::report::Report> report_;
+  runtime::report::PreviewQueue queue_;
+  appdata::PrintPreviewClass preview_;
+  runtime::TextFile disk_;
+};
+
+// Three pages whose second file is empty: copies 001 (first page) and 002 (third page), and an
+// index of three records.
+TEST_F(OutputCompletionTest, EmptyPageIsSkippedAndTheNumberingHasNoGap) {
+  write_file(folder_ / "page1.wmf", "first page");
+  write_file(folder_ / "page2.wmf", "");
+  write_file(folder_ / "page3.wmf", "third page");
+  for (const char* page : {"page1.wmf", "page2.wmf", "page3.wmf"}) queue_page(folder_ / page);
+  const std::string base = (folder_ / "copia").string();
+
+  complete("MetaFile", base);
+
+  EXPECT_EQ(read_text(base + "001.wmf"), "first page");
+  EXPECT_EQ(read_text(base + "002.wmf"), "third page");
+  EXPECT_FALSE(fs::exists(base + "003.wmf"));
+  EXPECT_EQ(read_text(base + ".wsy"),
+            std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n" + base + "002.wmf\r\n");
+  EXPECT_EQ(messages(), "");
+}
+
+// A missing page counts nothing either; the first copy is still 001.
+TEST_F(OutputCompletionTest, MissingPageIsSkipped) {
+  write_file(folder_ / "page2.wmf", "second page");
+  queue_page(folder_ / "gone.wmf");
+  queue_page(folder_ / "page2.wmf");
+  const std::string base = (folder_ / "copia").string();
+
+  complete("METAFILE", base);
+
+  EXPECT_EQ(read_text(base + "001.wmf"), "second page");
+  EXPECT_EQ(read_text(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
+}
+
+// When no page could be copied no index is written, so that of an earlier run stays.
+TEST_F(OutputCompletionTest, NoCopiesLeaveAnEarlierIndexAlone) {
+  write_file(folder_ / "empty.wmf", "");
+  queue_page(folder_ / "empty.wmf");
+  queue_page(folder_ / "gone.wmf");
+  const std::string base = (folder_ / "copia").string();
+  write_file(base + ".wsy", "earlier index\r\n");
+
+  complete("MetaFile", base);
+
+  EXPECT_EQ(read_text(base + ".wsy"), "earlier index\r\n");
+  EXPECT_FALSE(fs::exists(base + "001.wmf"));
+}
+
+// Other destinations, "Disco" among them, make no copies here.
+TEST_F(OutputCompletionTest, OtherDestinationsMakeNoCopies) {
+  write_file(folder_ / "page1.wmf", "first page");
+  queue_page(folder_ / "page1.wmf");
+  const std::string base = (folder_ / "copia").string();
+  for (const char* destination : {"Disco", "Impresora", "Meta File"}) {
+    SCOPED_TRACE(destination);
+    complete(destination, base);
+    EXPECT_FALSE(fs::exists(base + "001.wmf"));
+    EXPECT_FALSE(fs::exists(base + ".wsy"));
+  }
+}
+
+// A copy that cannot be written is told to the user with its file and is not listed: the
+// index names only copies that exist.
+TEST_F(OutputCompletionTest, FailedCopyIsReportedAndNotListed) {
+  write_file(folder_ / "page1.wmf", "first page");
+  queue_page(folder_ / "page1.wmf");
+  const std::string base = (folder_ / "no-such-folder" / "copia").string();
+
+  complete("MetaFile", base);
+
+  EXPECT_NE(messages().find(base + "001.wmf"), std::string::npos) << messages();
+  EXPECT_FALSE(fs::exists(base + ".wsy"));
+}
+
+}  // namespace
+}  // namespace voska_e2e
