@@ -1,0 +1,174 @@
+// VOSKA called in process on the sample company, as a host application calls it several times
+// in one process: what each way out leaves in the globals and the printer settings, and the
+// printer put back after every full run.
+#include "loanform/voska.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/initialise.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "appdata/test_database.h"
+#include "runtime/printer/printer.h"
+#include "runtime/window/batch_windows.h"
+#include "runtime/window/window_system.h"
+#include "tests/readers.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using appdata::GLO;
+using appdata::PVT;
+using appdata::testing::TestDatabase;
+using appdata::testing::TestEngine;
+
+class LoanFormRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = "/tmp/voska-run-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    previous_folder_ = fs::current_path();
+    fs::current_path(folder_);  // the spreadsheet lands in the current folder
+    const runtime::Status created = appdata::initialise_database(db_.target(), {.sample = true, .force = false});
+    ASSERT_TRUE(created) << created.message();
+    const runtime::Status opened = appdata::open_database(db_.target());
+    ASSERT_TRUE(opened) << opened.message();
+    messages_ = std::tmpfile();
+    ASSERT_NE(messages_, nullptr);
+  }
+  void TearDown() override {
+    runtime::window::set_windows(nullptr);
+    appdata::close_database();
+    if (messages_ != nullptr) std::fclose(messages_);
+    fs::current_path(previous_folder_);
+    fs::remove_all(folder_);
+  }
+
+  // Loads the loan into MSP, answers the dialog and the preview with `answers`, calls VOSKA.
+  void run(const char* employee, const char* loan, runtime::window::BatchAnswers answers) {
+    appdata::MSP.clear();
+    appdata::MSP.EMPLEADO = employee;
+    appdata::MSP.N_PRESTAMO = loan;
+    ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) << loan;
+    runtime::window::set_windows(runtime::window::make_batch_windows(std::move(answers), messages_, false));
+    VOSKA();
+  }
+
+  static runtime::window::BatchAnswers metafile_answers(const std::string& base) {
+    runtime::window::BatchAnswers answers;
+    answers.device.destination = "MetaFile";
+    answers.device.file = base;
+    answers.device.copies = 3;
+    answers.print = false;
+    return answers;
+  }
+
+  std::string messages() {
+    std::fflush(messages_);
+    std::rewind(messages_);
+    std::string text;
+    char buffer[1024];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, messages_)) > 0;) text.append(buffer, n);
+    return text;
+  }
+
+  TestDatabase db_{TestEngine::kSqlite};
+  fs::path folder_;
+  fs::path previous_folder_;
+  std::FILE* messages_ = nullptr;
+};
+
+// What the caller finds after each way out: the response, the request, the date and time
+// globals, and the printer settings.
+TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
+  struct Case {
+    const char* name;
+    const char* employee;
+    const char* loan;
+    bool cancel;
+    uint8_t response;
+    bool request_cleared;  // GLOBALREQUEST 0; else as the caller left it
+    bool date_set;         // GLO.FECHA and GLO.HORA set; else as the caller left them
+    bool copies_set;       // the printer's copies from the dialog; else as they were
+    const char* message;
+  };
+  const Case cases[] = {
+      {"class missing", "1006", "P-2024-031", false, 2, false, false, false, "Clase de Prestamo no encontrado\n"},
+      {"dialog cancelled", "1001", "P-2024-001", true, 2, false, true, false, ""},
+      {"full run", "1001", "P-2024-001", false, 1, true, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    appdata::GLOBALREQUEST = 7;
+    appdata::GLOBALRESPONSE = 9;
+    GLO.FECHA = 5;
+    GLO.HORA = 6;
+    runtime::printer::set_device_name("voska-antes");
+    runtime::printer::set_print_to_file(false);
+    runtime::printer::set_copies(1);
+    std::fclose(messages_);
+    messages_ = std::tmpfile();
+
+    runtime::window::BatchAnswers answers = metafile_answers((folder_ / "copia").string());
+    answers.cancel = c.cancel;
+    run(c.employee, c.loan, answers);
+
+    EXPECT_EQ(appdata::GLOBALRESPONSE, c.response);
+    EXPECT_EQ(appdata::GLOBALREQUEST, c.request_cleared ? 0 : 7);
+    EXPECT_EQ(GLO.FECHA != 5 && GLO.HORA != 6, c.date_set);
+    EXPECT_EQ(runtime::printer::device_name(), "voska-antes");
+    EXPECT_FALSE(runtime::printer::print_to_file());
+    EXPECT_EQ(runtime::printer::copies(), c.copies_set ? 3 : 1);
+    EXPECT_EQ(messages(), c.message);
+    EXPECT_EQ(fs::exists(folder_ / "copia.wsy"), c.response == 1);
+  }
+}
+
+// A "Disco" run sends the pages to its file through its device and then puts back the printer
+// that was current, with print-to-file off: the next run's "Impresora" pages go to the queue,
+// not to the earlier run's file.
+TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
+  const char* queue = env_or_null("VOSKA_CUPS_QUEUE");
+  if (env_or_null("CUPS_SERVER") == nullptr || queue == nullptr) {
+    GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  }
+  runtime::printer::set_device_name(queue);
+  const fs::path pdf = folder_ / "libranza.pdf";
+
+  runtime::window::BatchAnswers disk;
+  disk.device.destination = "Disco";
+  disk.device.genprint = "PDF";
+  disk.device.file = pdf.string();
+  run("1001", "P-2024-001", disk);
+  ASSERT_EQ(appdata::GLOBALRESPONSE, 1) << messages();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(runtime::printer::device_name(), queue);
+  EXPECT_FALSE(runtime::printer::print_to_file());
+  EXPECT_EQ(PVT.SAVPRINTER.clipped(), queue);
+
+  fs::remove(pdf);
+  char marker[40];
+  std::snprintf(marker, sizeof marker, "E2E-restore-%d", static_cast<int>(getpid()));
+  GLO.EMPRESA = marker;  // the page header's company finds this job among the others
+  runtime::window::BatchAnswers printer;
+  printer.device.destination = "Impresora";
+  run("1001", "P-2024-001", printer);
+  ASSERT_EQ(appdata::GLOBALRESPONSE, 1) << messages();
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(wait_for_jobs_with(marker).size(), 1u);
+  EXPECT_EQ(runtime::printer::device_name(), queue);
+}
+
+}  // namespace
+}  // namespace voska_e2e
