@@ -294,7 +294,7 @@ TEST_P(DataModuleTest, MissingTableOrColumnIsNamed) {
   struct Case { const char* setup; const char* message; };
   // PCD comes after CPR in the check, so the second case still finds the missing column first.
   for (const Case& c : {Case{"DROP TABLE PCD", "Falta la tabla PCD en la base de datos."},
-                        Case{"ALTER TABLE CPR DROP COLUMN F_FINAL", "Falta la columna CPR.F_FINAL en la base de datos."}}) {
+                        Case{"DROP INDEX CPR_CONSULTA; ALTER TABLE CPR DROP COLUMN F_FINAL", "Falta la columna CPR.F_FINAL en la base de datos."}}) {
     SCOPED_TRACE(c.setup);
     close_database();
     db_->run(c.setup);
