@@ -13,6 +13,7 @@
 #include <string>
 
 #include "appdata/database.h"
+#include "appdata/read_snapshot.h"
 #include "appdata/records.h"
 #include "appdata/schema.h"
 #include "runtime/sql/connection.h"
@@ -117,6 +118,7 @@ void BM_generate_schedule(benchmark::State& state, int calendar_years) {
     auto LOC = std::make_unique<schedule::Loc>();
     auto SQL_TEXT = std::make_unique<schedule::SqlText>();
     schedule::Schedule engine(QLI, QCP, *LOC, *SQL_TEXT, progress);
+    const appdata::ReadSnapshot snapshot;  // as a run reads: one consistent view
     engine.generate_schedule();
     rows = QLI.count();
     benchmark::DoNotOptimize(rows);
