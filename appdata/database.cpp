@@ -31,7 +31,10 @@ runtime::Status open_database(std::string_view path_or_url) {
 }
 
 void close_database() {
-  for (Table* table : all_tables()) table->end_statement();
+  for (Table* table : all_tables()) {
+    table->end_statement();
+    table->forget_columns();
+  }
   connection.reset();
 }
 

@@ -55,42 +55,61 @@ void Table::clear() {
   for (const FieldRef& f : fields_) clear_field(f);
 }
 
-bool Table::get(const Key& key) {
-  runtime::sql::Connection& connection = connection_or_halt(name_);
-  std::string text = "SELECT * FROM " + std::string(name_) + " WHERE ";
-  std::vector<std::string> values;
-  std::string shown;
-  bool has_nul = false;
+Table::PreparedGet& Table::prepared_get(const Key& key) {
+  auto found = prepared_gets_.find(&key);
+  if (found != prepared_gets_.end()) return found->second;
+  PreparedGet prepared;
+  prepared.text = "SELECT * FROM " + std::string(name_) + " WHERE ";
   for (size_t i = 0; i < key.fields.size(); ++i) {
     const FieldRef* f = field(key.fields[i]);
     assert(f != nullptr && "a key names a field of its own table");
-    if (i > 0) {
-      text += " AND ";
-      shown += ", ";
-    }
-    text += std::string(f->name) + " = $" + std::to_string(i + 1);
-    std::string value(runtime::clip(field_text(*f)));
-    has_nul = has_nul || value.find('\0') != std::string::npos;
-    shown += std::string(f->name) + " = '" + value + "'";
-    values.push_back(std::move(value));
+    if (i > 0) prepared.text += " AND ";
+    prepared.text += std::string(f->name) + " = $" + std::to_string(i + 1);
+    prepared.key_fields.push_back(f);
+  }
+  return prepared_gets_.emplace(&key, std::move(prepared)).first->second;
+}
+
+bool Table::get(const Key& key) {
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  PreparedGet& prepared = prepared_get(key);
+  std::string_view values[16];
+  assert(prepared.key_fields.size() <= std::size(values) && "keys have few fields");
+  bool has_nul = false;
+  for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
+    const FieldRef& f = *prepared.key_fields[i];
+    // Key fields are texts, whose views stay valid while the record is not written.
+    values[i] = f.kind == FieldKind::kText ? runtime::clip(f.view_text(f.member)) : std::string_view();
+    has_nul = has_nul || values[i].find('\0') != std::string_view::npos;
+  }
+  std::vector<std::string> numbers;  // the text of a key field that is not a text
+  for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
+    if (prepared.key_fields[i]->kind == FieldKind::kText) continue;
+    numbers.push_back(std::string(runtime::clip(field_text(*prepared.key_fields[i]))));
+  }
+  for (size_t i = 0, n = 0; i < prepared.key_fields.size(); ++i) {
+    if (prepared.key_fields[i]->kind != FieldKind::kText) values[i] = numbers[n++];
   }
   // No stored text holds a NUL (PostgreSQL cannot store one at all), so such a key finds nothing.
   if (has_nul) {
     runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
     return false;
   }
-  std::vector<std::string_view> params(values.begin(), values.end());
-  auto cursor = connection.query(text, params);
+  auto cursor = connection.query(prepared.text, std::span<const std::string_view>(values, prepared.key_fields.size()));
   if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
   runtime::Result<bool> row = (*cursor)->next();
   if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message());
   if (!*row) {
+    std::string shown;
+    for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
+      if (i > 0) shown += ", ";
+      shown += std::string(prepared.key_fields[i]->name) + " = '" + std::string(values[i]) + "'";
+    }
     runtime::set_error(ErrorCode::kRecordNotFound,
                        std::string(name_) + ": no hay registro con " + shown + " (" + std::string(key.name) + ")");
     return false;
   }
-  std::vector<int> column_fields;
-  load_row(**cursor, column_fields);
+  load_row(**cursor, prepared.column_fields);
   runtime::clear_error();
   return true;
 }

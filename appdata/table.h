@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "appdata/field.h"
@@ -63,6 +64,9 @@ class Table {
 
   // Ends the current statement's reading (before the connection closes).
   void end_statement();
+  // Forgets what the table learnt of the columns of its database (when the connection closes:
+  // another database may order its columns otherwise).
+  void forget_columns() { prepared_gets_.clear(); }
 
  protected:
   // `identifying_columns` name a row in bad-data messages (usually the primary key).
@@ -80,6 +84,14 @@ class Table {
   std::vector<FieldRef> fields_;
   std::unique_ptr<runtime::sql::Cursor> cursor_;
   std::vector<int> cursor_fields_;  // per result column: index into fields_, or -1
+  // A get by a key, composed once: its statement, its key fields and its result columns.
+  struct PreparedGet {
+    std::string text;
+    std::vector<const FieldRef*> key_fields;
+    std::vector<int> column_fields;
+  };
+  PreparedGet& prepared_get(const Key& key);
+  std::unordered_map<const Key*, PreparedGet> prepared_gets_;
 };
 
 // The file-access object of a table: reads the rows of the table's current statement.

@@ -10,10 +10,7 @@ using appdata::CPR;
 void CalendarCache::run(std::string_view head, std::string_view year, std::string_view year_digits,
                         std::string_view tail, const std::function<void(bool accepted)>& check) {
   const std::string text = std::string(head) + std::string(year) + std::string(tail);
-  if (text == last_statement_) {  // the usual case: the installment's year has not changed
-    position_ = 0;
-    return;
-  }
+  if (text == last_statement_) return;  // the usual case: the installment's year has not changed
   const std::string key = std::string(head) + '\n' + std::string(tail);
   auto found = reads_.find(key);
   // Year texts of one length compare as the database compares them: character by character.
@@ -26,17 +23,22 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
     }
     found = reads_.insert_or_assign(key, std::move(read)).first;
   }
-  rows_.clear();
+  spans_.clear();
   for (const Row& row : found->second.rows) {
-    if (row.Ano.view() >= year_digits) rows_.push_back(&row);
+    if (row.Ano.view() >= year_digits) spans_.push_back(Span{row.F_INICIO, row.F_FINAL, &row});
   }
   last_statement_ = text;
-  position_ = 0;
 }
 
-const CalendarCache::Row* CalendarCache::next() {
-  if (position_ >= rows_.size()) return nullptr;
-  return rows_[position_++];
+const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
+  last_read_ = spans_.empty() ? nullptr : spans_.back().row;
+  for (const Span& span : spans_) {
+    if (span.first <= date && date <= span.last) {
+      last_read_ = span.row;
+      return span.row;
+    }
+  }
+  return nullptr;
 }
 
 void CalendarCache::load(const Row& row) {

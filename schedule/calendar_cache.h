@@ -10,7 +10,6 @@
 // One cache belongs to one call of the procedure, on its thread.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,8 +40,11 @@ class CalendarCache {
   // file. `check` receives whether the database accepted a statement it was sent.
   void run(std::string_view head, std::string_view year, std::string_view year_digits, std::string_view tail,
            const std::function<void(bool accepted)>& check);
-  // The next row of the last statement, without touching CPR; null when none is left.
-  const Row* next();
+  // Reads the last statement's rows in order up to the first whose period contains `date`
+  // (both ends count) and returns it; null when no row does. last_read() is then the row
+  // that reading stopped at: the match, or the last row.
+  const Row* find_period(runtime::DayNumber date);
+  const Row* last_read() const { return last_read_; }
   // Puts `row` into the CPR record, as reading it from the file would.
   static void load(const Row& row);
 
@@ -53,9 +55,15 @@ class CalendarCache {
   };
 
   std::map<std::string, Read, std::less<>> reads_;  // by head and tail
-  std::string last_statement_;                      // the text whose rows rows_ holds
-  std::vector<const Row*> rows_;                    // the last statement's rows
-  size_t position_ = 0;
+  // A row's period, kept apart from its texts so that the search stays in few cache lines.
+  struct Span {
+    runtime::DayNumber first;
+    runtime::DayNumber last;
+    const Row* row;
+  };
+  std::string last_statement_;  // the text whose rows spans_ holds
+  std::vector<Span> spans_;     // the last statement's rows, in order
+  const Row* last_read_ = nullptr;
 };
 
 }  // namespace schedule

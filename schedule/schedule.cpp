@@ -276,19 +276,13 @@ void Schedule::find_payroll_period() {
   const std::string tail = " ORDER BY CPR.MES,CPR.PERIODO";
   SQL_TEXT = head + year + tail;
   calendar_.run(head, year, year_digits, tail, [this](bool accepted) { check_statement(accepted); });
-  // Rows are passed over where they stand; only the last row read reaches CPR, as after
-  // reading the file row by row.
-  const CalendarCache::Row* last = nullptr;
-  while (const CalendarCache::Row* row = calendar_.next()) {
-    last = row;
-    if (row->F_INICIO > date) continue;
-    if (row->F_FINAL < date) continue;
-    LOC.ANOPAG = runtime::first_chars(row->Ano.view(), 4);
-    LOC.MESPAG = runtime::first_chars(row->MES.view(), 2);
-    LOC.PRDPAG = runtime::first_chars(row->PERIODO.view(), 2);
-    break;
+  // Only the row that reading stops at reaches CPR, as after reading the file row by row.
+  if (const CalendarCache::Row* period = calendar_.find_period(date)) {
+    LOC.ANOPAG = runtime::first_chars(period->Ano.view(), 4);
+    LOC.MESPAG = runtime::first_chars(period->MES.view(), 2);
+    LOC.PRDPAG = runtime::first_chars(period->PERIODO.view(), 2);
   }
-  if (last != nullptr) CalendarCache::load(*last);
+  if (const CalendarCache::Row* last = calendar_.last_read()) CalendarCache::load(*last);
 }
 
 void Schedule::period_deduction_lookup() {

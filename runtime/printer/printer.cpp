@@ -209,7 +209,13 @@ Status print_pages(const std::vector<std::string>& page_files, std::string_view 
   }
   const std::string& device = *now.device;
   if (page_files.empty()) return Status::ok();
-  if (now.to_file || is_file_device(device)) {
+  // A file device prints only where print-to-file names the file: a name left from an
+  // earlier run must never be written over by a print that did not ask for a file.
+  if (is_file_device(device) && !now.to_file) {
+    return Status::error("El dispositivo " + device +
+                         " solo imprime en un archivo: elija el destino Disco con un nombre de archivo.");
+  }
+  if (now.to_file) {
     if (now.file_name.empty()) {
       return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + device);
     }

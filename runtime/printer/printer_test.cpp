@@ -91,8 +91,8 @@ TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
     std::string starts_with;
   };
   const Case cases[] = {
-      {"PDF", false, "form.pdf", "%PDF-"},
-      {"PostScript", false, "form.ps", "%!PS-Adobe"},
+      {"PDF", true, "form.pdf", "%PDF-"},
+      {"PostScript", true, "form.ps", "%!PS-Adobe"},
       {"PostScript", true, "form2.ps", "%!PS-Adobe"},
       {"any-cups-queue", true, "queue.pdf", "%PDF-"},  // a queue printed to a file gets PDF
   };
@@ -132,11 +132,21 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
     SCOPED_TRACE(c.what);
     if (c.break_a_page) write_file(pages_[1], read_file(pages_[1]).substr(0, 60));
     set_device_name(c.device);
+    set_print_to_file(true);
     set_print_to_file_name(c.name);
     Status status = print_pages(pages_, "TEST");
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
+  EXPECT_EQ(read_file(kept), "earlier content");
+  // A file device with print-to-file off has no file to print to: a name left from an
+  // earlier print is not written over.
+  set_device_name("PDF");
+  set_print_to_file(false);
+  set_print_to_file_name(kept);
+  const Status status = print_pages(pages_, "TEST");
+  EXPECT_FALSE(status);
+  EXPECT_NE(status.message().find("solo imprime en un archivo"), std::string::npos) << status.message();
   EXPECT_EQ(read_file(kept), "earlier content");
   EXPECT_EQ(left_in_folder(), (std::vector<std::string>{"kept.pdf"}));
   EXPECT_FALSE(fs::exists(folder_ + "/none"));
@@ -283,6 +293,7 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
     ASSERT_TRUE(r.end_page());
     set_device_name("PDF");
+    set_print_to_file(true);
     set_print_to_file_name(c.file_name);
     r.set_flush_preview(c.flush);
     Status closed = r.close();
