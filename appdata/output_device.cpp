@@ -8,8 +8,10 @@
 namespace appdata {
 namespace {
 
+// Trailing blanks are not counted: every use of the settings drops them, so cutting them
+// loses nothing ("MetaFile  " is the destination "MetaFile").
 std::optional<std::string> too_long(std::string_view what, std::string_view value, size_t limit) {
-  if (runtime::char_count(value) <= limit) return std::nullopt;
+  if (runtime::char_count(runtime::clip(value)) <= limit) return std::nullopt;
   return "El " + std::string(what) + " \"" + std::string(value) + "\" tiene más de " + std::to_string(limit) +
          " caracteres.";
 }

@@ -215,10 +215,10 @@ TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
   }
 }
 
-// "MetaFile" in any case, with a trailing blank, copies every page to <file>NNN.wmf and writes
+// "MetaFile" in any case, with trailing blanks, copies every page to <file>NNN.wmf and writes
 // the index <file>.wsy: the fixed first record, then one line per copy, lines ending in CR LF.
 TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {
-  for (const char* destination : {"metafile", "METAFILE", "MetaFile "}) {
+  for (const char* destination : {"metafile", "METAFILE", "MetaFile ", "MetaFile   "}) {
     SCOPED_TRACE(std::string("[") + destination + "]");
     fs::remove_all(folder_);
     fs::create_directories(folder_);
