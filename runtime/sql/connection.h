@@ -72,6 +72,9 @@ class Connection {
 // Runs `text` to its end, ignoring any rows.
 Status execute(Connection& connection, std::string_view text,
                std::span<const std::string_view> params = {});
+// Runs `text` and returns the first column of every row as text.
+Result<std::vector<std::string>> first_column(Connection& connection, std::string_view text,
+                                              std::span<const std::string_view> params = {});
 
 // Opens a database: "postgresql://..." (or "postgres://...") through libpq; "sqlite:PATH" or
 // a plain PATH as an SQLite file.

@@ -16,6 +16,19 @@ Status execute(Connection& connection, std::string_view text, std::span<const st
   }
 }
 
+Result<std::vector<std::string>> first_column(Connection& connection, std::string_view text,
+                                              std::span<const std::string_view> params) {
+  auto cursor = connection.query(text, params);
+  if (!cursor) return cursor.status();
+  std::vector<std::string> values;
+  for (;;) {
+    Result<bool> row = (*cursor)->next();
+    if (!row) return row.status();
+    if (!*row) return values;
+    values.emplace_back((*cursor)->value(0).text);
+  }
+}
+
 Result<std::unique_ptr<Connection>> open_connection(std::string_view target, OpenMode mode) {
   if (target.starts_with("postgresql://") || target.starts_with("postgres://")) {
     return open_postgres(std::string(target), mode);

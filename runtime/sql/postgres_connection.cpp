@@ -120,19 +120,10 @@ class PostgresConnection : public Connection {
     // to_regclass resolves the name along the search path with the case folding of an
     // unquoted name, exactly as the procedure's statements will.
     std::string_view params[] = {table};
-    auto cursor = query(
+    return first_column(*this, 
         "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass($1) "
         "AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
         params);
-    if (!cursor) return cursor.status();
-    std::vector<std::string> columns;
-    for (;;) {
-      Result<bool> row = (*cursor)->next();
-      if (!row) return row.status();
-      if (!*row) break;
-      columns.emplace_back((*cursor)->value(0).text);
-    }
-    return columns;
   }
 
   void release(PostgresCursor* cursor) {

@@ -129,16 +129,7 @@ class SqliteConnection : public Connection {
 
   Result<std::vector<std::string>> table_columns(std::string_view table) override {
     std::string_view params[] = {table};
-    auto cursor = query("SELECT name FROM pragma_table_info($1)", params);
-    if (!cursor) return cursor.status();
-    std::vector<std::string> columns;
-    for (;;) {
-      Result<bool> row = (*cursor)->next();
-      if (!row) return row.status();
-      if (!*row) break;
-      columns.emplace_back((*cursor)->value(0).text);
-    }
-    return columns;
+    return first_column(*this, "SELECT name FROM pragma_table_info($1)", params);
   }
 
  private:
