@@ -2,9 +2,11 @@
 // batch three ways into DIR.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -71,8 +73,10 @@ int run_demo(const DemoOptions& options) {
 
   std::cout << "Formato de Libranza del préstamo " << appdata::kSampleLoan << " (empleado "
             << appdata::kSampleEmployee << ") en " << dir.string() << ":\n";
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const fs::path file = entry.path();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
     const std::string ext = file.extension().string();
     std::string hint;
     if (ext == ".pdf") hint = "ábralo con xdg-open o evince";
