@@ -1,0 +1,125 @@
+// A whole run of the loan form in desktop windows, on a display the test command provides:
+// the device dialog answered through its own widgets, the progress window going through the
+// phases of the run, and the preview closed without printing.
+#include "loanform/voska.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/host_settings.h"
+#include "appdata/initialise.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "runtime/report/player.h"
+#include "runtime/window/desktop_windows.h"
+#include "runtime/window/gtk_test_support.h"
+#include "runtime/window/window_system.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::window::gtk::testing::click;
+using runtime::window::gtk::testing::find_widget;
+using runtime::window::gtk::testing::find_window;
+using runtime::window::gtk::testing::save_screenshot;
+using runtime::window::gtk::testing::when_shown;
+
+// The remembered device choices go to a folder of the test's own; glib reads it once.
+const bool kConfigHomeSet = [] {
+  const fs::path home = fs::temp_directory_path() / ("voska-desktop-run-" + std::to_string(getpid()));
+  fs::create_directories(home);
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  return true;
+}();
+
+// Titles the progress window takes, one entry per change.
+std::vector<std::string> g_titles;
+
+void on_title(GObject* window, GParamSpec*, gpointer) {
+  const char* title = gtk_window_get_title(GTK_WINDOW(window));
+  const std::string now = title != nullptr ? title : "";
+  if (g_titles.empty() || g_titles.back() != now) g_titles.push_back(now);
+}
+
+// Watches for the progress window and follows its title from then on.
+gboolean watch_progress(gpointer) {
+  GtkWidget* window = find_window("voska-progress");
+  if (window == nullptr) return G_SOURCE_CONTINUE;
+  on_title(G_OBJECT(window), nullptr, nullptr);
+  g_signal_connect(window, "notify::title", G_CALLBACK(on_title), nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
+  std::string folder = "/tmp/voska-desktop-run-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);  // the spreadsheet lands in the current folder
+  const std::string db = folder + "/payroll.db";
+  ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
+  ASSERT_TRUE(appdata::open_database(db));
+  ASSERT_TRUE(appdata::load_host_settings());
+  appdata::MSP.clear();
+  appdata::MSP.EMPLEADO = "1001";
+  appdata::MSP.N_PRESTAMO = "P-2024-001";
+  ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE));
+
+  auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
+      [](cairo_t* cr, const std::string& page, double scale) {
+        cairo_scale(cr, scale / 1000.0, scale / 1000.0);
+        return runtime::report::play_page_file(cr, page);
+      }));
+  ASSERT_NE(desktop, nullptr);
+  runtime::window::set_windows(std::move(desktop));
+
+  const std::string base = folder + "/libranza";
+  when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), base.c_str());
+    click(find_widget(dialog, "aceptar"));
+  });
+  g_timeout_add(1, watch_progress, nullptr);
+  std::string title_during_preview;
+  when_shown("voska-preview", [&](GtkWidget* preview) {
+    ASSERT_NE(preview, nullptr);
+    if (GtkWidget* progress = find_window("voska-progress")) {
+      title_during_preview = gtk_window_get_title(GTK_WINDOW(progress));
+      EXPECT_FALSE(save_screenshot(progress, "run-progress-window.png").empty());
+    }
+    EXPECT_FALSE(save_screenshot(preview, "run-preview.png").empty());
+    click(find_widget(preview, "cerrar"));
+  });
+
+  VOSKA();
+
+  EXPECT_EQ(appdata::GLOBALRESPONSE, 1);
+  // The window's own title as it opens, the opening title, then the ledger load, the
+  // projection and the printing; it stays on the screen with its last title during the preview.
+  const std::vector<std::string> phases = {"Progress...", "Generando Reporte", "Buscando Libranza",
+                                           "Generando Compromisos", "Generando Reporte"};
+  EXPECT_EQ(g_titles, phases);
+  EXPECT_EQ(title_during_preview, "Generando Reporte");
+  EXPECT_TRUE(fs::exists(base + "001.wmf"));
+  EXPECT_TRUE(fs::exists(base + ".wsy"));
+  EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
+
+  runtime::window::set_windows(nullptr);
+  appdata::close_database();
+  fs::current_path(previous);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace voska_e2e
