@@ -25,9 +25,11 @@ void use_spanish_help(CLI::App& voska) {
   });
 }
 
-// Options of subcommands land in CLI11's default group "Options"; show it in Spanish.
+// Options and subcommands land in CLI11's default groups "Options" and "Subcommands";
+// show them in Spanish.
 void use_spanish_groups(CLI::App& voska) {
   for (CLI::App* command : voska.get_subcommands([](CLI::App*) { return true; })) {
+    if (command->get_group() == "Subcommands") command->group("Subórdenes");
     for (CLI::Option* option : command->get_options()) {
       if (option->get_group() == "Options") option->group("Opciones");
     }
