@@ -7,6 +7,28 @@
 
 namespace {
 
+// The command-line parser's messages in Spanish, for the errors a user meets; any other keeps
+// the parser's own text after a Spanish lead.
+std::string spanish_error(const CLI::Error& error) {
+  const std::string text = error.what();
+  const std::string required = " is required";
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (text.find("subcommand") != std::string::npos) return "falta la suborden: init, schedule, print o demo.";
+    if (text.size() > required.size() && text.ends_with(required)) {
+      return "falta la opción obligatoria " + text.substr(0, text.size() - required.size()) + ".";
+    }
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const size_t colon = text.find(':');
+    return "argumentos que no se esperaban:" + (colon == std::string::npos ? " " + text : text.substr(colon + 1)) + ".";
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
+      dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    return "valor no válido (" + text + ").";
+  }
+  return "orden no válida (" + text + ").";
+}
+
 // Spanish labels for CLI11's help layout.
 void use_spanish_help(CLI::App& voska) {
   auto formatter = voska.get_formatter();
@@ -21,7 +43,7 @@ void use_spanish_help(CLI::App& voska) {
   voska.option_defaults()->group("Opciones");
   voska.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
   voska.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "voska: " + std::string(error.what()) + "\nUse --help para ver la ayuda.\n";
+    return "voska: " + spanish_error(error) + "\nEscriba voska --help para ver la ayuda.\n";
   });
 }
 
