@@ -1,3 +1,4 @@
+#include "runtime/window/test_progress_layout.h"
 #include "runtime/window/batch_windows.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WindowLayout progress_layout() {
-  WindowLayout layout{"Progress...", 142, 59, {}};
-  layout.controls = {
-      {1, "?PROGRESS:THERMOMETER", ControlLayout::kProgress, 15, 15, 111, 12, "", false},
-      {2, "?PROGRESS:USERSTRING", ControlLayout::kText, 0, 3, 141, 10, "", true},
-      {3, "?PROGRESS:PCTTEXT", ControlLayout::kText, 0, 30, 141, 10, "", true},
-      {4, "?PROGRESS:CANCEL", ControlLayout::kButton, 45, 42, 50, 15, "Cancel", false},
-  };
-  return layout;
-}
+using test_support::progress_layout;
 
 // Everything written to a temporary stream.
 std::string contents(std::FILE* file) {

@@ -1,5 +1,6 @@
 // The desktop windows, opened for real on the test display (Xvfb) and driven through GTK's
 // own signals from inside their nested loops. Each test leaves a screenshot for review.
+#include "runtime/window/test_progress_layout.h"
 #include "runtime/window/desktop_windows.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,7 @@ const bool kConfigHomeSet = [] {
   return true;
 }();
 
-WindowLayout progress_layout() {
-  WindowLayout layout{"Progress...", 142, 59, {}};
-  layout.controls = {
-      {1, "?PROGRESS:THERMOMETER", ControlLayout::kProgress, 15, 15, 111, 12, "", false},
-      {2, "?PROGRESS:USERSTRING", ControlLayout::kText, 0, 3, 141, 10, "", true},
-      {3, "?PROGRESS:PCTTEXT", ControlLayout::kText, 0, 30, 141, 10, "", true},
-      {4, "?PROGRESS:CANCEL", ControlLayout::kButton, 45, 42, 50, 15, "Cancel", false},
-  };
-  return layout;
-}
+using test_support::progress_layout;
 
 // Test pages: a frame, a heading with the page's name and a few lines; a file whose name
 // holds "ilegible" cannot be read, one whose name holds "horizontal" is landscape.
