@@ -14,8 +14,8 @@
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
 #include "appdata/database.h"
-#include "appdata/initialise.h"
-#include "appdata/sample_company.h"
+#include "app/setup/initialise.h"
+#include "app/setup/sample_company.h"
 
 namespace app {
 namespace {

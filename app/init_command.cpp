@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/commands.h"
-#include "appdata/initialise.h"
-#include "appdata/sample_company.h"
+#include "app/setup/initialise.h"
+#include "app/setup/sample_company.h"
 
 namespace app {
 namespace {

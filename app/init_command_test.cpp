@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "appdata/test_database.h"
+#include "testing/test_database.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/page_renderer.h"
 
-#include "runtime/report/metafile.h"
-#include "runtime/report/player.h"
+#include "runtime/pages/metafile.h"
+#include "runtime/pages/player.h"
 
 namespace app {
 

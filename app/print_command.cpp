@@ -9,7 +9,7 @@
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
 #include "appdata/database.h"
-#include "appdata/output_device.h"
+#include "appdata/output/output_device.h"
 
 namespace app {
 namespace {

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "appdata/database.h"
-#include "appdata/initialise.h"
+#include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/sql_utility.h"
-#include "appdata/test_database.h"
+#include "testing/test_database.h"
 #include "runtime/core/stop.h"
 #include "runtime/sql/error_state.h"
 

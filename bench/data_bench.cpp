@@ -8,7 +8,7 @@
 #include <string>
 
 #include "appdata/database.h"
-#include "appdata/initialise.h"
+#include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/sql_utility.h"
 #include "runtime/sql/connection.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "runtime/report/renderers.h"
+#include "runtime/pages/renderers.h"
 #include "runtime/report/report.h"
 #include "runtime/values/packed.h"
 

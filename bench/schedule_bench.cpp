@@ -15,7 +15,7 @@
 #include "appdata/database.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/records.h"
-#include "appdata/schema.h"
+#include "app/setup/schema.h"
 #include "runtime/sql/connection.h"
 #include "runtime/values/dates.h"
 #include "schedule/schedule.h"

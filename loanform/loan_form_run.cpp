@@ -3,7 +3,7 @@
 #include <string>
 
 #include "appdata/globals.h"
-#include "appdata/output_device.h"
+#include "appdata/output/output_device.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
@@ -15,7 +15,7 @@
 #include "output/voska001.h"
 #include "runtime/core/stop.h"
 #include "runtime/printer/printer.h"
-#include "runtime/report/font_lookup.h"
+#include "runtime/pages/font_lookup.h"
 #include "runtime/values/dates.h"
 #include "runtime/window/window_system.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "appdata/print_preview.h"
+#include "appdata/output/print_preview.h"
 #include "output/export_rows.h"
 #include "output/form_printer.h"
 #include "output/loc.h"

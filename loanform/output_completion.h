@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "appdata/print_preview.h"
+#include "appdata/output/print_preview.h"
 #include "runtime/files/text_file.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"

@@ -5,7 +5,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/records.h"
-#include "appdata/spreadsheet_export.h"
+#include "appdata/output/spreadsheet_export.h"
 #include "runtime/values/picture.h"
 
 namespace output {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "appdata/export_lists.h"
+#include "appdata/output/export_lists.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
 #include "runtime/core/status.h"

@@ -16,12 +16,12 @@
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "appdata/host_settings.h"
-#include "appdata/initialise.h"
+#include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
-#include "runtime/report/player.h"
-#include "runtime/window/desktop_windows.h"
-#include "runtime/window/gtk_test_support.h"
+#include "runtime/pages/player.h"
+#include "runtime/window/gtk/desktop_windows.h"
+#include "runtime/window/gtk/gtk_test_support.h"
 #include "runtime/window/window_system.h"
 
 namespace voska_e2e {

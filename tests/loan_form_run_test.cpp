@@ -14,14 +14,14 @@
 
 #include "appdata/database.h"
 #include "appdata/globals.h"
-#include "appdata/initialise.h"
+#include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
-#include "appdata/test_database.h"
+#include "testing/test_database.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/batch_windows.h"
 #include "runtime/window/window_system.h"
-#include "tests/readers.h"
+#include "testing/readers.h"
 
 namespace voska_e2e {
 namespace {

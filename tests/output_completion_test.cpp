@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "appdata/globals.h"
-#include "appdata/print_preview.h"
+#include "appdata/output/print_preview.h"
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
 #include "runtime/window/batch_windows.h"
-#include "tests/voska_process.h"
+#include "testing/voska_process.h"
 
 namespace voska_e2e {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "appdata/test_database.h"
-#include "tests/readers.h"
-#include "tests/voska_process.h"
+#include "testing/test_database.h"
+#include "testing/readers.h"
+#include "testing/voska_process.h"
 
 namespace voska_e2e {
 namespace {

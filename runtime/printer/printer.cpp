@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-#include "runtime/report/renderers.h"
+#include "runtime/pages/renderers.h"
 
 namespace runtime::printer {
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "runtime/report/metafile.h"
+#include "runtime/pages/metafile.h"
 #include "runtime/report/report.h"
-#include "runtime/report/test_support.h"
+#include "testing/page_readers.h"
 
 namespace runtime::printer {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/core/status.h"
-#include "runtime/report/font.h"
+#include "runtime/pages/font.h"
 
 namespace runtime::report {
 

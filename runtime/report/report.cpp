@@ -10,7 +10,7 @@
 #include <map>
 
 #include "runtime/printer/printer.h"
-#include "runtime/report/metafile.h"
+#include "runtime/pages/metafile.h"
 #include "runtime/values/text.h"
 
 namespace runtime::report {

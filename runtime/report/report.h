@@ -19,10 +19,10 @@
 
 #include "runtime/core/status.h"
 #include "runtime/report/bindings.h"
-#include "runtime/report/cairo_fonts.h"
-#include "runtime/report/font.h"
+#include "runtime/pages/cairo_fonts.h"
+#include "runtime/pages/font.h"
 #include "runtime/report/layout.h"
-#include "runtime/report/page.h"
+#include "runtime/pages/page.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/values/picture.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "runtime/report/metafile.h"
-#include "runtime/report/renderers.h"
-#include "runtime/report/test_support.h"
+#include "runtime/pages/metafile.h"
+#include "runtime/pages/renderers.h"
+#include "testing/page_readers.h"
 #include "runtime/report/testdata/small_report_json.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/packed.h"

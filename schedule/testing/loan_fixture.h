@@ -11,7 +11,7 @@
 
 #include "appdata/database.h"
 #include "appdata/records.h"
-#include "appdata/schema.h"
+#include "app/setup/schema.h"
 #include "runtime/sql/connection.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/keys.h"

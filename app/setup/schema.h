@@ -1,0 +1,21 @@
+// The schema of the payroll tables (schema.sql, built into the program) and its creation.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "runtime/core/status.h"
+#include "runtime/sql/connection.h"
+
+namespace appdata {
+
+// The text of app/setup/schema.sql.
+std::string_view schema_sql();
+// The tables that schema.sql creates, in creation order.
+std::span<const std::string_view> schema_tables();
+
+// Creates the tables on `connection`. On PostgreSQL LIB.ID also becomes an identity column,
+// so that rows inserted without an ID get one, as SQLite gives its rowid.
+runtime::Status create_schema(runtime::sql::Connection& connection);
+
+}  // namespace appdata

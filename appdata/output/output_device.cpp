@@ -1,0 +1,65 @@
+#include "appdata/output/output_device.h"
+
+#include "appdata/globals.h"
+#include "runtime/printer/printer.h"
+#include "runtime/values/text.h"
+#include "runtime/window/window_system.h"
+
+namespace appdata {
+namespace {
+
+// Trailing blanks are not counted: every use of the settings drops them, so cutting them
+// loses nothing ("MetaFile  " is the destination "MetaFile").
+std::optional<std::string> too_long(std::string_view what, std::string_view value, size_t limit) {
+  if (runtime::char_count(runtime::clip(value)) <= limit) return std::nullopt;
+  return "El " + std::string(what) + " \"" + std::string(value) + "\" tiene más de " + std::to_string(limit) +
+         " caracteres.";
+}
+
+}  // namespace
+
+std::optional<std::string> refuse_unfitting_choice(const runtime::window::DeviceChoice& choice) {
+  if (auto m = too_long("nombre de archivo", choice.file, decltype(PVT.TMPFILE)::kCapacity)) return m;
+  if (auto m = too_long("dispositivo", choice.genprint, decltype(PVT.GENPRINT)::kCapacity)) return m;
+  if (auto m = too_long("dispositivo", choice.printer, decltype(PVT.SAVPRINTER)::kCapacity)) return m;
+  if (choice.font) {
+    if (auto m = too_long("tipo de letra", choice.font->typeface, decltype(PVT.TYPEFACE)::kCapacity)) return m;
+  }
+  if (auto m = too_long("destino", choice.destination, decltype(PVT.DESTINO)::kCapacity)) return m;
+  return std::nullopt;
+}
+
+void O_GETDEV() {
+  runtime::window::WindowSystem& windows = runtime::window::windows();
+  runtime::window::DeviceDialogRequest request;
+  request.printers = runtime::printer::devices();
+  request.current_printer = runtime::printer::device_name();
+  const std::optional<runtime::window::DeviceChoice> choice = windows.device_dialog(request);
+  if (!choice) {
+    PVT.PROCESO.clear();
+    return;
+  }
+  if (const auto refused = refuse_unfitting_choice(*choice)) {
+    windows.message_box(*refused);
+    PVT.PROCESO.clear();
+    return;
+  }
+  if (!choice->printer.empty()) runtime::printer::set_device_name(choice->printer);
+  PVT.SAVPRINTER = runtime::printer::device_name();
+  PVT.DESTINO = choice->destination;
+  PVT.GENPRINT = choice->genprint;
+  PVT.TMPFILE = choice->file;
+  PVT.NCOPIAS = choice->copies;
+  PVT.LANDSCAPE = choice->landscape ? 1 : 0;
+  PVT.SLCFONT = choice->font ? 1 : 0;
+  PVT.TYPEFACE.clear();
+  PVT.FONTSIZE = PVT.FONTCOLOR = PVT.FONTSTYLE = 0;
+  if (choice->font) {
+    PVT.TYPEFACE = choice->font->typeface;
+    PVT.FONTSIZE = choice->font->size;
+    PVT.FONTCOLOR = choice->font->color;
+    PVT.FONTSTYLE = choice->font->style;
+  }
+}
+
+}  // namespace appdata

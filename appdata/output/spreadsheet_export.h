@@ -1,0 +1,35 @@
+// WINEXPEXCEL: the application's spreadsheet export. Writes rows of any list, with their
+// column titles and display pictures, as an Excel workbook (.xlsx) through libxlsxwriter.
+//
+// The sheet: the title in the first row, the column titles in the second (frozen, so they
+// stay in view), then one row per list row. Each column shows one field of the row, chosen
+// by the field list, and renders it through its column's picture:
+//   @n...  a number cell (a text field is read back through the picture), with thousands
+//          grouping or, for a zero-filled picture such as @n03, that many digits; a zero
+//          under a picture ending in 'b' is an empty cell;
+//   @d...  a date cell shown as the picture orders it (dd.mm.yyyy for @d6.); the field may
+//          hold a formatted date or the day number's digits;
+//   @t...  a time-of-day cell;
+//   other  the field's text (numbers stay numbers), never cut to the picture.
+// Column widths follow the pictures and titles. The workbook is written under a temporary
+// name beside the target and renamed over it, so a failure leaves no half file.
+// Runs on the caller's thread; touches no shared state.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "appdata/output/export_lists.h"
+#include "runtime/core/status.h"
+
+namespace appdata {
+
+// Writes `<base_name>.xlsx`. Row n of `columns` defines the n-th exported column; `fields`
+// names the fields of `rows` to export, in order ("1,2,3," ... then ";"; no rows: every
+// field); `title` (trailing blanks dropped) heads the sheet and names it. `options` must be 0,
+// the only format this export writes. Reading the lists moves their row buffers, nothing else.
+// Errors name the file and the cause; the target file is then left as it was.
+runtime::Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t options,
+                            std::string_view base_name, std::string_view title);
+
+}  // namespace appdata

@@ -1,0 +1,49 @@
+// Fonts for cairo: a PageFont as a cairo font, resolved through fontconfig ("Arial" finds its
+// metric-compatible Liberation Sans), with hinting off so that measured widths do not depend
+// on the output device. Measuring and drawing use the same font, so what the report engine
+// measures is what the player draws.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+#include "runtime/pages/page.h"
+
+namespace runtime::report {
+
+struct FontMetrics {
+  double ascent = 0;  // page units above the baseline
+  double descent = 0;  // page units below it
+  double height() const { return ascent + descent; }
+};
+
+// Sets `font` as the font of `cr` in page units.
+void select_page_font(cairo_t* cr, const PageFont& font);
+
+// Measures texts in page units. Keeps one scaled font per PageFont and the advance of each
+// character met, so a text is measured by adding advances (cairo sets text without kerning,
+// so the sum is what it draws). One thread.
+class TextMeasurer {
+ public:
+  TextMeasurer();
+  ~TextMeasurer();
+  TextMeasurer(const TextMeasurer&) = delete;
+  TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+  // The advance width of UTF-8 `text` in `font`.
+  double width(const PageFont& font, std::string_view text);
+  FontMetrics metrics(const PageFont& font);
+
+ private:
+  struct MeasuredFont {
+    cairo_scaled_font_t* scaled = nullptr;
+    std::unordered_map<char32_t, double> advances;
+  };
+  MeasuredFont& measured(const PageFont& font);
+  std::map<PageFont, MeasuredFont> fonts_;
+};
+
+}  // namespace runtime::report

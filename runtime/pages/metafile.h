@@ -1,0 +1,31 @@
+// Page metafiles: a Page stored as a placeable Windows Metafile (1000 units per inch) and
+// read back.
+//
+// The writer emits only what independent readers (libwmf, LibreOffice) open: a placeable
+// header whose box is the paper, anisotropic mapping with the window equal to that box, fonts
+// by name and character height, Windows-1252 text drawn by clipped EXTTEXTOUT records, and
+// pens for lines. The same page always gives the same bytes.
+//
+// The reader takes the records the writer emits (and TEXTOUT), skips other well-formed
+// records, and refuses a truncated or malformed file with an error; it never reads outside
+// the data and always ends, since every record moves forward by at least its header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/core/status.h"
+#include "runtime/pages/page.h"
+
+namespace runtime::report {
+
+// The metafile bytes of `page`. Coordinates must fit in 16 bits.
+std::string write_metafile(const Page& page);
+
+// The page stored in metafile `bytes`.
+Result<Page> read_metafile(std::string_view bytes);
+
+// Reads the metafile at `path`; an error names the file.
+Result<Page> read_metafile_file(const std::string& path);
+
+}  // namespace runtime::report

@@ -1,0 +1,139 @@
+#include "runtime/pages/metafile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+
+#include "testing/page_readers.h"
+
+namespace runtime::report {
+namespace {
+
+Page sample_page() {
+  Page page;
+  TextRun left;
+  left.font = {"Arial", 111, 400, false, false, false};
+  left.x = 1000;
+  left.baseline = 1200;
+  left.clip = {1000, 1100, 3000, 1235};
+  left.text = "Señores: crédito, indemnización";
+  page.items.emplace_back(left);
+  TextRun right = left;
+  right.anchor = TextAnchor::kRight;
+  right.x = 5000;
+  right.clip = {4000, 1100, 5060, 1235};
+  right.text = "-1,234,567";
+  right.rgb = 0x0000FF;  // red
+  page.items.emplace_back(right);
+  TextRun centre = left;
+  centre.font = {"Times New Roman", 167, 700, true, true, false};
+  centre.anchor = TextAnchor::kCentre;
+  centre.x = 4250;
+  centre.baseline = 2000;
+  centre.clip = {3000, 1850, 5500, 2100};
+  centre.text = "Título € “comillas”";
+  page.items.emplace_back(centre);
+  page.items.emplace_back(LineRun{1000, 3000, 6000, 3000, 10, 0});
+  page.items.emplace_back(LineRun{1000, 3500, 6000, 3500, 25, 0x00FF00});
+  return page;
+}
+
+std::string temp_folder() {
+  std::string pattern = "/tmp/voska-metafile-test-XXXXXX";
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  return pattern;
+}
+
+TEST(Metafile, ReadsBackWhatItWrites) {
+  Page page = sample_page();
+  Result<Page> back = read_metafile(write_metafile(page));
+  ASSERT_TRUE(back) << back.message();
+  EXPECT_EQ(*back, page);
+}
+
+TEST(Metafile, PlaceableHeaderAndTextAsWritten) {
+  const std::string bytes = write_metafile(sample_page());
+  auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                                          (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
+  EXPECT_EQ(u16(0) | (u16(2) << 16), 0x9AC6CDD7u);
+  EXPECT_EQ(u16(10), 8500u);   // right
+  EXPECT_EQ(u16(12), 11000u);  // bottom
+  EXPECT_EQ(u16(14), 1000u);   // units per inch
+  EXPECT_EQ(u16(22), 1u);      // type
+  EXPECT_EQ(u16(24), 9u);      // header words
+  EXPECT_EQ((u16(28) | (u16(30) << 16)) * 2 + 22, bytes.size());
+  // Windows-1252 text: "ñ" is one byte 0xF1, "€" is 0x80.
+  EXPECT_NE(bytes.find("Se\xF1ores: cr\xE9" "dito"), std::string::npos);
+  EXPECT_NE(bytes.find("T\xEDtulo \x80 \x93" "comillas\x94"), std::string::npos);
+}
+
+TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
+  const std::string folder = temp_folder();
+  const std::string path = folder + "/page.wmf";
+  const Page page = sample_page();
+  testing::write_file(path, write_metafile(page));
+  testing::SvgPage svg = testing::convert_with_wmf2svg(path, page.width, page.height);
+  ASSERT_TRUE(svg.converted) << svg.messages;
+  EXPECT_EQ(svg.messages, "");
+  ASSERT_EQ(svg.texts.size(), 3u);
+  EXPECT_EQ(svg.texts[0].text, "Señores: crédito, indemnización");
+  EXPECT_NEAR(svg.texts[0].x, 1000, 3);
+  EXPECT_NEAR(svg.texts[0].baseline, 1200, 3);
+  EXPECT_EQ(svg.texts[1].text, "-1,234,567");
+  EXPECT_LT(svg.texts[1].x, 5000);  // right-aligned at 5000 with the reader's metrics
+  EXPECT_GT(svg.texts[1].x, 4000);
+  EXPECT_EQ(svg.texts[2].text, "Título € “comillas”");
+  EXPECT_NEAR(svg.texts[2].baseline, 2000, 3);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Metafile, RefusesEveryTruncation) {
+  const std::string bytes = write_metafile(sample_page());
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    Result<Page> page = read_metafile(std::string_view(bytes).substr(0, length));
+    EXPECT_FALSE(page);
+  }
+}
+
+TEST(Metafile, CorruptedFilesGiveAnErrorOrAPageNeverACrash) {
+  const std::string bytes = write_metafile(sample_page());
+  std::mt19937 random(20240305);
+  int refused = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string corrupt = bytes;
+    const int flips = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < flips; ++i) {
+      corrupt[random() % corrupt.size()] = static_cast<char>(random() % 256);
+    }
+    Result<Page> page = read_metafile(corrupt);
+    refused += page ? 0 : 1;
+  }
+  EXPECT_GT(refused, 1000);
+  // Records whose sizes claim almost nothing or everything.
+  for (uint32_t size : {0u, 1u, 2u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+    std::string corrupt = bytes;
+    const size_t first_record = 40;
+    for (int i = 0; i < 4; ++i) corrupt[first_record + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    EXPECT_FALSE(read_metafile(corrupt)) << size;
+  }
+}
+
+TEST(Metafile, NamesTheFileThatIsMissingOrBroken) {
+  const std::string folder = temp_folder();
+  Result<Page> missing = read_metafile_file(folder + "/none.wmf");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.message().find("none.wmf"), std::string::npos);
+  const std::string bytes = write_metafile(sample_page());
+  testing::write_file(folder + "/cut.wmf", bytes.substr(0, bytes.size() / 2));
+  Result<Page> cut = read_metafile_file(folder + "/cut.wmf");
+  ASSERT_FALSE(cut);
+  EXPECT_NE(cut.message().find("cut.wmf"), std::string::npos);
+  EXPECT_NE(cut.message().find("truncado"), std::string::npos) << cut.message();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace runtime::report

@@ -1,0 +1,24 @@
+// The page player: draws a Page, or a page metafile, onto a cairo context.
+//
+// The context's user space must be in page units (thousandths of an inch, origin at the
+// paper's top-left corner); the renderers set that scale. Drawing leaves the context's
+// state as it found it.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "runtime/core/status.h"
+#include "runtime/pages/page.h"
+
+namespace runtime::report {
+
+// Draws `page` onto `cr`.
+void draw_page(cairo_t* cr, const Page& page);
+
+// Reads the page metafile at `path` and draws it; a file that is missing, truncated or
+// malformed gives an error and draws nothing.
+Status play_page_file(cairo_t* cr, const std::string& path);
+
+}  // namespace runtime::report

@@ -1,0 +1,112 @@
+#include "runtime/pages/player.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "runtime/pages/metafile.h"
+#include "runtime/pages/renderers.h"
+#include "testing/page_readers.h"
+
+namespace runtime::report {
+namespace {
+
+TextRun text_at(int x, int baseline, std::string text, TextAnchor anchor = TextAnchor::kLeft) {
+  TextRun run;
+  run.font = {"Arial", 139, 400, false, false, false};
+  run.anchor = anchor;
+  run.x = x;
+  run.baseline = baseline;
+  const int left = anchor == TextAnchor::kRight ? x - 2000 : anchor == TextAnchor::kCentre ? x - 1000 : x;
+  run.clip = {left, baseline - 130, left + 2000, baseline + 40};
+  run.text = std::move(text);
+  return run;
+}
+
+// Two pages of a small table; the second is landscape.
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = "/tmp/voska-player-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    Page first;
+    first.items.emplace_back(text_at(4250, 1000, "Impresion de Libranzas", TextAnchor::kCentre));
+    first.items.emplace_back(text_at(500, 1500, "Fecha"));
+    first.items.emplace_back(text_at(2000, 1500, "Capital"));
+    first.items.emplace_back(text_at(5500, 1500, "Saldo", TextAnchor::kRight));
+    first.items.emplace_back(text_at(500, 1700, "05.03.2024"));
+    first.items.emplace_back(text_at(2000, 1700, "1,500,000"));
+    first.items.emplace_back(text_at(5500, 1700, "-98,765", TextAnchor::kRight));
+    first.items.emplace_back(LineRun{500, 1800, 5500, 1800, 10, 0});
+    first.items.emplace_back(text_at(500, 2100, "Señores crédito"));
+    Page second;
+    second.width = 11000;
+    second.height = 8500;
+    second.items.emplace_back(text_at(500, 1000, "Pagina    2"));
+    pages_ = {folder_ + "/page-0001.wmf", folder_ + "/page-0002.wmf"};
+    testing::write_file(pages_[0], write_metafile(first));
+    testing::write_file(pages_[1], write_metafile(second));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+  std::vector<std::string> pages_;
+};
+
+TEST_F(PlayerTest, PdfShowsTheTextsInReadingOrder) {
+  Result<std::string> pdf = render_pdf(pages_);
+  ASSERT_TRUE(pdf) << pdf.message();
+  testing::write_file(folder_ + "/out.pdf", *pdf);
+  testing::CommandResult text = testing::run_command("pdftotext -layout '" + folder_ + "/out.pdf' -");
+  ASSERT_EQ(text.exit_code, 0) << text.output;
+  const std::vector<std::string> in_order = {"Impresion de Libranzas", "Fecha", "Capital", "Saldo", "05.03.2024",
+                                             "1,500,000", "-98,765", "Señores crédito", "\f", "Pagina", "2"};
+  size_t at = 0;
+  for (const std::string& part : in_order) {
+    size_t found = text.output.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in:\n" << text.output;
+    at = found + part.size();
+  }
+  // Each page keeps its own paper.
+  testing::CommandResult info = testing::run_command("pdfinfo -f 1 -l 2 '" + folder_ + "/out.pdf'");
+  EXPECT_NE(info.output.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Page    2 size:  792 x 612 pts"), std::string::npos) << info.output;
+}
+
+TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
+  Result<std::string> ps = render_postscript(pages_);
+  ASSERT_TRUE(ps) << ps.message();
+  EXPECT_EQ(ps->rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_NE(ps->find("%%Pages: 2"), std::string::npos);
+
+  Result<std::string> png = render_png(pages_[1], 50);
+  ASSERT_TRUE(png) << png.message();
+  testing::write_file(folder_ + "/page.png", *png);
+  cairo_surface_t* image = cairo_image_surface_create_from_png((folder_ + "/page.png").c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 550);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 425);
+  cairo_surface_destroy(image);
+}
+
+TEST_F(PlayerTest, RefusesATruncatedPageFileNamingIt) {
+  const std::string bytes = testing::read_file(pages_[0]);
+  testing::write_file(pages_[0], bytes.substr(0, bytes.size() - 7));
+  for (auto render : {render_pdf, render_postscript}) {
+    Result<std::string> out = render(pages_);
+    ASSERT_FALSE(out);
+    EXPECT_NE(out.message().find("page-0001.wmf"), std::string::npos) << out.message();
+  }
+  EXPECT_FALSE(render_png(pages_[0], 50));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(surface);
+  EXPECT_FALSE(play_page_file(cr, pages_[0]));
+  EXPECT_TRUE(play_page_file(cr, pages_[1]));
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace
+}  // namespace runtime::report

@@ -1,0 +1,107 @@
+#include "runtime/pages/renderers.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "runtime/pages/metafile.h"
+#include "runtime/pages/player.h"
+
+namespace runtime::report {
+namespace {
+
+constexpr double kPointsPerUnit = 72.0 / 1000.0;
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+enum class Format { kPdf, kPostScript };
+
+Result<std::string> render_document(const std::vector<std::string>& page_files, Format format) {
+  // Every page is read first, so a bad file stops the work before any output exists.
+  std::vector<Page> pages;
+  for (const std::string& file : page_files) {
+    Result<Page> page = read_metafile_file(file);
+    if (!page) return page.status();
+    pages.push_back(std::move(*page));
+  }
+  if (pages.empty()) return Status::error("No hay páginas para imprimir");
+  std::string out;
+  const double width = pages.front().width * kPointsPerUnit;
+  const double height = pages.front().height * kPointsPerUnit;
+  SurfacePtr surface(format == Format::kPdf
+                         ? cairo_pdf_surface_create_for_stream(append_to_string, &out, width, height)
+                         : cairo_ps_surface_create_for_stream(append_to_string, &out, width, height));
+  if (format == Format::kPdf) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "voska");
+  }
+  for (const Page& page : pages) {
+    const double w = page.width * kPointsPerUnit;
+    const double h = page.height * kPointsPerUnit;
+    if (format == Format::kPdf) {
+      cairo_pdf_surface_set_size(surface.get(), w, h);
+    } else {
+      cairo_ps_surface_set_size(surface.get(), w, h);
+    }
+    ContextPtr cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+    draw_page(cr.get(), page);
+    cairo_show_page(cr.get());
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return Status::error(std::string("No se pudo generar el documento: ") +
+                         cairo_status_to_string(cairo_surface_status(surface.get())));
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> render_pdf(const std::vector<std::string>& page_files) {
+  return render_document(page_files, Format::kPdf);
+}
+
+Result<std::string> render_postscript(const std::vector<std::string>& page_files) {
+  return render_document(page_files, Format::kPostScript);
+}
+
+Result<std::string> render_png(const std::string& page_file, double dots_per_inch) {
+  Result<Page> page = read_metafile_file(page_file);
+  if (!page) return page.status();
+  const double scale = dots_per_inch / 1000.0;
+  const int width = std::max(1, static_cast<int>(std::lround(page->width * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(page->height * scale)));
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return Status::error("No se pudo crear la imagen de la página");
+  }
+  {
+    ContextPtr cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_scale(cr.get(), scale, scale);
+    draw_page(cr.get(), *page);
+  }
+  std::string out;
+  if (cairo_surface_write_to_png_stream(surface.get(), append_to_string, &out) != CAIRO_STATUS_SUCCESS) {
+    return Status::error("No se pudo escribir la imagen de la página");
+  }
+  return out;
+}
+
+}  // namespace runtime::report

@@ -1,0 +1,343 @@
+// The desktop windows, opened for real on the test display (Xvfb) and driven through GTK's
+// own signals from inside their nested loops. Each test leaves a screenshot for review.
+#include "runtime/window/test_progress_layout.h"
+#include "runtime/window/gtk/desktop_windows.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/window/gtk/device_settings.h"
+#include "runtime/window/gtk/dialog_units.h"
+#include "runtime/window/gtk/gtk_test_support.h"
+
+namespace runtime::window {
+namespace {
+
+namespace fs = std::filesystem;
+using gtk::testing::click;
+using gtk::testing::find_widget;
+using gtk::testing::save_screenshot;
+using gtk::testing::when_shown;
+
+// The settings file goes to a folder of the test's own; glib reads the variable once.
+const bool kConfigHomeSet = [] {
+  fs::path home = fs::temp_directory_path() / ("voska-window-test-" + std::to_string(getpid()));
+  fs::create_directories(home);
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  return true;
+}();
+
+using test_support::progress_layout;
+
+// Test pages: a frame, a heading with the page's name and a few lines; a file whose name
+// holds "ilegible" cannot be read, one whose name holds "horizontal" is landscape.
+PageRenderer test_pages() {
+  return PageRenderer(
+      [](cairo_t* cr, const std::string& file, double scale) -> Status {
+        if (file.find("ilegible") != std::string::npos) return Status::error("la página está dañada");
+        bool landscape = file.find("horizontal") != std::string::npos;
+        double width = (landscape ? 11.0 : 8.5) * scale;
+        double height = (landscape ? 8.5 : 11.0) * scale;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, scale / 72);
+        cairo_rectangle(cr, scale / 2, scale / 2, width - scale, height - scale);
+        cairo_stroke(cr);
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, scale / 4);
+        cairo_move_to(cr, scale, scale * 1.25);
+        cairo_show_text(cr, fs::path(file).stem().c_str());
+        for (int line = 0; 2.5 + line * 0.4 < height / scale - 1; ++line) {
+          cairo_rectangle(cr, scale, scale * (2 + line * 0.4), width - 2 * scale, scale / 50);
+        }
+        cairo_fill(cr);
+        return Status::ok();
+      },
+      [](const std::string& file) -> Result<PageSize> {
+        if (file.find("horizontal") != std::string::npos) return PageSize{11.0, 8.5};
+        return PageSize{};
+      });
+}
+
+class DesktopWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
+    if (!backend()) backend() = make_desktop_windows(test_pages());
+    ASSERT_NE(backend(), nullptr);
+  }
+  static std::unique_ptr<WindowSystem>& backend() {
+    static std::unique_ptr<WindowSystem> windows;
+    return windows;
+  }
+  WindowSystem& windows() { return *backend(); }
+};
+
+std::string text_of(GtkWidget* label) { return gtk_label_get_text(GTK_LABEL(label)); }
+
+TEST_F(DesktopWindows, MessageBoxShowsTheTextAndReturnsWhenClosed) {
+  bool seen = false;
+  when_shown("voska-message-box", [&](GtkWidget* box) {
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "");
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
+    EXPECT_EQ(text_of(find_widget(box, "texto")), "Clase de Prestamo no encontrado");
+    EXPECT_FALSE(save_screenshot(box, "message-box.png").empty());
+    click(find_widget(box, "aceptar"));
+  });
+  windows().message_box("Clase de Prestamo no encontrado");
+  EXPECT_TRUE(seen);
+
+  // Closing the window from the desktop ends it as well.
+  when_shown("voska-message-box", [](GtkWidget* box) {
+    ASSERT_NE(box, nullptr);
+    gtk_window_close(GTK_WINDOW(box));
+  });
+  windows().message_box("Empleado no localizado");
+}
+
+const DeviceDialogRequest kRequest{{"gerencia", "oficina", "tesoreria"}, "oficina", {"PDF", "PostScript"}};
+
+TEST_F(DesktopWindows, DeviceDialogCancelledByButtonOrByClosing) {
+  for (bool by_button : {true, false}) {
+    SCOPED_TRACE(by_button ? "Cancelar" : "closed");
+    bool seen = false;
+    when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      if (by_button) {
+        click(find_widget(dialog, "cancelar"));
+      } else {
+        gtk_window_close(GTK_WINDOW(dialog));
+      }
+    });
+    EXPECT_FALSE(windows().device_dialog(kRequest));
+    EXPECT_TRUE(seen);
+  }
+}
+
+TEST_F(DesktopWindows, DeviceDialogAcceptsTheChoiceAndRemembersIt) {
+  fs::remove(device_settings_path());
+  when_shown("voska-device-dialog", [](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    // The current printer is selected; the file device is only for "Disco".
+    EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(find_widget(dialog, "impresora"))), 1u);
+    EXPECT_FALSE(gtk_widget_get_sensitive(find_widget(dialog, "formato")));
+    EXPECT_FALSE(gtk_widget_get_sensitive(find_widget(dialog, "fuente")));
+    EXPECT_FALSE(save_screenshot(dialog, "device-dialog.png").empty());
+
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 1);  // Disco
+    EXPECT_TRUE(gtk_widget_get_sensitive(find_widget(dialog, "formato")));
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "impresora")), 2);
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "formato")), 1);
+
+    // No file name for "Disco": refused, the dialog stays.
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), "");
+    click(find_widget(dialog, "aceptar"));
+    GtkWidget* warning = find_widget(dialog, "aviso");
+    EXPECT_TRUE(gtk_widget_get_visible(warning));
+    EXPECT_EQ(text_of(warning), "Escriba el nombre del archivo de salida.");
+
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), "/tmp/libranza.ps");
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(find_widget(dialog, "copias")), 3);
+    gtk_check_button_set_active(GTK_CHECK_BUTTON(find_widget(dialog, "horizontal")), TRUE);
+    gtk_check_button_set_active(GTK_CHECK_BUTTON(find_widget(dialog, "cambiar-fuente")), TRUE);
+    EXPECT_TRUE(gtk_widget_get_sensitive(find_widget(dialog, "fuente")));
+    gtk_font_chooser_set_font(GTK_FONT_CHOOSER(find_widget(dialog, "fuente")), "Liberation Serif Bold Italic 10");
+    GdkRGBA red = {1.0f, 0.0f, 0.0f, 1.0f};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(find_widget(dialog, "color")), &red);
+    EXPECT_FALSE(save_screenshot(dialog, "device-dialog-disco.png").empty());
+    click(find_widget(dialog, "aceptar"));
+  });
+  std::optional<DeviceChoice> choice = windows().device_dialog(kRequest);
+  ASSERT_TRUE(choice);
+  DeviceChoice expected;
+  expected.destination = "Disco";
+  expected.printer = "tesoreria";
+  expected.genprint = "PostScript";
+  expected.file = "/tmp/libranza.ps";
+  expected.copies = 3;
+  expected.landscape = true;
+  expected.font = FontChoice{"Liberation Serif", 10, 0x0000FF, 700 | 0x1000};
+  EXPECT_EQ(*choice, expected);
+
+  // The next run starts from these choices, with the current printer selected again.
+  when_shown("voska-device-dialog", [](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(find_widget(dialog, "destino"))), 1u);
+    EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(find_widget(dialog, "impresora"))), 1u);
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(find_widget(dialog, "archivo"))), "/tmp/libranza.ps");
+    // A name the run could only cut is refused.
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), std::string(61, 'x').c_str());
+    click(find_widget(dialog, "aceptar"));
+    EXPECT_TRUE(gtk_widget_get_visible(find_widget(dialog, "aviso")));
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), "/tmp/paginas");
+    click(find_widget(dialog, "aceptar"));
+  });
+  choice = windows().device_dialog(kRequest);
+  ASSERT_TRUE(choice);
+  expected.destination = "MetaFile";
+  expected.printer = "oficina";
+  expected.file = "/tmp/paginas";
+  EXPECT_EQ(*choice, expected);
+  EXPECT_EQ(load_device_settings(device_settings_path()), expected);
+}
+
+TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
+  std::unique_ptr<ProgressWindow> progress = windows().create_progress_window(progress_layout());
+  progress->open();
+  GtkWidget* window = gtk::testing::find_window("voska-progress");
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Progress...");
+
+  gtk::DialogUnits units = gtk::dialog_units_of(window);
+  GtkWidget* bar = find_widget(window, "?PROGRESS:THERMOMETER");
+  int bar_width = 0;
+  gtk_widget_get_size_request(bar, &bar_width, nullptr);
+  EXPECT_EQ(bar_width, units.x(111));
+  EXPECT_GT(bar_width, 111);  // pixels, not dialog units
+
+  struct Phase {
+    const char* title;
+    const char* user;
+    const char* pct;
+    int percent;
+  };
+  const Phase phases[] = {{"Generando Reporte", "", "", 0},
+                          {"Buscando Libranza", "", "", 4},
+                          {"Generando Compromisos", "Cuota 12 de 24", "50.00 %", 50},
+                          {"Generando Reporte", "Cuota 24 de 24", "100.00 %", 87}};
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.title);
+    progress->set_title(phase.title);
+    progress->set_text("?PROGRESS:USERSTRING", phase.user);
+    progress->set_text("?PROGRESS:PCTTEXT", phase.pct);
+    progress->set_percent(phase.percent);
+    progress->redisplay();
+    windows().yield();
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), phase.title);
+    EXPECT_EQ(text_of(find_widget(window, "?PROGRESS:USERSTRING")), phase.user);
+    EXPECT_EQ(text_of(find_widget(window, "?PROGRESS:PCTTEXT")), phase.pct);
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), phase.percent / 100.0);
+  }
+
+  // The percent shows only at the next redisplay.
+  progress->set_percent(95);
+  EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.87);
+
+  // "Cancel" does nothing, and the desktop cannot close the window under the run.
+  click(find_widget(window, "?PROGRESS:CANCEL"));
+  gtk_window_close(GTK_WINDOW(window));
+  windows().yield();
+  EXPECT_TRUE(gtk_widget_get_visible(window));
+
+  bool shot = false;
+  when_shown("voska-progress", [&](GtkWidget* shown) {
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(save_screenshot(shown, "progress-window.png").empty());
+    shot = true;
+  });
+  while (!shot) g_main_context_iteration(nullptr, TRUE);
+
+  progress->close();
+  EXPECT_FALSE(gtk_widget_get_visible(window));
+  progress.reset();
+  EXPECT_EQ(gtk::testing::find_window("voska-progress"), nullptr);
+}
+
+class PreviewTest : public DesktopWindows {
+ protected:
+  void SetUp() override {
+    DesktopWindows::SetUp();
+    if (IsSkipped()) return;
+    dir_ = fs::path(::testing::TempDir()) / "voska-preview-pages";
+    fs::create_directories(dir_);
+    for (const char* name : {"pagina-1", "pagina-2-horizontal", "pagina-3-ilegible"}) {
+      fs::path file = dir_ / (std::string(name) + ".wmf");
+      std::ofstream(file) << "page";
+      files_.push_back(file.string());
+    }
+  }
+  fs::path dir_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(PreviewTest, NavigatesZoomsAndPrints) {
+  PreviewOptions options;
+  options.maximize = true;
+  options.zoom_controls = true;
+  when_shown("voska-preview", [&](GtkWidget* preview) {
+    ASSERT_NE(preview, nullptr);
+    GtkWidget* page = find_widget(preview, "pagina");
+    GtkWidget* zoom = find_widget(preview, "zoom");
+    EXPECT_EQ(text_of(page), "1 / 3");
+    EXPECT_FALSE(gtk_widget_get_sensitive(find_widget(preview, "anterior")));
+    EXPECT_TRUE(gtk_widget_is_visible(find_widget(preview, "acercar")));
+    EXPECT_FALSE(save_screenshot(preview, "preview-fit-page.png").empty());
+    int fitted = std::atoi(text_of(zoom).c_str());
+
+    click(find_widget(preview, "siguiente"));
+    EXPECT_EQ(text_of(page), "2 / 3");
+    click(find_widget(preview, "ultima"));
+    EXPECT_EQ(text_of(page), "3 / 3");
+    EXPECT_FALSE(gtk_widget_get_sensitive(find_widget(preview, "siguiente")));
+    click(find_widget(preview, "primera"));
+    EXPECT_EQ(text_of(page), "1 / 3");
+
+    click(find_widget(preview, "acercar"));
+    int zoomed_in = std::atoi(text_of(zoom).c_str());
+    EXPECT_GT(zoomed_in, fitted);
+    click(find_widget(preview, "alejar"));
+    click(find_widget(preview, "alejar"));
+    EXPECT_LT(std::atoi(text_of(zoom).c_str()), zoomed_in);
+    click(find_widget(preview, "ancho-pagina"));
+    int fit_width = std::atoi(text_of(zoom).c_str());
+    EXPECT_GT(fit_width, fitted);  // a tall window: the width fits at a larger scale
+    click(find_widget(preview, "pagina-completa"));
+    EXPECT_EQ(std::atoi(text_of(zoom).c_str()), fitted);
+    click(find_widget(preview, "imprimir"));
+  });
+  EXPECT_TRUE(windows().preview(files_, options));
+}
+
+TEST_F(PreviewTest, ClosingOrCerrarAnswersNoPrint) {
+  PreviewOptions options;
+  options.first_page = 2;
+  for (bool by_button : {true, false}) {
+    SCOPED_TRACE(by_button ? "Cerrar" : "closed");
+    bool seen = false;
+    when_shown("voska-preview", [&](GtkWidget* preview) {
+      ASSERT_NE(preview, nullptr);
+      seen = true;
+      EXPECT_EQ(text_of(find_widget(preview, "pagina")), "2 / 3");
+      EXPECT_FALSE(gtk_widget_is_visible(find_widget(preview, "acercar")));  // zoom controls off
+      if (by_button) {
+        EXPECT_FALSE(save_screenshot(preview, "preview-landscape.png").empty());
+        click(find_widget(preview, "ultima"));
+        EXPECT_FALSE(save_screenshot(preview, "preview-unreadable-page.png").empty());
+        click(find_widget(preview, "cerrar"));
+      } else {
+        gtk_window_close(GTK_WINDOW(preview));
+      }
+    });
+    EXPECT_FALSE(windows().preview(files_, options));
+    EXPECT_TRUE(seen);
+  }
+}
+
+TEST_F(DesktopWindows, YieldProcessesPendingEvents) {
+  bool ran = false;
+  g_idle_add_once([](gpointer flag) { *static_cast<bool*>(flag) = true; }, &ran);
+  windows().yield();
+  EXPECT_TRUE(ran);
+  windows().end_pending_events();
+}
+
+}  // namespace
+}  // namespace runtime::window
