@@ -1,6 +1,7 @@
 #include "loanform/output_completion.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "appdata/globals.h"
 #include "runtime/values/text.h"
@@ -54,23 +55,12 @@ void OutputCompletion::copy_pages(const std::string& base_name) {
 }
 
 void OutputCompletion::write_index(const std::string& base_name) {
+  // An index of an earlier run is replaced whole, so a failure (a full disk) leaves it as it
+  // was; a missing one is simply created.
+  std::vector<std::string> records{std::string(kIndexFirstRecord)};
+  for (int32_t k = 1; k <= copied_; ++k) records.push_back(page_copy_name(base_name, k));
   disk_.set_name(base_name + ".wsy");
-  // An index of an earlier run is replaced; a missing one is simply created.
-  if (disk_.open_read_write_deny_write()) (void)disk_.close();
-  (void)disk_.remove();
-  runtime::Status status = disk_.create();
-  if (status) status = disk_.open_read_write_deny_write();
-  if (status) {
-    disk_.STRING = kIndexFirstRecord;
-    status = disk_.append();
-  }
-  for (int32_t k = 1; status && k <= copied_; ++k) {
-    disk_.STRING = page_copy_name(base_name, k);
-    status = disk_.append();
-  }
-  const runtime::Status closed = disk_.close();
-  if (status) status = closed;
-  report_failure(status);
+  report_failure(disk_.replace_with(records));
 }
 
 uint8_t OutputCompletion::preview() {

@@ -17,6 +17,7 @@
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
 #include "runtime/window/batch_windows.h"
+#include "testing/file_size_limit.h"
 #include "testing/voska_process.h"
 
 namespace voska_e2e {
@@ -147,6 +148,30 @@ TEST_F(OutputCompletionTest, NoCopiesLeaveAnEarlierIndexAlone) {
 
   EXPECT_EQ(read_text(base + ".wsy"), "earlier index\r\n");
   EXPECT_FALSE(fs::exists(base + "001.wmf"));
+}
+
+// A disk that fills up while the new index is written leaves the earlier index whole, says so,
+// and the copies made before stay.
+TEST_F(OutputCompletionTest, AFullDiskKeepsTheEarlierIndexWhole) {
+  write_file(folder_ / "page1.wmf", "first page");
+  write_file(folder_ / "page2.wmf", "second page");
+  for (const char* page : {"page1.wmf", "page2.wmf"}) queue_page(folder_ / page);
+  const std::string base = (folder_ / "copia").string();
+  const std::string earlier = std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n";
+  write_file(base + ".wsy", earlier);
+
+  {
+    // Room for the page copies, not for the index.
+    voska_testing::FileSizeLimit full_disk(std::string(kFirstRecord).size());
+    complete("MetaFile", base);
+  }
+
+  EXPECT_EQ(read_text(base + ".wsy"), earlier);
+  EXPECT_EQ(read_text(base + "002.wmf"), "second page");
+  EXPECT_NE(messages().find(base + ".wsy"), std::string::npos) << messages();
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary left: " << entry.path();
+  }
 }
 
 // Other destinations, "Disco" among them, make no copies here.

@@ -1,20 +1,16 @@
 #include "appdata/output/spreadsheet_export.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_replacement.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
 
@@ -206,24 +202,6 @@ std::string sheet_name(std::string_view title) {
 }
 
 // Creates an empty file of a fresh name beside `target`; the name, or an error.
-runtime::Result<std::string> reserve_temporary(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(random() % 1000000);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) {
-      return Status::error("No se pudo crear la hoja de cálculo " + target + ": " + std::strerror(errno));
-    }
-  }
-  return Status::error("No se pudo crear un nombre temporal para la hoja de cálculo " + target);
-}
-
 Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& rows, const std::vector<size_t>& numbers,
                       std::string_view title, const std::string& target) {
   const auto failed = [&](const std::string& cause) {
@@ -312,14 +290,16 @@ Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t op
   }
   runtime::Result<std::vector<size_t>> numbers = listed_fields(fields, rows.row_fields().size());
   if (!numbers) return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + numbers.message());
-  runtime::Result<std::string> temporary = reserve_temporary(target);
-  if (!temporary) return temporary.status();
-  Status written = write_workbook(*temporary, columns, rows, *numbers, title, target);
-  if (written && std::rename(temporary->c_str(), target.c_str()) != 0) {
-    written = Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + std::strerror(errno));
+  // libxlsxwriter writes the workbook by name: into the replacement's file beside the target.
+  runtime::Result<runtime::files::FileReplacement> sheet = runtime::files::FileReplacement::begin(target);
+  if (!sheet) return Status::error("No se pudo crear la hoja de cálculo " + target + ": " + sheet.message());
+  if (Status written = write_workbook(sheet->temporary_path(), columns, rows, *numbers, title, target); !written) {
+    return written;
   }
-  if (!written) std::remove(temporary->c_str());
-  return written;
+  if (Status done = sheet->commit(); !done) {
+    return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + done.message());
+  }
+  return Status::ok();
 }
 
 }  // namespace appdata

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/values/dates.h"
+#include "testing/file_size_limit.h"
 
 namespace appdata {
 namespace {
@@ -153,13 +155,16 @@ TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
     int16_t options;
     std::string base;
     const char* message;
+    size_t disk_room = 0;  // when not 0, the disk fills up after these many bytes of a file
   };
   const Case cases[] = {
       {"unknown picture", "@q9", "1,", 0, base, "formato desconocido «@q9»"},
       {"field out of range", "@s5", "1,5,", 0, base, "campo que no existe: «5»"},
       {"field not a number", "@s5", "1,x,", 0, base, "campo que no existe: «x»"},
       {"unknown option", "@s5", "1,", 3, base, "opción de exportación desconocida (3)"},
-      {"no such folder", "@s5", "1,", 0, (folder_ / "no" / "informe").string(), "No such file or directory"},
+      {"no such folder", "@s5", "1,", 0, (folder_ / "no" / "informe").string(),
+       "no existe el archivo o una carpeta de su ruta"},
+      {"full disk", "@s5", "1,", 0, base, "No se pudo escribir la hoja de cálculo", 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +174,10 @@ TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
     fields_.empty();
     fields_.FIELDPAR = c.field_list;
     fields_.append();
+    std::optional<voska_testing::FileSizeLimit> full_disk;
+    if (c.disk_room != 0) full_disk.emplace(c.disk_room);
     const runtime::Status status = WINEXPEXCEL(columns_, people_, fields_, c.options, c.base, "Informe");
+    full_disk.reset();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.base + ".xlsx"), std::string::npos) << status.message();

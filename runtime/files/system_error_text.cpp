@@ -14,6 +14,7 @@ std::string system_error_text(int error_number) {
     case EISDIR: return "es una carpeta, no un archivo";
     case ENOSPC:
     case EDQUOT: return "no queda espacio en el disco";
+    case EFBIG: return "el archivo supera el tamaño que se le permite";
     case EROFS: return "el disco es de solo lectura";
     case ENAMETOOLONG: return "el nombre es demasiado largo";
     case EMFILE:

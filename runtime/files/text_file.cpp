@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 
+#include "runtime/files/file_replacement.h"
 #include "runtime/files/share_lock.h"
 #include "runtime/files/system_error_text.h"
 
@@ -16,6 +14,7 @@ namespace runtime {
 namespace {
 
 using files::Deny;
+using files::FileReplacement;
 using files::system_error_text;
 using files::take_share_locks;
 
@@ -102,16 +101,6 @@ int copy_contents(int from, int to) {
   }
 }
 
-// A name in the folder of `target` that no other copy uses: a copy in progress is never seen
-// under the target's name.
-std::string temporary_name_beside(std::string_view target) {
-  static std::atomic<unsigned long> serial{0};
-  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  const std::string base =
-      ".voska-copy-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
-  return folder.empty() ? base : (folder / base).string();
-}
-
 }  // namespace
 
 TextFile::~TextFile() {
@@ -167,28 +156,15 @@ Status TextFile::copy_to(std::string_view new_name) const {
   const int from = open_shared(name_, O_RDONLY, false, Deny::kNone, reason);
   if (from < 0) return copy_failure(reason);
 
-  std::string temporary;
-  int to = -1;
-  for (int attempt = 0; attempt < 100 && to < 0; ++attempt) {
-    temporary = temporary_name_beside(target);
-    to = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (to < 0 && errno != EEXIST && errno != EINTR) break;
-  }
-  if (to < 0) {
-    const int e = errno;
+  Result<FileReplacement> copy = FileReplacement::begin(target);
+  if (!copy) {
     ::close(from);
-    return copy_failure(system_error_text(e));
+    return copy_failure(copy.message());
   }
-  int e = copy_contents(from, to);
+  const int e = copy_contents(from, copy->descriptor());
   ::close(from);
-  // Flushed before the rename, so the target never names a file whose data is not on disk.
-  if (e == 0 && fsync(to) != 0) e = errno;
-  if (::close(to) != 0 && e == 0 && errno != EINTR) e = errno;
-  if (e == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) e = errno;
-  if (e != 0) {
-    ::unlink(temporary.c_str());
-    return copy_failure(system_error_text(e));
-  }
+  if (e != 0) return copy_failure(system_error_text(e));
+  if (Status done = copy->commit(); !done) return copy_failure(done.message());
   return Status::ok();
 }
 
@@ -218,6 +194,27 @@ Status TextFile::append() {
   line += "\r\n";
   const int e = write_all(fd_, line);
   return e == 0 ? Status::ok() : failure("escribir en el archivo", name_, system_error_text(e));
+}
+
+Status TextFile::replace_with(const std::vector<std::string>& records) const {
+  if (Status named = check_name("escribir el archivo", name_); !named) return named;
+  // The share locks are held on the previous file, if any, while it is replaced, so an opener
+  // that denies writing keeps it.
+  int previous = -1;
+  struct stat info {};
+  if (::stat(name_.c_str(), &info) == 0 || errno != ENOENT) {
+    std::string reason;
+    previous = open_shared(name_, O_RDWR, true, Deny::kNone, reason);
+    if (previous < 0) return failure("escribir el archivo", name_, reason);
+  }
+  std::string text;
+  for (const std::string& record : records) {
+    text += clip(record);
+    text += "\r\n";
+  }
+  const Status replaced = files::replace_file(name_, text);
+  if (previous >= 0) ::close(previous);
+  return replaced ? Status::ok() : failure("escribir el archivo", name_, replaced.message());
 }
 
 }  // namespace runtime

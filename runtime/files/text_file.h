@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/values/text.h"
@@ -51,8 +52,8 @@ class TextFile {
   // Size in bytes of the open file.
   Result<int64_t> size() const;
   // Copies the named file to `new_name`, replacing a file of that name. The copy is written
-  // under a temporary name in the target folder and renamed, so a failure leaves the target
-  // as it was and no partial file behind. Refused while someone has the file open denying all.
+  // beside the target and renamed over it (files::FileReplacement), so a failure leaves the
+  // target as it was and no partial file behind. Refused while someone has the file open denying all.
   Status copy_to(std::string_view new_name) const;
   // Removes the named file.
   Status remove();
@@ -61,6 +62,11 @@ class TextFile {
   Status create();
   // Appends STRING as one line to the open file. Requires an open for writing.
   Status append();
+  // Replaces the named file whole by one holding `records`, each written as one line the way
+  // append() writes STRING. The new file is written beside it and renamed over it, so a
+  // failure (a full disk) leaves the previous file whole. Refused while someone else has the
+  // file open denying writes.
+  Status replace_with(const std::vector<std::string>& records) const;
 
  private:
   Status open(int flags, bool writes, bool deny_all);

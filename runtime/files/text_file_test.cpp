@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "testing/file_size_limit.h"
+
 namespace runtime {
 namespace {
 
@@ -56,6 +58,7 @@ TEST_F(TextFileTest, ShareModesRefuseASecondOpenerInTheSameProcess) {
   const Operation write_deny_write = [](TextFile& f) { return f.open_read_write_deny_write(); };
   const Operation create = [](TextFile& f) { return f.create(); };
   const Operation copy = [&](TextFile& f) { return f.copy_to(name + ".copy"); };
+  const Operation replace = [](TextFile& f) { return f.replace_with({"new"}); };
   struct Case {
     const char* title;
     const Operation& first;
@@ -67,10 +70,12 @@ TEST_F(TextFileTest, ShareModesRefuseASecondOpenerInTheSameProcess) {
       {"read deny all, then read-write deny write", read_deny_all, write_deny_write, false},
       {"read deny all, then create", read_deny_all, create, false},
       {"read deny all, then copy", read_deny_all, copy, false},
+      {"read deny all, then replace", read_deny_all, replace, false},
       {"read-write deny write, then read deny all", write_deny_write, read_deny_all, false},
       {"read-write deny write, then read-write deny write", write_deny_write, write_deny_write, false},
       {"read-write deny write, then create", write_deny_write, create, false},
       {"read-write deny write, then copy (a reader)", write_deny_write, copy, true},
+      {"read-write deny write, then replace", write_deny_write, replace, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -84,7 +89,7 @@ TEST_F(TextFileTest, ShareModesRefuseASecondOpenerInTheSameProcess) {
       expect_error_naming(status, name);
       EXPECT_NE(status.message().find("está en uso"), std::string::npos) << status.message();
     }
-    EXPECT_EQ(read(name), "data");  // a refused create truncates nothing
+    EXPECT_EQ(read(name), "data");  // a refused create or replace changes nothing
     if (second.is_open()) {
       ASSERT_TRUE(second.close().is_ok());
     }
@@ -211,6 +216,30 @@ TEST_F(TextFileTest, CopyFailuresLeaveTheTargetAlone) {
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file();
   EXPECT_EQ(entries, 2u);  // page.wmf and copy001.wmf, no temporary left
+}
+
+// The records are written as append() writes them; the file is replaced only once all of them
+// are on disk, so a full disk keeps the previous file whole.
+TEST_F(TextFileTest, ReplaceWithWritesRecordsOrKeepsThePreviousFile) {
+  TextFile f;
+  f.set_name(path("index.wsy"));
+  ASSERT_TRUE(f.replace_with({"#REPORT,AT(354,1604)", "copia001.wmf   ", ""}));
+  EXPECT_EQ(read(f.name()), "#REPORT,AT(354,1604)\r\ncopia001.wmf\r\n\r\n");
+
+  Status full;
+  {
+    voska_testing::FileSizeLimit full_disk(16);
+    full = f.replace_with({"#REPORT,AT(354,1604)", "copia001.wmf", "copia002.wmf"});
+  }
+  expect_error_naming(full, f.name());
+  EXPECT_EQ(read(f.name()), "#REPORT,AT(354,1604)\r\ncopia001.wmf\r\n\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  const std::string into_folder = path("sub");
+  fs::create_directory(into_folder);
+  f.set_name(into_folder);
+  expect_error_naming(f.replace_with({"x"}), into_folder);
+  EXPECT_TRUE(fs::is_empty(into_folder));
 }
 
 TEST_F(TextFileTest, CreateTruncatesAndRemoveDeletes) {

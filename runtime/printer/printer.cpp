@@ -1,17 +1,12 @@
 #include "runtime/printer/printer.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 
+#include "runtime/files/file_replacement.h"
 #include "runtime/pages/renderers.h"
 
 namespace runtime::printer {
@@ -58,9 +53,7 @@ const std::string& current_device() {
 
 bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
 
-std::string system_error(int error) { return std::strerror(error); }
-
-// Writes `data` to `path` through a temporary file in the same folder and a rename.
+// Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
 Status write_file_atomically(const std::string& path, const std::string& data) {
   std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
@@ -73,33 +66,8 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
   if (target.filename().empty() || std::filesystem::is_directory(target, ec)) {
     return Status::error("No se pudo imprimir en el archivo " + path + ": no es un nombre de archivo");
   }
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(errno));
-  }
-  fchmod(fd, 0644);
-  size_t written = 0;
-  while (written < data.size()) {
-    ssize_t n = write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = errno;
-      close(fd);
-      unlink(temp.c_str());
-      return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    int error = errno;
-    unlink(temp.c_str());
-    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    unlink(temp.c_str());
-    return Status::error("No se pudo imprimir en el archivo " + path + ": " + system_error(error));
+  if (Status written = files::replace_file(path, data); !written) {
+    return Status::error("No se pudo imprimir en el archivo " + path + ": " + written.message());
   }
   return Status::ok();
 }

@@ -1,0 +1,51 @@
+// FileReplacement: the one way a file is replaced whole. The new contents are written to a
+// temporary file in the target's folder (so the rename cannot cross file systems), flushed to
+// disk, renamed over the target, and the folder is flushed so the new name survives a crash.
+// Until commit() succeeds the target is untouched: a full disk or any other failure leaves the
+// previous file whole, and the temporary file is removed on every way out.
+//
+// A failure is a Status whose message is the reason only ("no queda espacio en el disco");
+// callers put it after their own Spanish sentence naming the file and what was being done.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/core/status.h"
+
+namespace runtime::files {
+
+class FileReplacement {
+ public:
+  // Reserves a new, empty temporary file beside `target`, open for writing.
+  static Result<FileReplacement> begin(std::string target);
+
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();  // removes the temporary file unless commit() succeeded
+
+  // The temporary file, for a library that writes a file by name; commit() flushes what it
+  // wrote there.
+  const std::string& temporary_path() const { return temporary_; }
+  // The temporary file's descriptor, open for writing.
+  int descriptor() const { return fd_; }
+  // Appends `data` to the temporary file.
+  Status write(std::string_view data);
+  // Flushes the temporary file, renames it over the target and flushes the folder.
+  Status commit();
+
+ private:
+  FileReplacement(std::string target, std::string temporary, int fd);
+  void discard();
+
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+// Replaces `target` by a file holding `contents`, through a FileReplacement.
+Status replace_file(const std::string& target, std::string_view contents);
+
+}  // namespace runtime::files

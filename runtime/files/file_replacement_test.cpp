@@ -1,0 +1,128 @@
+#include "runtime/files/file_replacement.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/file_size_limit.h"
+
+namespace runtime::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReplacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "voska-replace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    target_ = (dir_ / "index.wsy").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  // The names in the folder, so a temporary left behind shows.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path dir_;
+  std::string target_;
+};
+
+TEST_F(FileReplacementTest, ReplacesTheTargetWholeAndLeavesOnlyIt) {
+  write(target_, "previous index, longer than the new one\r\n");
+  ASSERT_TRUE(replace_file(target_, "new\r\n"));
+  EXPECT_EQ(read(target_), "new\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
+
+  // A missing target is created, with the permissions a new file gets.
+  const std::string fresh = (dir_ / "fresh.wsy").string();
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(replace_file(fresh, ""));
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(read(fresh), "");
+}
+
+// A disk that fills up while the new contents are written leaves the previous file whole and
+// no temporary file behind.
+TEST_F(FileReplacementTest, AFullDiskLeavesThePreviousFileWhole) {
+  write(target_, "previous index\r\n");
+  Status replaced;
+  {
+    voska_testing::FileSizeLimit full_disk(64);
+    replaced = replace_file(target_, std::string(4096, 'x'));
+  }
+  ASSERT_FALSE(replaced);
+  EXPECT_FALSE(replaced.message().empty());
+  EXPECT_EQ(read(target_), "previous index\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
+}
+
+// Every way a replacement can fail: the reason comes back, the folder is as it was.
+TEST_F(FileReplacementTest, FailuresLeaveNoTemporaryFile) {
+  fs::create_directory(dir_ / "a-folder");
+  Status into_folder = replace_file((dir_ / "a-folder").string(), "data");
+  EXPECT_FALSE(into_folder);
+  EXPECT_EQ(into_folder.message(), "es una carpeta, no un archivo");
+  EXPECT_TRUE(fs::is_directory(dir_ / "a-folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "a-folder"));
+
+  Status no_folder = replace_file((dir_ / "missing" / "index.wsy").string(), "data");
+  EXPECT_EQ(no_folder.message(), "no existe el archivo o una carpeta de su ruta");
+  EXPECT_EQ(names(), std::vector<std::string>{"a-folder"});
+}
+
+// A replacement abandoned before commit() removes its temporary file and leaves the target.
+TEST_F(FileReplacementTest, AnAbandonedReplacementChangesNothing) {
+  write(target_, "previous");
+  {
+    Result<FileReplacement> replacement = FileReplacement::begin(target_);
+    ASSERT_TRUE(replacement) << replacement.message();
+    ASSERT_TRUE(replacement->write("half of the new"));
+    EXPECT_TRUE(fs::exists(replacement->temporary_path()));
+    EXPECT_EQ(fs::path(replacement->temporary_path()).parent_path(), dir_);
+  }
+  EXPECT_EQ(read(target_), "previous");
+  EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
+}
+
+// A library that writes by name into the temporary file, even through a new file of that
+// name, has its file put in place.
+TEST_F(FileReplacementTest, AFileWrittenByNameIsPutInPlace) {
+  Result<FileReplacement> replacement = FileReplacement::begin(target_);
+  ASSERT_TRUE(replacement) << replacement.message();
+  const std::string temporary = replacement->temporary_path();
+  fs::remove(temporary);
+  write(temporary, "written by a library");
+  ASSERT_TRUE(replacement->commit());
+  EXPECT_EQ(read(target_), "written by a library");
+  EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
+  EXPECT_FALSE(replacement->commit());  // once only
+}
+
+}  // namespace
+}  // namespace runtime::files
