@@ -4,6 +4,9 @@
 #include <glib/gstdio.h>
 
 #include <memory>
+#include <string_view>
+
+#include "runtime/files/file_replacement.h"
 
 namespace runtime::window {
 
@@ -85,13 +88,11 @@ Status save_device_settings(const std::string& path, const DeviceChoice& choice)
   int made = g_mkdir_with_parents(folder, 0700);
   g_free(folder);
   if (made != 0) return Status::error("No se pudo crear la carpeta de " + path);
-  GError* error = nullptr;
-  // Written to a temporary name and renamed, so a failure leaves the old file whole.
-  if (!g_key_file_save_to_file(file.get(), path.c_str(), &error)) {
-    std::string message = "No se pudo guardar " + path + ": " + error->message;
-    g_error_free(error);
-    return Status::error(message);
-  }
+  gsize length = 0;
+  gchar* data = g_key_file_to_data(file.get(), &length, nullptr);
+  const Status saved = files::replace_file(path, std::string_view(data, length));
+  g_free(data);
+  if (!saved) return Status::error("No se pudo guardar " + path + ": " + saved.message());
   return Status::ok();
 }
 
