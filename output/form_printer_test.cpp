@@ -202,6 +202,27 @@ class FormTest : public ::testing::Test {
     return split_pages(text.output);
   }
 
+  // Exports the printed rows into the folder as the run does and reads the sheet back with
+  // openpyxl: {"rows": [[null or [type, value, number format], ...], ...], "freeze", "title"}.
+  nlohmann::json export_and_read() {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    appdata::PVT.PROCESO = "TRMB";
+    const runtime::Status exported = exporter_.export_schedule();
+    fs::current_path(previous);
+    EXPECT_TRUE(exported) << exported.message();
+    const std::string path = (folder_ / "TRMB.xlsx").string();
+    const auto read = run_command("/usr/bin/python3 -c '"
+                                  "import json, sys, openpyxl\n"
+                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "rows = [[None if c.value is None else [type(c.value).__name__, str(c.value), c.number_format]"
+                                  " for c in r] for r in ws.iter_rows()]\n"
+                                  "print(json.dumps({\"rows\": rows, \"freeze\": ws.freeze_panes, \"title\": ws.title}))' '" +
+                                  path + "'");
+    EXPECT_EQ(read.exit_code, 0) << read.output;
+    return read.exit_code == 0 ? nlohmann::json::parse(read.output) : nlohmann::json::object();
+  }
+
   fs::path folder_;
   schedule::Qli QLI;
   Loc LOC;
@@ -296,15 +317,40 @@ TEST_F(FormTest, CompanyUserAndPaymentFormAreCutWhereTheFormCutsThem) {
   EXPECT_NE(line_with(pages[0], "Forma de Pago :").find("M Descuento mensual"), std::string::npos);
 }
 
-TEST_F(FormTest, AmountTooWideForItsPictureShowsHashes) {
-  add_row(day_number(2024, 2, 15), 99999999999, 0, 0, 0);  // 11 digits: fits the list, not @n-12b
+TEST_F(FormTest, AmountTooWideForItsPictureDropsItsCommasThenShowsHashes) {
+  appdata::MSP.VALOR = 45000000;  // "45,000,000" is one character too wide for the @n9 of Vlr Excento
+  appdata::MSP.VLR_BASE = 0;
+  appdata::MSP.PLAZO = 10800;     // "10,800" in @n5
+  // 11 digits, the most the list holds: too wide for @n-12b and @n11b only with its commas.
+  add_row(day_number(2024, 2, 15), 99999999999, 0, 0, 0);
+  // An installment of 12 digits in the 11 of @n11b: no readable form is left but "#".
+  add_row(day_number(2024, 3, 15), 1, 99999999999, 0, 0);
   const std::vector<std::string> pages = print();
   ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(words(line_with(pages[0], "Vlr Excento :")).back(), "45000000");
+  EXPECT_EQ(words(line_with(pages[0], "Plazo :")).back(), "10800");
   EXPECT_EQ(words(row_with(pages[0], "001")),
-            (std::vector<std::string>{"15.02.2024", "001", "############", "###########"}));  // capital, installment
-  EXPECT_NE(line_with(pages[0], "Totales ..").find("############"), std::string::npos);
+            (std::vector<std::string>{"15.02.2024", "001", "99999999999", "99999999999"}));
+  EXPECT_EQ(words(row_with(pages[0], "002")),
+            (std::vector<std::string>{"15.03.2024", "002", "1", "99999999999", "###########"}));
   // The number itself is kept whole: nothing was cut on the way.
-  EXPECT_EQ(RPT.V_KT, 99999999999.0);
+  EXPECT_EQ(RPT.CUOTA, 100000000000.0);
+  EXPECT_EQ(RPT.VTOTAL, 199999999999.0);
+}
+
+// An amount to pay of 12 digits no longer fits the form's @n11 at all, but it fits the
+// export row's @n-12b without commas: the sheet holds the number, not "#" text.
+TEST_F(FormTest, SpreadsheetKeepsAmountsTooWideForTheForm) {
+  add_row(day_number(2024, 2, 15), 99999999999, 99999999999, 0, 0);
+  const std::vector<std::string> pages = print();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(words(line_with(pages[0], "Valor a Pagar :")).at(4), "###########");
+  const nlohmann::json sheet = export_and_read();
+  ASSERT_EQ(sheet["rows"].size(), 4u);
+  const nlohmann::json& row = sheet["rows"][3];
+  EXPECT_EQ(row[5], (nlohmann::json{"int", "199999999998", "#,##0"}));  // Valor A Pagar
+  EXPECT_EQ(row[8], (nlohmann::json{"int", "99999999999", "#,##0"}));   // Capital
+  EXPECT_EQ(row[11], (nlohmann::json{"int", "199999999998", "#,##0"})); // Cuota
 }
 
 TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
@@ -349,24 +395,7 @@ TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
   add_row(first, 100000, 18500, 0.5, 1100000, "CUOT", 3000);
   add_row(first + 30, -5000, 17000, 0, 1105000, "ABON");
   print();
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder_);
-  appdata::PVT.PROCESO = "TRMB";
-  const runtime::Status exported = exporter_.export_schedule();
-  fs::current_path(previous);
-  ASSERT_TRUE(exported) << exported.message();
-  const std::string path = (folder_ / "TRMB.xlsx").string();
-  ASSERT_TRUE(fs::exists(path));
-
-  const auto read = run_command("/usr/bin/python3 -c '"
-                                "import json, sys, openpyxl\n"
-                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                "rows = [[None if c.value is None else [type(c.value).__name__, str(c.value), c.number_format]"
-                                " for c in r] for r in ws.iter_rows()]\n"
-                                "print(json.dumps({\"rows\": rows, \"freeze\": ws.freeze_panes, \"title\": ws.title}))' '" +
-                                path + "'");
-  ASSERT_EQ(read.exit_code, 0) << read.output;
-  const nlohmann::json sheet = nlohmann::json::parse(read.output);
+  const nlohmann::json sheet = export_and_read();
   EXPECT_EQ(sheet["title"], "Formato de Libranza VOSKA");
   EXPECT_EQ(sheet["freeze"], "A3");
   const nlohmann::json& rows = sheet["rows"];
@@ -407,7 +436,7 @@ TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
   EXPECT_EQ(cell(2, 9)[1], "100000");
   EXPECT_EQ(cell(2, 9)[2], "#,##0");
   EXPECT_EQ(cell(3, 9)[1], "-5000");
-  EXPECT_EQ(cell(2, 10)[1], "0.5");
+  EXPECT_EQ(cell(2, 10)[1], "1");  // 0.5 shows as 1 under @n-12b, and the cell holds what it shows
   EXPECT_EQ(cell(2, 12)[1], "118501");
   EXPECT_EQ(cell(3, 10), nullptr);  // a zero under a "b" picture is an empty cell
   EXPECT_EQ(cell(2, 16)[1], "CUOT");

@@ -134,9 +134,10 @@ std::optional<runtime::DayNumber> field_day(const FieldRef& field, const Picture
   return static_cast<runtime::DayNumber>(day);
 }
 
-// The number a field holds under a number picture; nullopt when a text is no number of it.
+// The number a field shows under a number picture, rounded as the picture rounds it, so the
+// cell holds what the form shows; nullopt when a text is no number of it.
 std::optional<double> field_value(const FieldRef& field, const Picture& picture) {
-  if (field.kind != FieldKind::kText) return field_number(field);
+  if (field.kind != FieldKind::kText) return picture.rounded(field_number(field));
   return picture.read(cell_text(field));
 }
 

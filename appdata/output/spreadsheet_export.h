@@ -4,9 +4,10 @@
 // The sheet: the title in the first row, the column titles in the second (frozen, so they
 // stay in view), then one row per list row. Each column shows one field of the row, chosen
 // by the field list, and renders it through its column's picture:
-//   @n...  a number cell (a text field is read back through the picture), with thousands
-//          grouping or, for a zero-filled picture such as @n03, that many digits; a zero
-//          under a picture ending in 'b' is an empty cell;
+//   @n...  a number cell holding the number the picture shows (a REAL rounded to the
+//          picture's decimals; a text field read back through the picture), whatever the
+//          picture's width, with thousands grouping or, for a zero-filled picture such as
+//          @n03, that many digits; a zero under a picture ending in 'b' is an empty cell;
 //   @d...  a date cell shown as the picture orders it (dd.mm.yyyy for @d6.); the field may
 //          hold a formatted date or the day number's digits;
 //   @t...  a time-of-day cell;

@@ -122,9 +122,10 @@ TEST_F(SpreadsheetExportTest, WritesTitleFrozenHeadersAndCellsByPicture) {
   std::getline(lines, line);
   EXPECT_EQ(line, "str:Nombre:General|str:Alta:General|str:Saldo:General|str:Nacido:General");
   std::getline(lines, line);
-  // Texts whole, whatever the picture; a formatted date and a day number both become dates.
+  // Texts whole, whatever the picture; a formatted date and a day number both become dates;
+  // an amount holds the number its picture shows, rounded to its whole units.
   EXPECT_EQ(line,
-            "str:Ana María Gómez de la Peña:@|datetime:2024-03-05 00:00:00:dd.mm.yyyy|float:-1234.5:#,##0|"
+            "str:Ana María Gómez de la Peña:@|datetime:2024-03-05 00:00:00:dd.mm.yyyy|int:-1235:#,##0|"
             "datetime:1990-12-31 00:00:00:mm/dd/yyyy");
   std::getline(lines, line);
   EXPECT_EQ(line, "str:Luis:@|||");  // blank date, zero under "b", no date: empty cells

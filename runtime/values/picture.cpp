@@ -86,6 +86,12 @@ std::optional<int64_t> whole_of(double value) {
   return Decimal::from_real(value).to_int();
 }
 
+// The last place of `decimals` decimals: 1, 0.1, 0.01 ...
+Decimal unit_of(int decimals) {
+  if (decimals == 0) return Decimal::from_int(1);
+  return *Decimal::parse("0." + std::string(static_cast<size_t>(decimals - 1), '0') + "1");
+}
+
 std::string two_digits(int value) {
   return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
@@ -226,6 +232,16 @@ std::string Picture::format_text(std::string_view text) const {
   return format(number ? number->to_real() : 0.0);
 }
 
+std::optional<double> Picture::rounded(double value) const {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (kind_ != Kind::kNumber) return value;
+  if (decimals_ == 0) {
+    const std::optional<int64_t> whole = round_to_whole(value);
+    if (whole) return static_cast<double>(*whole);
+  }
+  return Decimal::from_real(value).round(unit_of(decimals_)).to_real();
+}
+
 std::optional<double> Picture::read(std::string_view text) const {
   switch (kind_) {
     case Kind::kNumber:
@@ -248,8 +264,6 @@ std::optional<double> Picture::read(std::string_view text) const {
 std::string Picture::format_number(double value) const {
   const std::string overflow(width_, '#');
   if (!std::isfinite(value)) return overflow;
-  std::string unit = "1";
-  if (decimals_ > 0) unit = "0." + std::string(static_cast<size_t>(decimals_ - 1), '0') + "1";
   bool negative = false;
   std::string plain;
   if (decimals_ == 0) {
@@ -260,7 +274,7 @@ std::string Picture::format_number(double value) const {
     negative = *whole < 0;
     plain = std::to_string(negative ? -static_cast<uint64_t>(*whole) : static_cast<uint64_t>(*whole));
   } else {
-    const Decimal rounded = Decimal::from_real(value).round(*Decimal::parse(unit));
+    const Decimal rounded = Decimal::from_real(value).round(unit_of(decimals_));
     if (rounded.is_zero() && blank_zero_) return std::string(width_, ' ');
     negative = rounded.is_negative();
     plain = rounded.abs().to_string();
@@ -270,9 +284,14 @@ std::string Picture::format_number(double value) const {
   std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
   fraction.resize(static_cast<size_t>(decimals_), '0');
 
+  // A number too wide with its grouping commas drops them before it gives up: a clerk can
+  // still read "45000000" where "45,000,000" does not fit, never a cut number.
+  const std::string point_and_fraction = decimals_ > 0 ? "." + fraction : "";
+  const size_t sign_width = negative ? 1 : 0;
   std::string body = zero_fill_ ? whole : grouped(whole);
-  if (decimals_ > 0) body += "." + fraction;
-  const size_t length = body.size() + (negative ? 1 : 0);
+  if (body.size() + point_and_fraction.size() + sign_width > width_) body = whole;
+  body += point_and_fraction;
+  const size_t length = body.size() + sign_width;
   if (length > width_) return overflow;
   const std::string fill(width_ - length, zero_fill_ ? '0' : ' ');
   const std::string sign = negative ? "-" : "";

@@ -3,15 +3,16 @@
 //
 // Codes:
 //   @n[-][0]W[.D][b]  number in W characters in all: sign, digits, grouping commas, point
-//                     and D decimals together never exceed W. So @n9 holds up to
-//                     "9,999,999"; 12,345,678 needs 10 and shows "#########"; @n11 holds
-//                     up to "999,999,999". Right-justified; thousands grouped with ",";
-//                     '0' fills with leading zeros instead (no grouping); 'b' shows blanks
-//                     for zero. A negative value always shows a leading '-', also without
-//                     the '-' mark, and must fit the width with it. A value that does not
-//                     fit shows "#" in every position, never a cut number. Decimals round
-//                     half away from zero after the REAL is brought to 15 significant
-//                     digits (so REAL noise does not move a half).
+//                     and D decimals together never exceed W. Right-justified; thousands
+//                     grouped with ","; '0' fills with leading zeros instead (no grouping);
+//                     'b' shows blanks for zero. A negative value always shows a leading
+//                     '-', also without the '-' mark, and must fit the width with it.
+//                     Overflow keeps the number: a value too wide with its commas shows
+//                     without them (@n9: "9,999,999", then "45000000", "-45000000"); only
+//                     when the bare sign, digits and decimals do not fit either does it
+//                     show "#" in every position ("#########" for 1,000,000,000), never a
+//                     cut number. Decimals round half away from zero after the REAL is
+//                     brought to 15 significant digits (so REAL noise does not move a half).
 //   @dN[s]            date of a day number; N=6: dd s mm s yyyy, N=2: mm s dd s yyyy, with
 //                     separator s ('.', '/', '-' or ' '; '/' when none is given). 10 chars.
 //                     Day number 0 shows blanks.
@@ -59,6 +60,10 @@ class Picture {
   // `text` as a plain number first (blanks, sign, grouping commas allowed; text that is
   // no number counts as 0) and format that: "738000  " under @d6. is a date.
   std::string format_text(std::string_view text) const;
+  // @n: `value` rounded to the picture's decimals as format shows it, whatever the width
+  // (so a spreadsheet cell holds what the form shows); nullopt for NaN and infinities.
+  // Other pictures: `value` as it is.
+  std::optional<double> rounded(double value) const;
   // The value of text that format wrote: grouping, blanks, sign and zero fill accepted.
   // Blank text is 0 where format writes blanks for 0, else nullopt; so is text that is
   // not a value of the picture, such as the overflow "#####". For @s, the text read as a

@@ -70,19 +70,14 @@ const FormatCase kFormatCases[] = {
     {"@n11", 1234567, "  1,234,567", 1234567},
     {"@n11", 0, "          0", 0},
     {"@n11", 999999999, "999,999,999", 999999999},
-    {"@n11", 1000000000, "###########", kNone},
     {"@n9", 9999999, "9,999,999", 9999999},
-    {"@n9", 12345678, "#########", kNone},
     {"@n5", 720, "  720", 720},
-    {"@n5", 12345, "#####", kNone},
     {"@n5", 1234, "1,234", 1234},
     // Negative values show their sign with or without the '-' mark and must fit with it.
     {"@n-12b", -1234567, "  -1,234,567", -1234567},
     {"@n12b", -1234567, "  -1,234,567", -1234567},
     {"@n-11b", -999999, "   -999,999", -999999},
-    {"@n-11b", -999999999, "###########", kNone},
     {"@n5", -999, " -999", -999},
-    {"@n5", -1000, "#####", kNone},
     {"@n9", -999999, " -999,999", -999999},
     // Blank zero.
     {"@n12b", 0, "            ", 0},
@@ -138,22 +133,121 @@ const FormatCase kFormatCases[] = {
     {"@pPágina ##p", 5, "Página 05", 5},
 };
 
-TEST(Picture, FormatsAndReadsBack) {
-  for (const auto& c : kFormatCases) {
-    SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.value));
-    const Picture p = picture(c.picture);
-    const std::string shown = p.format(c.value);
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(char_count(shown), p.width()) << "always the full width";
-    const auto back = p.read(shown);
-    if (std::isnan(c.read_back)) {
-      EXPECT_FALSE(back.has_value());
-    } else {
-      ASSERT_TRUE(back.has_value());
-      EXPECT_EQ(*back, c.read_back);
-      EXPECT_EQ(p.format(*back), shown) << "the round trip is stable";
-    }
+// Every number picture of the form and of the export at each edge of its width: fits with
+// its commas, fits only without them, does not fit at all; negative; zero with and without
+// 'b'. Dropping the commas keeps the number readable before "#" fill gives it up.
+const FormatCase kOverflowCases[] = {
+    // Plazo and Amortizacion.
+    {"@n5", 9999, "9,999", 9999},
+    {"@n5", 10800, "10800", 10800},
+    {"@n5", 99999, "99999", 99999},
+    {"@n5", 100000, "#####", kNone},
+    {"@n5", -999, " -999", -999},
+    {"@n5", -1000, "-1000", -1000},
+    {"@n5", -10000, "#####", kNone},
+    {"@n5", 0, "    0", 0},
+    // Vlr Excento.
+    {"@n9", 9999999, "9,999,999", 9999999},
+    {"@n9", 45000000, " 45000000", 45000000},
+    {"@n9", 20000000, " 20000000", 20000000},
+    {"@n9", 999999999, "999999999", 999999999},
+    {"@n9", 1000000000, "#########", kNone},
+    {"@n9", -999999, " -999,999", -999999},
+    {"@n9", -1000000, " -1000000", -1000000},
+    {"@n9", -99999999, "-99999999", -99999999},
+    {"@n9", -100000000, "#########", kNone},
+    {"@n9", 0, "        0", 0},
+    // Valor Prestamo, Valor a Pagar; Seguro of the export.
+    {"@n11", 999999999, "999,999,999", 999999999},
+    {"@n11", 1000000000, " 1000000000", 1000000000},
+    {"@n11", 99999999999, "99999999999", 99999999999},
+    {"@n11", 100000000000, "###########", kNone},
+    {"@n11", -99999999, "-99,999,999", -99999999},
+    {"@n11", -100000000, " -100000000", -100000000},
+    {"@n11", -9999999999, "-9999999999", -9999999999},
+    {"@n11", -10000000000, "###########", kNone},
+    {"@n11", 0, "          0", 0},
+    // Cuota and the interest and insurance totals.
+    {"@n11b", 999999999, "999,999,999", 999999999},
+    {"@n11b", 1000000000, " 1000000000", 1000000000},
+    {"@n11b", 100000000000, "###########", kNone},
+    {"@n11b", -100000000, " -100000000", -100000000},
+    {"@n11b", 0, "           ", 0},
+    // Capital and capitalizable totals, the amount columns of the export.
+    {"@n12b", 999999999, " 999,999,999", 999999999},
+    {"@n12b", 1000000000, "  1000000000", 1000000000},
+    {"@n12b", 999999999999, "999999999999", 999999999999},
+    {"@n12b", 1000000000000, "############", kNone},
+    {"@n12b", -999999999, "-999,999,999", -999999999},
+    {"@n12b", -1000000000, " -1000000000", -1000000000},
+    {"@n12b", 0, "            ", 0},
+    {"@n13b", 9999999999, "9,999,999,999", 9999999999},
+    {"@n13b", 10000000000, "  10000000000", 10000000000},
+    {"@n13b", 10000000000000, "#############", kNone},
+    {"@n13b", 0, "             ", 0},
+    // The signed columns of the schedule.
+    {"@n-11b", 999999999, "999,999,999", 999999999},
+    {"@n-11b", -999999, "   -999,999", -999999},
+    {"@n-11b", -999999999, " -999999999", -999999999},
+    {"@n-11b", -10000000000, "###########", kNone},
+    {"@n-11b", 0, "           ", 0},
+    {"@n-12b", 1234567890, "  1234567890", 1234567890},
+    {"@n-12b", -99999999999, "-99999999999", -99999999999},
+    {"@n-12b", -100000000000, "############", kNone},
+    {"@n-12b", 0, "            ", 0},
+    // Zero fill has no commas to drop.
+    {"@n03", 999, "999", 999},
+    {"@n03", 1000, "###", kNone},
+    {"@n03", 0, "000", 0},
+    // Decimals keep their point; only the commas of the whole part go.
+    {"@n5.2", 99.99, "99.99", 99.99},
+    {"@n5.2", 100, "#####", kNone},
+    {"@n5.2", -9.99, "-9.99", -9.99},
+    {"@n6.2", 999.99, "999.99", 999.99},
+    {"@n6.2", 1000, "######", kNone},
+    {"@n6.2", 0, "  0.00", 0},
+    {"@n9.2", 123456.78, "123456.78", 123456.78},
+    {"@n10.2", 123456.78, "123,456.78", 123456.78},
+};
+
+void expect_formats_and_reads_back(const FormatCase& c) {
+  SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.value));
+  const Picture p = picture(c.picture);
+  const std::string shown = p.format(c.value);
+  EXPECT_EQ(shown, c.shown);
+  EXPECT_EQ(char_count(shown), p.width()) << "always the full width";
+  const auto back = p.read(shown);
+  if (std::isnan(c.read_back)) {
+    EXPECT_FALSE(back.has_value());
+  } else {
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, c.read_back);
+    EXPECT_EQ(p.format(*back), shown) << "the round trip is stable";
   }
+}
+
+TEST(Picture, FormatsAndReadsBack) {
+  for (const auto& c : kFormatCases) expect_formats_and_reads_back(c);
+}
+
+TEST(Picture, OverflowDropsGroupingBeforeFilling) {
+  for (const auto& c : kOverflowCases) expect_formats_and_reads_back(c);
+}
+
+TEST(Picture, RoundedIsTheNumberFormatShowsWhateverTheWidth) {
+  struct Case { const char* picture; double value; double rounded; };
+  const Case cases[] = {
+      {"@n-12b", 0.5, 1},           {"@n-12b", -2.5, -3},         {"@n-12b", 1.005 * 1000, 1005},
+      {"@n9", 45000000.4, 45000000}, {"@n9", 1234567890123.0, 1234567890123.0},  // shows "#", still the number
+      {"@n5.2", 0.125, 0.13},       {"@n6.2", 1234.565, 1234.57}, {"@n03", 7.5, 8},
+      {"@d6.", 738000.75, 738000.75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.value));
+    EXPECT_EQ(picture(c.picture).rounded(c.value), c.rounded);
+  }
+  EXPECT_FALSE(picture("@n11").rounded(std::nan("")).has_value());
+  EXPECT_FALSE(picture("@n11").rounded(INFINITY).has_value());
 }
 
 TEST(Picture, FormatsDatesAndTimes) {
