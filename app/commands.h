@@ -18,6 +18,8 @@ inline constexpr int kExitUsage = 64;     // bad command line
 void add_init_command(CLI::App& voska);
 // `voska schedule --db D --employee E --loan N [--format table|csv|json]`: the schedule as data.
 void add_schedule_command(CLI::App& voska);
+// `voska loans --db D [--employee E] [--format table|csv|json]`: the loans of one employee or all.
+void add_loans_command(CLI::App& voska);
 // `voska print --db D --employee E --loan N [options]`: the whole run of the loan form.
 void add_print_command(CLI::App& voska);
 // `voska demo [DIR]`: the sample database and its richest loan printed three ways.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/loan_list.h"
 #include "appdata/database.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
@@ -19,7 +20,8 @@ int open_and_load_loan(std::string_view db, std::string_view employee, std::stri
   appdata::MSP.EMPLEADO = employee;
   appdata::MSP.N_PRESTAMO = loan;
   if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) {
-    std::cerr << "No existe el préstamo " << loan << " del empleado " << employee << ".\n";
+    std::cerr << "No existe el préstamo " << loan << " del empleado " << employee << ". "
+              << loans_of_employee_text(employee) << "\n";
     return kExitCancelled;
   }
   return kExitCompleted;

@@ -13,7 +13,7 @@ std::string spanish_error(const CLI::Error& error) {
   const std::string text = error.what();
   const std::string required = " is required";
   if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-    if (text.find("subcommand") != std::string::npos) return "falta la suborden: init, schedule, print o demo.";
+    if (text.find("subcommand") != std::string::npos) return "falta la suborden: init, loans, schedule, print o demo.";
     if (text.size() > required.size() && text.ends_with(required)) {
       return "falta la opción obligatoria " + text.substr(0, text.size() - required.size()) + ".";
     }
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   voska.require_subcommand(1);
 
   app::add_init_command(voska);
+  app::add_loans_command(voska);
   app::add_schedule_command(voska);
   app::add_print_command(voska);
   app::add_demo_command(voska);

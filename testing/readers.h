@@ -1,11 +1,12 @@
 // The independent readers the end-to-end tests check the outputs with: poppler's pdftotext
-// and pdfinfo, libwmf's wmf2svg, openpyxl under the system's Python, and the files that the
-// test CUPS backend stores for each job.
+// and pdfinfo, libwmf's wmf2svg, openpyxl and jsonschema under the system's Python, and the
+// files that the test CUPS backend stores for each job.
 #pragma once
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -94,6 +95,31 @@ inline WorkbookSummary read_workbook(const std::filesystem::path& xlsx) {
     summary.title = match[3];
   }
   return summary;
+}
+
+// Checks the JSON text `document` against the JSON Schema in `schema` with Debian's
+// python3-jsonschema. Returns "" when it is valid, else the validator's messages.
+inline std::string json_schema_errors(const std::filesystem::path& schema, const std::string& document) {
+  const std::filesystem::path instance = std::filesystem::temp_directory_path() /
+                                         ("voska-instance-" + std::to_string(getpid()) + ".json");
+  {
+    std::ofstream out(instance, std::ios::binary);
+    out << document;
+  }
+  const std::string script =
+      "import json, sys, jsonschema\n"
+      "schema = json.load(open(sys.argv[1]))\n"
+      "jsonschema.Draft202012Validator.check_schema(schema)\n"
+      "errors = list(jsonschema.Draft202012Validator(schema).iter_errors(json.load(open(sys.argv[2]))))\n"
+      "for e in errors: print(list(e.absolute_path), e.message)\n"
+      "sys.exit(1 if errors else 0)\n";
+  int exit_code = -1;
+  const std::string out = shell_output("/usr/bin/python3 -c " + shell_quoted(script) + " " +
+                                           shell_quoted(schema.string()) + " " + shell_quoted(instance.string()) +
+                                           " 2>&1",
+                                       &exit_code);
+  std::filesystem::remove(instance);
+  return exit_code == 0 ? "" : (out.empty() ? "the validator did not run" : out);
 }
 
 inline const char* env_or_null(const char* name) {

@@ -115,7 +115,8 @@ TEST_F(PrintCommandTest, WaysOutBeforeTheFormWriteNothing) {
       {"1002", "P-2023-014", "", "Empleado no localizado\n"},
       {"1004", "P-2024-010", "", "Tipo de nomina no localizado\n"},
       {kSampleEmployee, kSampleLoan, "--cancel", ""},
-      {kSampleEmployee, "P-1999-999", "", "No existe el préstamo P-1999-999 del empleado 1001.\n"},
+      {kSampleEmployee, "P-1999-999", "",
+       "No existe el préstamo P-1999-999 del empleado 1001. Préstamos del empleado 1001: P-2024-001.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.employee) + " " + c.loan + " " + c.extra);

@@ -1,0 +1,37 @@
+#include "app/loan_list.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "appdata/records.h"
+#include "appdata/sql_utility.h"
+#include "appdata/table.h"
+#include "runtime/core/stop.h"
+#include "runtime/sql/error_state.h"
+
+namespace app {
+
+std::vector<LoanKey> list_loans(std::string_view employee) {
+  using appdata::MSP;
+  // The employee's code goes in as a literal no value can end early.
+  std::string statement = "SELECT * FROM MSP";
+  if (!employee.empty()) statement += " WHERE MSP.EMPLEADO = " + appdata::FNSQLFMT(employee);
+  if (!appdata::sql(MSP, statement)) runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+  std::vector<LoanKey> loans;
+  while (MSP.next() == 0) loans.push_back({MSP.EMPLEADO.str(), MSP.N_PRESTAMO.str()});
+  MSP.end_statement();
+  std::sort(loans.begin(), loans.end(), [](const LoanKey& a, const LoanKey& b) {
+    return std::tie(a.employee, a.loan) < std::tie(b.employee, b.loan);
+  });
+  return loans;
+}
+
+std::string loans_of_employee_text(std::string_view employee) {
+  const std::vector<LoanKey> loans = list_loans(employee);
+  if (loans.empty()) return "El empleado " + std::string(employee) + " no tiene préstamos.";
+  std::string text = "Préstamos del empleado " + std::string(employee) + ":";
+  for (size_t i = 0; i < loans.size(); ++i) text += (i == 0 ? " " : ", ") + loans[i].loan;
+  return text + ".";
+}
+
+}  // namespace app

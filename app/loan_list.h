@@ -1,0 +1,26 @@
+// The loans of the payroll: which loan numbers an employee has, or every loan.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct LoanKey {
+  std::string employee;
+  std::string loan;
+};
+
+// The loans in MSP of `employee`, or of every employee when `employee` is empty, ordered by
+// employee and loan number (byte order, the same on every engine). Needs this thread's
+// database; a statement the database refuses halts the program with its error texts.
+// Leaves MSP holding the last row read.
+std::vector<LoanKey> list_loans(std::string_view employee);
+
+// The sentence a clerk reads when a loan number is not one of `employee`'s:
+// "Préstamos del empleado 1001: P-2024-001, P-2024-030." or "El empleado 1001 no tiene
+// préstamos."
+std::string loans_of_employee_text(std::string_view employee);
+
+}  // namespace app

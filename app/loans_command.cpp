@@ -1,0 +1,157 @@
+// `voska loans`: the loans of one employee, or of all, with what a clerk asks about each.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+#include "app/json_text.h"
+#include "app/loan_list.h"
+#include "app/number_text.h"
+#include "app/schedule_data.h"
+#include "app/schedule_view.h"
+#include "app/text_table.h"
+#include "appdata/database.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "runtime/values/picture.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct LoansOptions {
+  std::string db;
+  std::string employee;
+  std::string format = "table";
+};
+
+struct LoanLine {
+  LoanHeader header;
+  std::optional<int> installments_left;  // none when the schedule cannot be built
+};
+
+// Reads each loan and builds its schedule for the count of installments left.
+std::vector<LoanLine> read_loans(const std::vector<LoanKey>& keys) {
+  std::vector<LoanLine> lines;
+  for (const LoanKey& key : keys) {
+    appdata::MSP.clear();
+    appdata::MSP.EMPLEADO = key.employee;
+    appdata::MSP.N_PRESTAMO = key.loan;
+    if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) continue;  // removed meanwhile
+    const std::string lead = "préstamo " + key.loan + " del empleado " + key.employee + ": ";
+    std::string missing;
+    const std::optional<ScheduleView> view = build_schedule_view(lead, missing);
+    LoanLine line;
+    line.header = view ? view->loan : read_loan_header();
+    if (view) {
+      line.installments_left = view->installments_left();
+    } else {
+      std::cerr << "Aviso: " << lead << missing << "; no se calculan sus cuotas pendientes.\n";
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+Json loan_fields(const LoanLine& line) {
+  const LoanHeader& loan = line.header;
+  return Json{{"employee", loan.employee},
+              {"name", loan.name},
+              {"loan", loan.loan},
+              {"class", loan.loan_class},
+              {"value", loan.value},
+              {"start", date_json(loan.start)},
+              {"term_days", loan.term_days},
+              {"installment", loan.installment},
+              {"outstanding_balance", loan.outstanding},
+              {"installments_left", line.installments_left ? Json(*line.installments_left) : Json(nullptr)}};
+}
+
+std::string loans_csv(const std::vector<LoanLine>& lines) {
+  std::string out;
+  bool first = true;
+  const Json titles = loan_fields(LoanLine{});
+  for (const auto& [name, value] : titles.items()) {
+    out += (first ? "" : ",") + name;
+    first = false;
+  }
+  out += "\n";
+  for (const LoanLine& line : lines) {
+    first = true;
+    const Json fields = loan_fields(line);
+    for (const auto& [name, value] : fields.items()) {
+      out += (first ? "" : ",") + csv_value(value);
+      first = false;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string loans_table(const std::vector<LoanLine>& lines) {
+  using Align = TextTable::Align;
+  static const runtime::Picture date = *runtime::Picture::parse("@d6.");
+  TextTable table({{"Empleado", Align::kLeft},
+                   {"Nombre", Align::kLeft},
+                   {"Préstamo", Align::kLeft},
+                   {"Clase", Align::kLeft},
+                   {"Valor", Align::kRight},
+                   {"Iniciación", Align::kRight},
+                   {"Plazo", Align::kRight},
+                   {"Cuota", Align::kRight},
+                   {"Saldo", Align::kRight},
+                   {"Cuotas pendientes", Align::kRight}});
+  for (const LoanLine& line : lines) {
+    const LoanHeader& loan = line.header;
+    table.add_row({loan.employee, loan.name, loan.loan, loan.loan_class, grouped_cents(loan.value),
+                   loan.start > 0 ? date.format(loan.start) : "", std::to_string(loan.term_days),
+                   grouped_cents(loan.installment), grouped_cents(loan.outstanding),
+                   line.installments_left ? std::to_string(*line.installments_left) : ""});
+  }
+  return table.text();
+}
+
+int run_loans(const LoansOptions& options) {
+  if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
+    std::cerr << opened.message() << "\n";
+    return kExitFailed;
+  }
+  const std::vector<LoanLine> lines = read_loans(list_loans(options.employee));
+  appdata::close_database();
+  if (lines.empty() && !options.employee.empty()) {
+    std::cerr << "El empleado " << options.employee << " no tiene préstamos.\n";
+    return kExitCancelled;
+  }
+  if (options.format == "json") {
+    Json loans = Json::array();
+    for (const LoanLine& line : lines) loans.push_back(loan_fields(line));
+    std::cout << json_text(Json{{"loans", loans}});
+  } else if (options.format == "csv") {
+    std::cout << loans_csv(lines);
+  } else if (lines.empty()) {
+    std::cout << "No hay préstamos en la base de datos.\n";
+  } else {
+    std::cout << loans_table(lines);
+  }
+  return kExitCompleted;
+}
+
+}  // namespace
+
+void add_loans_command(CLI::App& voska) {
+  auto options = std::make_shared<LoansOptions>();
+  CLI::App* command = voska.add_subcommand("loans", "Lista los préstamos de un empleado o de todos");
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required();
+  command->add_option("--employee", options->employee, "Código del empleado (sin él, todos los empleados)");
+  command->add_option("--format", options->format, "Formato de salida")
+      ->check(CLI::IsMember({"table", "csv", "json"}))
+      ->capture_default_str();
+  command->callback([options] { throw CLI::RuntimeError(run_loans(*options)); });
+}
+
+}  // namespace app

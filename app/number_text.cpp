@@ -1,0 +1,46 @@
+#include "app/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+// Puts "," between each group of three digits of `digits` (no sign).
+std::string group(std::string_view digits) {
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string fixed_text(double value) {
+  if (!std::isfinite(value)) return "";
+  if (value == 0) return "0";
+  // The shortest fixed form that reads back as the same double; 330 characters hold any.
+  char buffer[330];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+  return std::string(buffer, end);
+}
+
+std::string grouped_units(int64_t value) {
+  const std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<uint64_t>(value));
+  return (value < 0 ? "-" : "") + group(digits);
+}
+
+std::string grouped_cents(double value) {
+  if (!std::isfinite(value)) return "";
+  const double cents = std::round(std::abs(value) * 100);
+  if (cents >= 9e18) return fixed_text(value);
+  const auto whole = static_cast<uint64_t>(cents);
+  const uint64_t fraction = whole % 100;
+  const std::string text = group(std::to_string(whole / 100)) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+  return (value < 0 && whole != 0 ? "-" : "") + text;
+}
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#include "app/schedule_view.h"
+
+#include <iostream>
+#include <set>
+
+#include "appdata/read_snapshot.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "loanform/lookups.h"
+#include "output/form_totals.h"
+#include "output/loc.h"
+#include "runtime/values/keys.h"
+#include "schedule/schedule.h"
+
+namespace app {
+namespace {
+
+using appdata::CMP;
+using appdata::CPT;
+using appdata::EMP;
+using appdata::MSP;
+
+// Warnings about the loan's data go to stderr; there is no progress display here.
+class StderrProgress : public schedule::Progress {
+ public:
+  explicit StderrProgress(const std::string& lead) : lead_(lead) {}
+  void set_title(std::string_view) override {}
+  void set_user_string(std::string_view) override {}
+  void set_pct_text(std::string_view) override {}
+  void update() override {}
+  void yield() override {}
+  void warn(std::string_view message) override { std::cerr << "Aviso: " << lead_ << message << "\n"; }
+
+ private:
+  const std::string& lead_;
+};
+
+// The concept's description as the form prints it: empty for a blank or unknown code.
+std::string concept_description(const schedule::QliRow& row) {
+  if (row.CONCEPTO.blank()) return "";
+  CPT.clear();
+  CPT.CONCEPTO = row.CONCEPTO.clipped();
+  if (!appdata::get(CPT, CPT.CPTLLAVE)) CPT.clear();
+  output::Loc form;
+  form.DESCRIPCION = CPT.DESCRIPCION.view();
+  return form.DESCRIPCION.str();
+}
+
+}  // namespace
+
+int ScheduleView::installments_left() const {
+  int left = 0;
+  for (const ScheduleRow& row : rows) {
+    if (!row.from_ledger && row.fields.PAGADO.blank()) ++left;
+  }
+  return left;
+}
+
+LoanHeader read_loan_header() {
+  LoanHeader header;
+  header.employee = MSP.EMPLEADO.str();
+  header.loan = MSP.N_PRESTAMO.str();
+  header.description = std::string(MSP.DESCRIPCION.clipped());
+  header.loan_class = MSP.CLASE_PRE.str();
+  header.value = MSP.VALOR;
+  header.loan_date = MSP.F_PRESTAMO;
+  header.start = MSP.F_INICIO;
+  header.term_days = MSP.PLAZO;
+  header.days_between = MSP.AMORTIZACION;
+  header.installment = MSP.VLR_CUOTA;
+  header.rate = MSP.I;
+  header.outstanding = MSP.DEBITOS - MSP.CREDITOS;
+
+  EMP.clear();
+  EMP.EMPLEADO = MSP.EMPLEADO.view();
+  if (appdata::get(EMP, EMP.EMPLLAVE)) {
+    output::Loc form;
+    form.APELLNOMB = std::string(EMP.APELLIDOS.clipped()) + " " + std::string(EMP.NOMBRES.clipped());
+    header.name = form.APELLNOMB.str();
+  }
+  CMP.clear();
+  CMP.CLASE_PRE = MSP.CLASE_PRE.view();
+  if (appdata::get(CMP, CMP.CMPLLAVE)) header.class_description = std::string(CMP.DESCRIPCION.clipped());
+  return header;
+}
+
+std::optional<ScheduleView> build_schedule_view(const std::string& warning_lead, std::string& missing) {
+  const appdata::ReadSnapshot snapshot;
+  ScheduleView view;
+  view.loan = read_loan_header();
+  if (const auto not_found = loanform::read_class_employee_and_payroll_type()) {
+    missing = *not_found;
+    return std::nullopt;
+  }
+
+  schedule::Qli qli;
+  schedule::Qcp qcp;
+  schedule::Loc loc;
+  schedule::SqlText sql_text;
+  StderrProgress progress(warning_lead);
+  schedule::Schedule engine(qli, qcp, loc, sql_text, progress);
+  engine.generate_schedule();
+
+  // QCP holds one row per ledger date, and QLI one ledger row per such date; the ledger rows
+  // were added before any projected row, and rows of one date keep the order they came in,
+  // so the first row of a ledger date is its ledger row.
+  std::set<std::string> ledger_dates;
+  for (size_t i = 1; i <= qcp.count(); ++i) {
+    qcp.get(i);
+    ledger_dates.insert(qcp.FECHA.str());
+  }
+  for (size_t i = 1; i <= qli.count(); ++i) {
+    qli.get(i);
+    ScheduleRow row;
+    row.fields = qli;
+    row.date = static_cast<runtime::DayNumber>(runtime::key_value(qli.FECHA.view()));
+    row.period = static_cast<int32_t>(i);
+    row.from_ledger = ledger_dates.erase(qli.FECHA.str()) > 0;
+    row.installment = output::installment_amount(qli);
+    row.concept_description = concept_description(qli);
+    output::add_to_totals(view.totals, qli);
+    view.rows.push_back(std::move(row));
+  }
+  view.totals.VLR_EXC = output::exempt_value(MSP.VALOR, MSP.VLR_BASE);
+  view.totals.VALOR = output::amount_to_pay(view.totals);
+  return view;
+}
+
+}  // namespace app
