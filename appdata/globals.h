@@ -1,10 +1,13 @@
 // The application's global variables and output settings.
 //
-// GLO and PVT exist once per process and are read and written without a lock, as the
-// procedure expects; GLOBALREQUEST and GLOBALRESPONSE exist once per thread.
+// The procedure reads and writes them without a lock. So that runs on several threads never
+// see each other's date, company, destination or file, every one of them exists once per
+// thread: the host sets GLO (company, user) on the thread that calls the procedure, and the
+// device dialog fills that thread's PVT.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/values/text.h"
 
@@ -33,8 +36,13 @@ struct OutputSettings {
   uint8_t LANDSCAPE = 0;
 };
 
-inline GlobalVariables GLO;
-inline OutputSettings PVT;
+inline thread_local GlobalVariables GLO;
+inline thread_local OutputSettings PVT;
+
+// The folder the spreadsheet export writes into (its file base name is this folder, "/" and
+// PVT:PROCESO), set by the host before the call: a batch gives each loan its own folder.
+// Empty: the current directory, as a single run started from a shell expects.
+inline thread_local std::string export_folder;
 
 inline thread_local uint8_t GLOBALREQUEST = 0;
 inline thread_local uint8_t GLOBALRESPONSE = 0;

@@ -80,6 +80,7 @@ runtime::Result<std::string> Export::base_name() {
     return runtime::Status::error("El código de proceso «" + process +
                                   "» no sirve como nombre de la hoja de cálculo");
   }
+  if (!appdata::export_folder.empty()) return (std::filesystem::path(appdata::export_folder) / process).string();
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
   if (error) return runtime::Status::error("No se pudo leer la carpeta actual: " + error.message());

@@ -60,12 +60,13 @@ class Export {
 
   // Appends to QDATA what the installment band has just printed.
   void add_export_row();
-  // Fills QHL, Q_FIELDPAR and the title and writes the spreadsheet "<current directory>/
+  // Fills QHL, Q_FIELDPAR and the title and writes the spreadsheet "<export folder>/
   // <PVT:PROCESO>.xlsx". A failure is returned for the caller to show; nothing is half written.
   runtime::Status export_schedule();
 
-  // The file base name: the current directory, "/", and PVT:PROCESO without trailing blanks.
-  // A process code that would leave the directory is refused.
+  // The file base name: the thread's export folder (appdata::export_folder; the current
+  // directory when none is set), "/", and PVT:PROCESO without trailing blanks. A process code
+  // that would leave the folder is refused.
   static runtime::Result<std::string> base_name();
 
   Qdata QDATA;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -205,11 +206,10 @@ class FormTest : public ::testing::Test {
   // Exports the printed rows into the folder as the run does and reads the sheet back with
   // openpyxl: {"rows": [[null or [type, value, number format], ...], ...], "freeze", "title"}.
   nlohmann::json export_and_read() {
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder_);
+    appdata::export_folder = folder_.string();
     appdata::PVT.PROCESO = "TRMB";
     const runtime::Status exported = exporter_.export_schedule();
-    fs::current_path(previous);
+    appdata::export_folder.clear();
     EXPECT_TRUE(exported) << exported.message();
     const std::string path = (folder_ / "TRMB.xlsx").string();
     const auto read = run_command("/usr/bin/python3 -c '"
@@ -442,6 +442,34 @@ TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
   EXPECT_EQ(cell(2, 16)[1], "CUOT");
   EXPECT_EQ(cell(2, 17)[1], "Cuota de libranza");
   EXPECT_EQ(cell(3, 17)[1], "Abono extraordinario");  // cut to 20 characters
+}
+
+TEST(ExportBaseName, TheHostsFolderOrTheCurrentOneAndTheProcessCode) {
+  struct Case {
+    std::string folder;
+    std::string process;
+    std::optional<std::string> base;  // nullopt: refused
+  };
+  const std::string here = fs::current_path().string();
+  const Case cases[] = {
+      {"", "TRMB", here + "/TRMB"},
+      {"/srv/formas/1001-P-2024-001", "TRMB", "/srv/formas/1001-P-2024-001/TRMB"},
+      {"salida/1001-P-2024-001", "TRMB   ", "salida/1001-P-2024-001/TRMB"},
+      {"/srv/formas", "../TRMB", std::nullopt},
+      {"/srv/formas", "..", std::nullopt},
+      {"/srv/formas", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " | " + c.process);
+    appdata::export_folder = c.folder;
+    appdata::PVT.PROCESO = c.process;
+    const runtime::Result<std::string> base = Export::base_name();
+    ASSERT_EQ(base.is_ok(), c.base.has_value()) << base.message();
+    if (c.base) {
+      EXPECT_EQ(*base, *c.base);
+    }
+  }
+  appdata::export_folder.clear();
 }
 
 }  // namespace

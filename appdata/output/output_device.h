@@ -3,7 +3,7 @@
 // Asks the window layer's current backend for the user's choice and fills the output
 // settings PVT; on cancel PVT.PROCESO is left all blanks. On accept it also makes the chosen
 // printer current and sets PVT.SAVPRINTER to it, so that the restore at the end of a full run
-// puts back the printer that was current. Runs on the procedure's thread; PVT is per process.
+// puts back the printer that was current. Runs on the procedure's thread and fills its PVT.
 #pragma once
 
 #include <optional>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/run_clock.h"
 #include "runtime/files/file_replacement.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
@@ -210,6 +211,11 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   };
   lxw_workbook* workbook = workbook_new(path.c_str());
   if (workbook == nullptr) return failed("no se pudo iniciar el libro");
+  // Dated by the run's moment, not by the clock at writing, so that one loan at one moment
+  // always gives the same bytes.
+  lxw_doc_properties properties{};
+  properties.created = static_cast<time_t>(runtime::run_moment().seconds);
+  workbook_set_properties(workbook, &properties);
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheet_name(title).c_str());
   lxw_format* title_format = workbook_add_format(workbook);
   format_set_bold(title_format);

@@ -5,8 +5,11 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <string_view>
 
+#include "runtime/core/run_clock.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/player.h"
 
@@ -31,6 +34,21 @@ using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 enum class Format { kPdf, kPostScript };
 
+// cairo dates a PostScript document by the clock when it writes it; the document carries the
+// run's moment instead, in the same form ("Wed Dec 23 21:36:56 2026").
+void stamp_postscript_date(std::string& document) {
+  constexpr std::string_view kField = "\n%%CreationDate: ";
+  const size_t field = document.find(kField);
+  if (field == std::string::npos) return;
+  const size_t start = field + kField.size();
+  const size_t end = document.find('\n', start);
+  if (end == std::string::npos) return;
+  const std::tm t = run_moment().parts();
+  char date[64];
+  std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", &t);
+  document.replace(start, end - start, date);
+}
+
 Result<std::string> render_document(const std::vector<std::string>& page_files, Format format) {
   // Every page is read first, so a bad file stops the work before any output exists.
   std::vector<Page> pages;
@@ -48,6 +66,7 @@ Result<std::string> render_document(const std::vector<std::string>& page_files, 
                          : cairo_ps_surface_create_for_stream(append_to_string, &out, width, height));
   if (format == Format::kPdf) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "voska");
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, run_moment().iso_utc().c_str());
   }
   for (const Page& page : pages) {
     const double w = page.width * kPointsPerUnit;
@@ -67,6 +86,7 @@ Result<std::string> render_document(const std::vector<std::string>& page_files, 
     return Status::error(std::string("No se pudo generar el documento: ") +
                          cairo_status_to_string(cairo_surface_status(surface.get())));
   }
+  if (format == Format::kPostScript) stamp_postscript_date(out);
   return out;
 }
 

@@ -3,7 +3,6 @@
 #include <cups/cups.h>
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
 #include "runtime/files/file_replacement.h"
@@ -13,14 +12,15 @@ namespace runtime::printer {
 namespace {
 
 struct Settings {
-  std::optional<std::string> device;  // looked up in CUPS on first use
+  std::optional<std::string> device;  // the process's default device until set
   bool to_file = false;
   std::string file_name;
   int copies = 1;
 };
 
-std::mutex settings_mutex;
-Settings settings;
+// Each thread prints with its own settings: two runs on two threads must never send one's
+// pages to the other's file. The default device is looked up in CUPS once per process.
+thread_local Settings settings;
 
 struct Destinations {
   Destinations() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list); }
@@ -45,9 +45,13 @@ std::string default_device() {
   return std::string(kPdfDevice);
 }
 
-// Callers hold settings_mutex.
+const std::string& process_default_device() {
+  static const std::string device = default_device();
+  return device;
+}
+
 const std::string& current_device() {
-  if (!settings.device) settings.device = default_device();
+  if (!settings.device) settings.device = process_default_device();
   return *settings.device;
 }
 
@@ -118,42 +122,34 @@ Status print_to_queue(const std::string& device, int copies, const std::vector<s
 }  // namespace
 
 std::string device_name() {
-  std::lock_guard lock(settings_mutex);
   return current_device();
 }
 
 void set_device_name(std::string_view name) {
-  std::lock_guard lock(settings_mutex);
   settings.device = std::string(name);
 }
 
 bool print_to_file() {
-  std::lock_guard lock(settings_mutex);
   return settings.to_file;
 }
 
 void set_print_to_file(bool on) {
-  std::lock_guard lock(settings_mutex);
   settings.to_file = on;
 }
 
 std::string print_to_file_name() {
-  std::lock_guard lock(settings_mutex);
   return settings.file_name;
 }
 
 void set_print_to_file_name(std::string_view name) {
-  std::lock_guard lock(settings_mutex);
   settings.file_name = std::string(name);
 }
 
 int copies() {
-  std::lock_guard lock(settings_mutex);
   return settings.copies;
 }
 
 void set_copies(int n) {
-  std::lock_guard lock(settings_mutex);
   settings.copies = n < 1 ? 1 : n;
 }
 
@@ -169,12 +165,8 @@ std::vector<std::string> devices() {
 }
 
 Status print_pages(const std::vector<std::string>& page_files, std::string_view title) {
-  Settings now;
-  {
-    std::lock_guard lock(settings_mutex);
-    current_device();
-    now = settings;
-  }
+  current_device();
+  const Settings now = settings;
   const std::string& device = *now.device;
   if (page_files.empty()) return Status::ok();
   // A file device prints only where print-to-file names the file: a name left from an

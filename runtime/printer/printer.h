@@ -1,9 +1,10 @@
 // The printer: the process's printer settings and the printing of page files.
 //
 // Settings: the device name, the print-to-file switch and name, and the number of copies;
-// they exist once per process and are guarded by a lock. A device is a CUPS queue or one of
-// the file devices "PDF" and "PostScript". The device at start is the CUPS default
-// destination, or "PDF" when CUPS has none.
+// they exist once per thread, so that runs on several threads each print where they were told.
+// A device is a CUPS queue or one of the file devices "PDF" and "PostScript". A thread's
+// device at start is the CUPS default destination (looked up once per process), or "PDF" when
+// CUPS has none.
 //
 // Printing page files: a file device, or any device with print-to-file on, writes the pages
 // to the print-to-file name in the device's format (PostScript for "PostScript", PDF for the

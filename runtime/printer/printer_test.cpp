@@ -177,6 +177,44 @@ TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(PrinterTest, EachThreadPrintsWithItsOwnSettings) {
+  const std::string mine = folder_ + "/mine.pdf";
+  const std::string theirs = folder_ + "/theirs.ps";
+  set_device_name(kPdfDevice);
+  set_print_to_file(true);
+  set_print_to_file_name(mine);
+  set_copies(2);
+  std::string seen_device;
+  bool seen_to_file = true;
+  std::string seen_name = "?";
+  int seen_copies = 0;
+  Status printed_there;
+  std::thread other([&] {
+    seen_device = device_name();
+    seen_to_file = print_to_file();
+    seen_name = print_to_file_name();
+    seen_copies = copies();
+    set_device_name(kPostScriptDevice);
+    set_print_to_file(true);
+    set_print_to_file_name(theirs);
+    printed_there = print_pages(pages_, "other");
+  });
+  other.join();
+  // The other thread started from the defaults, not from this thread's settings...
+  EXPECT_NE(seen_name, mine);
+  EXPECT_FALSE(seen_to_file);
+  EXPECT_EQ(seen_copies, 1);
+  EXPECT_FALSE(seen_device.empty());
+  // ...and what it set stayed its own.
+  EXPECT_EQ(device_name(), kPdfDevice);
+  EXPECT_EQ(print_to_file_name(), mine);
+  EXPECT_EQ(copies(), 2);
+  ASSERT_TRUE(printed_there) << printed_there.message();
+  ASSERT_TRUE(print_pages(pages_, "this"));
+  EXPECT_EQ(read_file(theirs).rfind("%!PS", 0), 0u);
+  EXPECT_EQ(read_file(mine).rfind("%PDF-", 0), 0u);
+}
+
 // The options file of the job the test backend stored under `title`, or "" when there is none.
 // Other tests print to the same server at the same time, so jobs are told apart by title.
 std::string stored_job(const std::string& folder, const std::string& title) {

@@ -1,8 +1,9 @@
 #include "runtime/values/dates.h"
 
 #include <charconv>
-#include <chrono>
 #include <ctime>
+
+#include "runtime/core/run_clock.h"
 
 namespace runtime {
 namespace {
@@ -32,13 +33,6 @@ Ymd civil_from_days(int64_t z) {
 // 1 January of year 1 is day 1.
 constexpr int64_t kEpochShift = 719163;
 
-std::tm local_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return parts;
-}
-
 }  // namespace
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -63,7 +57,7 @@ int month_of(DayNumber day) { return ymd_of(day).month; }
 int day_of(DayNumber day) { return ymd_of(day).day; }
 
 DayNumber today() {
-  const std::tm t = local_now();
+  const std::tm t = run_moment().parts();
   return day_number(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
@@ -72,11 +66,9 @@ TimeOfDay time_of(int hours, int minutes, int seconds, int hundredths) {
 }
 
 TimeOfDay time_of_day() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::tm t = local_now();
-  const auto centis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-  return time_of(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(centis));
+  const RunMoment& moment = run_moment();
+  const std::tm t = moment.parts();
+  return time_of(t.tm_hour, t.tm_min, t.tm_sec, moment.hundredths);
 }
 
 std::string iso_date(DayNumber day) {

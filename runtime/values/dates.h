@@ -7,7 +7,8 @@
 //
 // A time of day counts hundredths of a second since midnight, plus one: 1 is 00:00:00.00 and
 // 8,640,000 is 23:59:59.99; 0 is the blank time. (The "+1" lets midnight differ from blank.)
-// All functions are pure except today() and time_of_day(), which read the local clock.
+// All functions are pure except today() and time_of_day(), which tell the run's moment
+// (runtime/core/run_clock.h): one clock reading per process, or SOURCE_DATE_EPOCH.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,9 @@ int year_of(DayNumber day);
 int month_of(DayNumber day);
 int day_of(DayNumber day);
 
-// Today's date on the local clock.
+// The date of the run's moment (local time; UTC under SOURCE_DATE_EPOCH).
 DayNumber today();
-// The current time of day on the local clock (see the unit above).
+// The time of day of the run's moment (see the unit above).
 TimeOfDay time_of_day();
 // The time of day of hours, minutes, seconds and hundredths.
 TimeOfDay time_of(int hours, int minutes, int seconds, int hundredths = 0);

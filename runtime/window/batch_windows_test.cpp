@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace runtime::window {
 namespace {
@@ -184,6 +185,28 @@ TEST(BatchWindows, CurrentBackendIsBatchUntilReplaced) {
   set_windows(nullptr);
   std::fclose(out);
   EXPECT_TRUE(windows().preview({}, PreviewOptions{}));
+}
+
+TEST(BatchWindows, EachThreadHasItsOwnCurrentBackend) {
+  std::FILE* mine = std::tmpfile();
+  std::FILE* theirs = std::tmpfile();
+  set_windows(make_batch_windows(BatchAnswers{}, mine, false));
+  std::thread other([&] {
+    BatchAnswers answers;
+    answers.print = false;
+    set_windows(make_batch_windows(answers, theirs, false));
+    windows().message_box("Tipo de nomina no localizado");
+    EXPECT_FALSE(windows().preview({}, PreviewOptions{}));
+    set_windows(nullptr);
+  });
+  other.join();
+  windows().message_box("Empleado no localizado");
+  EXPECT_TRUE(windows().preview({}, PreviewOptions{}));
+  EXPECT_EQ(contents(mine), "Empleado no localizado\n");
+  EXPECT_EQ(contents(theirs), "Tipo de nomina no localizado\n");
+  set_windows(nullptr);
+  std::fclose(mine);
+  std::fclose(theirs);
 }
 
 }  // namespace

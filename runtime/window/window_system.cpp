@@ -6,8 +6,10 @@ namespace runtime::window {
 
 namespace {
 
+// Each thread has its own backend: runs on several threads each answer their own dialog
+// and preview, and each says its messages where its host wants them.
 std::unique_ptr<WindowSystem>& current() {
-  static std::unique_ptr<WindowSystem> backend = make_batch_windows(BatchAnswers{});
+  thread_local std::unique_ptr<WindowSystem> backend = make_batch_windows(BatchAnswers{});
   return backend;
 }
 

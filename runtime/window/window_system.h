@@ -3,8 +3,8 @@
 // the host, messages and a progress line on stderr, runtime/window/batch_windows.h).
 //
 // The run is not event-driven: every call returns when its window is done, and yield()
-// lets the window system catch up during long loops. One backend serves the whole process;
-// use it from one thread (the one that runs the procedure).
+// lets the window system catch up during long loops. Each thread has its own current
+// backend, set by the thread that runs the procedure; a backend is used from that thread only.
 #pragma once
 
 #include <memory>
@@ -41,9 +41,9 @@ class WindowSystem {
   virtual void end_pending_events() = 0;
 };
 
-// The process's current backend: batch with default answers until set_windows is called.
+// This thread's current backend: batch with default answers until set_windows is called.
 WindowSystem& windows();
-// Makes `backend` the current one (nullptr: back to the default batch backend).
+// Makes `backend` this thread's current one (nullptr: back to the default batch backend).
 void set_windows(std::unique_ptr<WindowSystem> backend);
 
 }  // namespace runtime::window
