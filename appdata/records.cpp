@@ -17,7 +17,8 @@ LoanMaster::LoanMaster() : Table("MSP", {"EMPLEADO", "N_PRESTAMO"}) {
 }
 
 LoanLedger::LoanLedger() : Table("LIB", {"ID", "EMPLEADO", "N_PRESTAMO", "FECHA"}) {
-  bind_fields({text_field("EMPLEADO", EMPLEADO), text_field("N_PRESTAMO", N_PRESTAMO), date_field("FECHA", FECHA),
+  bind_fields({text_field("ID", ID), text_field("EMPLEADO", EMPLEADO), text_field("N_PRESTAMO", N_PRESTAMO),
+               date_field("FECHA", FECHA),
                text_field("CONCEPTO", CONCEPTO), real_field("VALOR", VALOR), real_field("VLR_PAGADO", VLR_PAGADO),
                text_field("VAL_POR", VAL_POR), text_field("ESTADO", ESTADO), text_field("TIPO_MOV", TIPO_MOV),
                real_field("VLR_ALTERNO", VLR_ALTERNO)});

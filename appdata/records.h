@@ -4,8 +4,8 @@
 // Members are named as the fields (MSP.VALOR, CPR.Ano); keys are members of their table
 // (CMP.CMPLLAVE). Widths: CSTRING(n) holds n-1 characters, STRING(n) exactly n.
 // Fields the procedure never reads have no member, except the columns its statements select
-// on (LIB.EMPLEADO, LIB.N_PRESTAMO, CPR.TIPO_NOM, CPR.CLASE_NOM), which are kept for messages
-// and for the host.
+// or order on (LIB.ID, LIB.EMPLEADO, LIB.N_PRESTAMO, CPR.TIPO_NOM, CPR.CLASE_NOM), which are
+// kept for messages and for the host, and which the database check requires.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,9 @@ class LoanMaster : public Table {
 class LoanLedger : public Table {
  public:
   LoanLedger();
+  // The movement's own number, as its digits: the ledger statement orders the movements of
+  // one date by it, so that they come in the order they were recorded on every engine.
+  Cstring<21> ID;
   Cstring<21> EMPLEADO;
   Cstring<13> N_PRESTAMO;
   DayNumber FECHA = 0;

@@ -45,7 +45,7 @@ INSERT INTO PCD (TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO, MES, PERIODO, V
 
 std::string ledger_statement(std::string_view employee, std::string_view loan) {
   return "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + FNSQLFMT(employee) + " AND " +
-         " LIB.N_PRESTAMO = " + FNSQLFMT(loan) + " ORDER BY LIB.FECHA";
+         " LIB.N_PRESTAMO = " + FNSQLFMT(loan) + " ORDER BY LIB.FECHA,LIB.ID";
 }
 
 std::string calendar_statement(std::string_view type, std::string_view payroll_class, std::string_view year) {

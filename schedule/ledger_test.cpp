@@ -29,7 +29,7 @@ TEST_F(Ledger, TheStatementIsComposedExactly) {
   MSP.EMPLEADO = "O'Brien";
   load();
   EXPECT_EQ(SQL_TEXT.str(),
-            "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = 'O''Brien' AND  LIB.N_PRESTAMO = 'L1' ORDER BY LIB.FECHA");
+            "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = 'O''Brien' AND  LIB.N_PRESTAMO = 'L1' ORDER BY LIB.FECHA,LIB.ID");
 }
 
 TEST_F(Ledger, MovementsBecomeOneRowPerDate) {

@@ -178,7 +178,7 @@ void Schedule::generate_schedule() {
 
 void Schedule::load_ledger_history() {
   SQL_TEXT = "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + appdata::FNSQLFMT(MSP.EMPLEADO.view()) + " AND " +
-             " LIB.N_PRESTAMO = " + appdata::FNSQLFMT(MSP.N_PRESTAMO.view()) + " ORDER BY LIB.FECHA";
+             " LIB.N_PRESTAMO = " + appdata::FNSQLFMT(MSP.N_PRESTAMO.view()) + " ORDER BY LIB.FECHA,LIB.ID";
   check_statement(appdata::sql(LIB, SQL_TEXT.clipped()));
   while (appdata::ACCESS_LIB.next() == 0) {
     progress_.set_title("Buscando Libranza");

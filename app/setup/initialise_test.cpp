@@ -110,7 +110,7 @@ TEST_P(InitialiseTest, SampleCompanyCoversTheFormsBranches) {
     if (loan.plazo / loan.step == 720) ++bench_720;
 
     ASSERT_TRUE(sql(LIB, "SELECT * FROM LIB WHERE LIB.EMPLEADO = '" + loan.employee + "' AND LIB.N_PRESTAMO = '" +
-                             loan.number + "' ORDER BY LIB.FECHA"));
+                             loan.number + "' ORDER BY LIB.FECHA,LIB.ID"));
     int rows = 0;
     bool blank_state = false, capital_by_alternate = false, unknown_concept = false;
     while (ACCESS_LIB.next() == 0) {

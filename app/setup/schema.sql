@@ -28,7 +28,8 @@ CREATE TABLE MSP (
 );
 
 -- One row per movement. ID is the movement's own number (filled by the engine on insert when
--- omitted: SQLite's rowid; on PostgreSQL `voska init` makes it an identity column).
+-- omitted: SQLite's rowid; on PostgreSQL `voska init` makes it an identity column); the ledger
+-- statement orders the movements of one date by it, so the index ends with it.
 CREATE TABLE LIB (
   ID            INTEGER PRIMARY KEY,
   EMPLEADO      VARCHAR(20) NOT NULL,
@@ -42,7 +43,7 @@ CREATE TABLE LIB (
   TIPO_MOV      VARCHAR(1),
   VLR_ALTERNO   NUMERIC(15,2)
 );
-CREATE INDEX LIB_PRESTAMO ON LIB (EMPLEADO, N_PRESTAMO, FECHA);
+CREATE INDEX LIB_PRESTAMO ON LIB (EMPLEADO, N_PRESTAMO, FECHA, ID);
 
 -- Payroll-period calendar. Ano, MES and PERIODO are texts of digits ('2024', '03', '05').
 CREATE TABLE CPR (

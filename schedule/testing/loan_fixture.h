@@ -42,6 +42,19 @@ struct Row {
   std::string VAL_POR, PAGADO, CONCEPTO;
 };
 
+// The rows of `qli`, in order.
+inline std::vector<Row> rows_of(Qli& qli) {
+  std::vector<Row> out;
+  for (size_t i = 1; i <= qli.count(); ++i) {
+    qli.get(i);
+    const auto day = static_cast<runtime::DayNumber>(runtime::key_value(qli.FECHA.view()));
+    out.push_back(Row{day == 0 ? runtime::Ymd{0, 0, 0} : runtime::ymd_of(day), qli.V_K.value(), qli.V_I.value(),
+                      qli.V_S.value(), qli.V_M.value(), qli.V_KC, qli.SALDO, std::string(qli.VAL_POR.clipped()),
+                      std::string(qli.PAGADO.clipped()), std::string(qli.CONCEPTO.clipped())});
+  }
+  return out;
+}
+
 class LoanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,18 +124,7 @@ class LoanFixture : public ::testing::Test {
   }
 
   // The rows of QLI, in order.
-  std::vector<Row> rows() {
-    std::vector<Row> out;
-    for (size_t i = 1; i <= QLI.count(); ++i) {
-      QLI.get(i);
-      const auto day = static_cast<runtime::DayNumber>(runtime::key_value(QLI.FECHA.view()));
-      out.push_back(Row{day == 0 ? runtime::Ymd{0, 0, 0} : runtime::ymd_of(day), QLI.V_K.value(),
-                        QLI.V_I.value(), QLI.V_S.value(), QLI.V_M.value(), QLI.V_KC, QLI.SALDO,
-                        std::string(QLI.VAL_POR.clipped()), std::string(QLI.PAGADO.clipped()),
-                        std::string(QLI.CONCEPTO.clipped())});
-    }
-    return out;
-  }
+  std::vector<Row> rows() { return rows_of(QLI); }
 
   std::filesystem::path folder_;
   std::string path_;
