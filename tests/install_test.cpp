@@ -1,0 +1,98 @@
+// `cmake --install` into a scratch prefix: the program, its libraries and modules and the
+// documentation land there, every file finds its libraries
+// relative to itself, and the installed voska runs from another folder with nothing of the
+// build tree.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/installed_tree.h"
+#include "testing/readers.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binary_dir() {
+  const char* dir = env_or_null("VOSKA_BINARY_DIR");
+  return fs::weakly_canonical(dir != nullptr ? dir : ".");
+}
+
+class InstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = "/tmp/voska-install-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    scratch_ = folder;
+    prefix_ = scratch_ / "prefix";
+    work_ = scratch_ / "elsewhere";
+    fs::create_directories(work_);
+    int exit_code = -1;
+    const std::string out = shell_output(std::string(CMAKE_COMMAND) + " --install " + shell_quoted(binary_dir()) +
+                                             " --prefix " + shell_quoted(prefix_.string()) + " 2>&1",
+                                         &exit_code);
+    ASSERT_EQ(exit_code, 0) << out;
+  }
+  void TearDown() override {
+    if (!scratch_.empty()) fs::remove_all(scratch_);
+  }
+
+  fs::path scratch_, prefix_, work_;
+};
+
+TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesAndDocumentation) {
+  EXPECT_TRUE(fs::exists(prefix_ / "bin/voska"));
+  EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.schema.json"));
+  EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.md"));
+
+  // Every ELF file finds its libraries relative to itself; none names the build tree.
+  bool desktop_module = false;
+  const std::vector<fs::path> elf_files = elf_files_under(prefix_);
+  ASSERT_GT(elf_files.size(), 1u);
+  for (const fs::path& elf : elf_files) {
+    SCOPED_TRACE(elf.string());
+    const std::string runpath = runpath_of(elf);
+    EXPECT_EQ(runpath.rfind("$ORIGIN", 0), 0u) << runpath;
+    EXPECT_EQ(runpath.find(binary_dir().string()), std::string::npos) << runpath;
+    // ldd resolves every library; this tree's own ones come from the prefix.
+    const std::string libraries = shell_output("ldd " + shell_quoted(elf.string()) + " 2>&1");
+    EXPECT_EQ(libraries.find("not found"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find(binary_dir().string()), std::string::npos) << libraries;
+    if (elf.filename() == "libruntime_window_gtk.so") desktop_module = true;
+  }
+  // The desktop module is loaded at run time beside the window library, so it is installed too.
+  EXPECT_TRUE(desktop_module);
+  // Test programs and benchmarks stay in the build tree.
+  for (const fs::path& elf : elf_files) EXPECT_EQ(elf.filename().string().find("test"), std::string::npos) << elf;
+}
+
+TEST_F(InstallTest, InstalledVoskaRunsFromAnotherFolder) {
+  const fs::path voska = prefix_ / "bin/voska";
+  const ProcessResult demo = run_bare(voska, {"demo", "salida"}, work_);
+  ASSERT_EQ(demo.exit_code, 0) << demo.err;
+  for (const char* file : {"payroll.db", "libranza.pdf", "libranza.wsy", "libranza001.wmf", "TRMB.xlsx"}) {
+    EXPECT_TRUE(fs::exists(work_ / "salida" / file)) << file;
+  }
+  EXPECT_NE(pdf_text(work_ / "salida/libranza.pdf").find("Gómez Restrepo Carlos Andrés"), std::string::npos);
+
+  // The run loaded this tree's libraries from the prefix, and nothing from the build tree.
+  const std::set<std::string> loaded = loaded_objects(demo.err);
+  const std::string own_libraries = fs::weakly_canonical(prefix_).string();
+  int from_prefix = 0;
+  for (const std::string& object : loaded) {
+    EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
+    from_prefix += object.rfind(own_libraries, 0) == 0;
+  }
+  EXPECT_GT(from_prefix, 5) << demo.err;
+
+  const ProcessResult loans = run_bare(voska, {"loans", "--db", "salida/payroll.db", "--employee", "1001"}, work_);
+  EXPECT_EQ(loans.exit_code, 0) << loans.err;
+  EXPECT_NE(loans.out.find("P-2024-001"), std::string::npos) << loans.out;
+}
+
+}  // namespace
+}  // namespace voska_e2e

@@ -1,0 +1,109 @@
+// The Debian package built from the build tree by CPack: its name and fields, dependencies
+// computed from the libraries it links plus the fonts, an install that apt accepts on this
+// machine, and the program unpacked into a scratch root (dpkg -x) running from there.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "testing/installed_tree.h"
+#include "testing/readers.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binary_dir() {
+  const char* dir = env_or_null("VOSKA_BINARY_DIR");
+  return fs::weakly_canonical(dir != nullptr ? dir : ".");
+}
+
+std::string run_ok(const std::string& command) {
+  int exit_code = -1;
+  const std::string out = shell_output(command + " 2>&1", &exit_code);
+  EXPECT_EQ(exit_code, 0) << command << "\n" << out;
+  return out;
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string folder = "/tmp/voska-package-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    scratch_ = folder;
+    run_ok(std::string(CPACK_COMMAND) + " -G DEB --config " + shell_quoted((binary_dir() / "CPackConfig.cmake").string()) +
+           " -B " + shell_quoted(scratch_.string()));
+    package_ = scratch_ / ("voska_" + std::string(VOSKA_VERSION) + "_amd64.deb");
+  }
+  static void TearDownTestSuite() {
+    if (!scratch_.empty()) fs::remove_all(scratch_);
+  }
+
+  static std::string field(const std::string& name) {
+    std::string value = run_ok("dpkg-deb -f " + shell_quoted(package_.string()) + " " + name);
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  static inline fs::path scratch_;
+  static inline fs::path package_;
+};
+
+TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
+  ASSERT_TRUE(fs::exists(package_)) << package_;
+  EXPECT_EQ(field("Package"), "voska");
+  EXPECT_EQ(field("Version"), VOSKA_VERSION);
+  EXPECT_EQ(field("Architecture"), "amd64");
+  // dpkg-shlibdeps names the Debian packages of the libraries the program and its modules
+  // link; the fonts are added by hand.
+  const std::string depends = field("Depends");
+  for (const char* needed : {"libc6", "libstdc++6", "libsqlite3-0", "libpq5", "libcups2", "libcairo2",
+                             "libfontconfig1", "libxlsxwriter", "libgtk-4-1", "fonts-liberation"}) {
+    EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
+  }
+  // apt accepts the package on this machine: every dependency is there.
+  const std::string simulated = run_ok("apt-get install -s " + shell_quoted(package_.string()));
+  EXPECT_NE(simulated.find("Inst voska"), std::string::npos) << simulated;
+
+  // Everything lands under /usr; the libraries are private, in their own folder.
+  const std::string contents = run_ok("dpkg-deb -c " + shell_quoted(package_.string()));
+  EXPECT_NE(contents.find("./usr/bin/voska\n"), std::string::npos) << contents;
+  EXPECT_TRUE(std::regex_search(contents, std::regex("\\./usr/lib/[^\\n]*voska/libruntime_window_gtk\\.so\\n")))
+      << contents;
+  EXPECT_FALSE(std::regex_search(contents, std::regex(" \\./(?!usr/)[^\\n]+\\n"))) << contents;
+  EXPECT_EQ(contents.find("_test"), std::string::npos) << contents;
+}
+
+TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
+  const fs::path root = scratch_ / "root";
+  const fs::path work = scratch_ / "work";
+  fs::create_directories(work);
+  run_ok("dpkg -x " + shell_quoted(package_.string()) + " " + shell_quoted(root.string()));
+  const fs::path voska = root / "usr/bin/voska";
+  for (const fs::path& elf : elf_files_under(root)) {
+    EXPECT_EQ(runpath_of(elf).rfind("$ORIGIN", 0), 0u) << elf;
+  }
+
+  const ProcessResult help = run_bare(voska, {"--help"}, work);
+  EXPECT_EQ(help.exit_code, 0) << help.err;
+  EXPECT_NE(help.out.find("loans"), std::string::npos) << help.out;
+
+  const ProcessResult demo = run_bare(voska, {"demo", "salida"}, work);
+  ASSERT_EQ(demo.exit_code, 0) << demo.err;
+  EXPECT_TRUE(fs::exists(work / "salida/libranza.pdf"));
+  EXPECT_TRUE(fs::exists(work / "salida/TRMB.xlsx"));
+  const std::string own = fs::weakly_canonical(root).string();
+  int from_root = 0;
+  for (const std::string& object : loaded_objects(demo.err)) {
+    EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
+    from_root += object.rfind(own, 0) == 0;
+  }
+  EXPECT_GT(from_root, 5) << demo.err;
+}
+
+}  // namespace
+}  // namespace voska_e2e
