@@ -1,6 +1,6 @@
 # Install rules: `cmake --install build --prefix P` puts the program in P/bin, the libraries
-# and modules of this tree that it links or loads in P/<libdir>/voska, and its manual page,
-# completion and documentation under P/share. The program finds its libraries, and each
+# and modules of this tree that it links or loads in P/<libdir>/voska, and its documentation
+# under P/share. The program finds its libraries, and each
 # library its siblings, through RPATHs relative to their own place ($ORIGIN), so the prefix
 # works wherever it is copied and nothing of the build tree is needed.
 #
