@@ -172,8 +172,13 @@ class PageWriter {
       out_.record(kSetTextColor, colour_words(run.rgb));
       text_rgb_ = run.rgb;
     }
-    std::vector<uint16_t> words = {word(run.baseline), word(run.x), static_cast<uint16_t>(bytes.size()), kOptionClipped,
-                                   word(run.clip.left), word(run.clip.top), word(run.clip.right), word(run.clip.bottom)};
+    std::vector<uint16_t> words = {word(run.baseline), word(run.x), static_cast<uint16_t>(bytes.size())};
+    if (run.clip == kUnclipped) {
+      words.push_back(0);  // no options, no rectangle
+    } else {
+      words.insert(words.end(), {kOptionClipped, word(run.clip.left), word(run.clip.top), word(run.clip.right),
+                                 word(run.clip.bottom)});
+    }
     out_.record(kExtTextOut, words, padded(std::move(bytes)));
   }
 
@@ -505,7 +510,7 @@ class PageReader {
       case kAlignBottom: run.baseline = y - run.font.height * 212 / 1000; break;
       default: run.baseline = y + run.font.height * 905 / 1000; break;
     }
-    run.clip = clip.value_or(Box{-32768, -32768, 32767, 32767});
+    run.clip = clip.value_or(kUnclipped);
     run.text = from_windows_1252(bytes);
     page_.items.emplace_back(std::move(run));
   }

@@ -3,8 +3,8 @@
 //
 // The writer emits only what independent readers (libwmf, LibreOffice) open: a placeable
 // header whose box is the paper, anisotropic mapping with the window equal to that box, fonts
-// by name and character height, Windows-1252 text drawn by clipped EXTTEXTOUT records, and
-// pens for lines. The same page always gives the same bytes.
+// by name and character height, Windows-1252 text drawn by EXTTEXTOUT records (clipped to
+// their rectangle, or without one for a text drawn whole), and pens for lines. The same page always gives the same bytes.
 //
 // The reader takes the records the writer emits (and TEXTOUT), skips other well-formed
 // records, and refuses a truncated or malformed file with an error; it never reads outside

@@ -35,6 +35,11 @@ Page sample_page() {
   centre.clip = {3000, 1850, 5500, 2100};
   centre.text = "Título € “comillas”";
   page.items.emplace_back(centre);
+  TextRun whole = left;  // a text drawn whole: its record has no clip rectangle
+  whole.baseline = 2500;
+  whole.clip = kUnclipped;
+  whole.text = "Sistema - Tessaron";
+  page.items.emplace_back(whole);
   page.items.emplace_back(LineRun{1000, 3000, 6000, 3000, 10, 0});
   page.items.emplace_back(LineRun{1000, 3500, 6000, 3500, 25, 0x00FF00});
   return page;
@@ -77,7 +82,7 @@ TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
   testing::SvgPage svg = testing::convert_with_wmf2svg(path, page.width, page.height);
   ASSERT_TRUE(svg.converted) << svg.messages;
   EXPECT_EQ(svg.messages, "");
-  ASSERT_EQ(svg.texts.size(), 3u);
+  ASSERT_EQ(svg.texts.size(), 4u);
   EXPECT_EQ(svg.texts[0].text, "Señores: crédito, indemnización");
   EXPECT_NEAR(svg.texts[0].x, 1000, 3);
   EXPECT_NEAR(svg.texts[0].baseline, 1200, 3);
@@ -86,6 +91,9 @@ TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
   EXPECT_GT(svg.texts[1].x, 4000);
   EXPECT_EQ(svg.texts[2].text, "Título € “comillas”");
   EXPECT_NEAR(svg.texts[2].baseline, 2000, 3);
+  EXPECT_EQ(svg.texts[3].text, "Sistema - Tessaron");
+  EXPECT_NEAR(svg.texts[3].x, 1000, 3);
+  EXPECT_NEAR(svg.texts[3].baseline, 2500, 3);
   std::filesystem::remove_all(folder);
 }
 

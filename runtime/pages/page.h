@@ -30,6 +30,9 @@ struct Box {
   bool operator==(const Box&) const = default;
 };
 
+// The clip of a text that is drawn whole: the whole coordinate range of a page metafile.
+inline constexpr Box kUnclipped = {-32768, -32768, 32767, 32767};
+
 enum class TextAnchor { kLeft, kCentre, kRight };
 
 // A text drawn from its anchor point on its baseline and clipped to its box.
@@ -39,7 +42,7 @@ struct TextRun {
   TextAnchor anchor = TextAnchor::kLeft;
   int x = 0;
   int baseline = 0;
-  Box clip;
+  Box clip = kUnclipped;
   std::string text;  // UTF-8
   bool operator==(const TextRun&) const = default;
 };

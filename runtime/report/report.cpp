@@ -32,6 +32,18 @@ std::string control_label(const Control& control) {
 
 int ceil_units(double v) { return static_cast<int>(std::ceil(v - 1e-6)); }
 
+// The clip of a control's text. A box of automatic size is the size of its text, so its text
+// is drawn whole: a clip there would only cut the first or last letter in a viewer that
+// measures the font a little wider than we do (LibreOffice does, by some 3 %). A box of a
+// given size cuts a longer text at its edges, with room for that viewer's own measure and
+// rounding beyond them: half the font's height across, a quarter of it up and down.
+Box text_clip(const Control& control, const PageFont& font, const Box& box) {
+  if (!control.width && !control.height) return kUnclipped;
+  const int across = std::max(1, font.height / 2);
+  const int up_and_down = std::max(1, font.height / 4);
+  return {box.left - across, box.top - up_and_down, box.right + across, box.bottom + up_and_down};
+}
+
 std::string temp_root() {
   const char* tmp = std::getenv("TMPDIR");
   return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
@@ -304,7 +316,7 @@ void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, i
   const FontMetrics metrics = measurer_.metrics(run.font);
   const int width = control.width ? *control.width : automatic_width(prepared, run.font, text);
   const int height = control.height ? *control.height : ceil_units(metrics.height());
-  run.clip = {x, y, x + width, y + height};
+  run.clip = text_clip(control, run.font, Box{x, y, x + width, y + height});
   run.baseline = y + static_cast<int>(std::lround(metrics.ascent));
   switch (control.alignment) {
     case Alignment::kLeft:

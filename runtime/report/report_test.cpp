@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
 #include "testing/page_readers.h"
@@ -93,6 +94,14 @@ const TextRun* find_text(const std::vector<TextRun>& texts, std::string_view tex
   return nullptr;
 }
 
+// How far below the top of its box a text in `font` stands on its baseline.
+int ascent_of(const PageFont& font) { return static_cast<int>(std::lround(TextMeasurer().metrics(font).ascent)); }
+
+// The width of an automatic box for `text` in `font`, inset left out.
+int measured_width(const PageFont& font, std::string_view text) {
+  return static_cast<int>(std::ceil(TextMeasurer().width(font, text) - 1e-6));
+}
+
 int count_texts(const std::vector<TextRun>& texts, std::string_view text) {
   int n = 0;
   for (const TextRun& t : texts) n += t.text == text ? 1 : 0;
@@ -160,7 +169,7 @@ TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
   const std::vector<TextRun> second_page = texts_of(pages[1]);
   const TextRun* first = find_text(second_page, "049");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->clip.top, 1604 + 10);
+  EXPECT_EQ(first->baseline, 1604 + 10 + ascent_of(first->font));
   expect_wmf2svg_reads(queue);
 }
 
@@ -185,7 +194,7 @@ TEST(Report, BandThatDoesNotFitGoesWholeToTheNextPage) {
     const TextRun* senores = find_text(last, "Señores");
     ASSERT_NE(senores, nullptr);
     const int band_top = c.closing_page == 2 ? 1604 : 1604 + 240 + c.rows * 177;
-    EXPECT_EQ(senores->clip.top, band_top + 490);
+    EXPECT_EQ(senores->baseline, band_top + 490 + ascent_of(senores->font));
     const LineRun* line = nullptr;
     for (const PageItem& item : pages.back().items) {
       if (const auto* l = std::get_if<LineRun>(&item)) line = l;
@@ -208,18 +217,15 @@ TEST(Report, AlignsLeftCentreAndRightWithInset) {
   ASSERT_TRUE(report->end_page());
   std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
 
+  // An automatic box is as wide as its picture's widest value plus the inset: a column of
+  // amounts stays in line, each ending the inset short of its box.
   const TextRun* amount = find_text(texts, "  -1,234,567");
   ASSERT_NE(amount, nullptr);
   EXPECT_EQ(amount->anchor, TextAnchor::kRight);
-  EXPECT_EQ(amount->clip.left, 354 + 1177);
-  EXPECT_EQ(amount->x, amount->clip.right - 60);
-
-  // An automatic box holds its inset too: the widest value of the picture stays clear of the clip.
+  EXPECT_EQ(amount->x, 354 + 1177 + measured_width(amount->font, "000000000000"));
   const TextRun* period = find_text(texts, "000");
   ASSERT_NE(period, nullptr);
-  EXPECT_EQ(period->x, period->clip.right - 60);
-  TextMeasurer measurer;
-  EXPECT_GE(period->x - period->clip.left, measurer.width(period->font, "000"));
+  EXPECT_EQ(period->x, 354 + 771 + measured_width(period->font, "000"));
 
   const TextRun* description = find_text(texts, "Abono");
   ASSERT_NE(description, nullptr);
@@ -230,7 +236,6 @@ TEST(Report, AlignsLeftCentreAndRightWithInset) {
   ASSERT_NE(company, nullptr);
   EXPECT_EQ(company->anchor, TextAnchor::kCentre);
   EXPECT_EQ(company->x, 365 + 31 + 3573 / 2);
-  EXPECT_EQ(company->clip, (Box{365 + 31, 990 + 21, 365 + 31 + 3573, 990 + 21 + 135}));
   expect_wmf2svg_reads(queue);
 }
 
@@ -244,12 +249,40 @@ TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
   const TextRun* caption = find_text(texts, "Empleado :");
   ASSERT_NE(caption, nullptr);
   // Liberation Sans advances in 2048ths of an em: E 1366, m 1706, p 1139, l 455, e a d o 1139,
-  // blank and colon 569: 10360 in all; at 10 points (139 units) that is 703.1 units.
-  EXPECT_EQ(caption->clip.right - caption->clip.left, 704);
-  // Ascent 0.905 and descent 0.212 of the em.
-  EXPECT_EQ(caption->clip.bottom - caption->clip.top, 156);
+  // blank and colon 569: 10360 in all; at 10 points (139 units) that is 703.1 units. The
+  // caption is right-aligned in a box as wide as itself.
   EXPECT_EQ(caption->font.height, 139);
-  EXPECT_EQ(caption->x, caption->clip.right);  // right-aligned in a box as wide as itself
+  EXPECT_EQ(caption->x, 354 + 260 + 704);
+  // Ascent 0.905 and descent 0.212 of the em: 126 of the box's 156 above the baseline.
+  EXPECT_EQ(std::ceil(TextMeasurer().metrics(caption->font).height() - 1e-6), 156);
+  EXPECT_EQ(caption->baseline, 1604 + 10 + 126);
+}
+
+// A box of automatic size is as large as its text: the text goes unclipped, so that no viewer
+// that measures the font a little wider cuts its first or last letter. A box of a given size
+// clips, with half the font's height of room across and a quarter of it up and down for a
+// viewer's own measure and rounding (8 points: 111 units).
+TEST(Report, OnlyBoxesOfAGivenSizeClipTheirTextWithRoomAroundThem) {
+  Variables v;
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-1));
+  ASSERT_TRUE(report->print(58));
+  ASSERT_TRUE(report->end_page());
+  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  for (const char* automatic : {"Empleado :", "Peñalosa Muñoz, Andrés", "que señale la Ley."}) {
+    const TextRun* text = find_text(texts, automatic);
+    ASSERT_NE(text, nullptr) << automatic;
+    EXPECT_EQ(text->clip, kUnclipped) << automatic;
+  }
+  const TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->clip, (Box{365 + 31 - 55, 990 + 21 - 27, 365 + 31 + 3573 + 55, 990 + 21 + 135 + 27}));
+  const int band_top = 1604 + 240;
+  const TextRun* senores = find_text(texts, "Señores");
+  ASSERT_NE(senores, nullptr);
+  EXPECT_EQ(senores->clip, (Box{354 + 260 - 55, band_top + 490 - 27, 354 + 260 + 979 + 55, band_top + 490 + 177 + 27}));
+  expect_wmf2svg_reads(queue);
 }
 
 TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
@@ -264,7 +297,7 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
       find_text(texts,
                 "Los Autorizo para descontar de mi salario el valor del presente crédito que se me ha");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->clip, (Box{354 + 260, 1604 + 1188, 354 + 260 + 1500, 1604 + 1188 + 177}));
+  EXPECT_EQ(text->clip, (Box{354 + 260 - 55, 1604 + 1188 - 27, 354 + 260 + 1500 + 55, 1604 + 1188 + 177 + 27}));
 
   // Drawn at 100 dots per inch: ink inside the box, none to its right on the text's line.
   Result<std::string> png = render_png(files.at(0), 100);
@@ -322,7 +355,7 @@ TEST(Report, FontOverrideReachesEveryNumberedControl) {
   // them at 12 points (167 units) are 1002.2 units.
   const TextRun* caption = find_text(texts, "Empleado :");
   ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(caption->clip.right - caption->clip.left, 1003);
+  EXPECT_EQ(caption->x, 354 + 260 + 1003);
   expect_wmf2svg_reads(queue);
 }
 
@@ -362,7 +395,7 @@ TEST(Report, EachPrintShowsTheValuesOfThatMoment) {
   std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
   std::vector<std::string> rows;
   for (const TextRun& t : texts) {
-    if (t.clip.top >= 1604) rows.push_back(t.text);
+    if (t.baseline >= 1604) rows.push_back(t.text);  // below the page header
   }
   // Numbers keep the leading blanks of their picture; right alignment makes them harmless.
   EXPECT_EQ(rows, (std::vector<std::string>{"000", "31.12.2024", "007", "   1,500,000", "  1,234,567", "     -98,765",
