@@ -20,9 +20,12 @@ runtime::Status open_database(std::string_view path_or_url);
 void close_database();
 // This thread's connection; null when none is open.
 runtime::sql::Connection* current_connection();
+// Makes this thread's connection holder exist now, so that it outlives whatever the caller
+// builds next on this thread (each table calls it before its cursors can exist).
+void hold_thread_connection();
 
 // Returns an error naming the first table or column of the ten records that `connection`
-// lacks ("Falta la columna CPR.F_FINAL en la base de datos.").
+// lacks ("Falta la columna CPR.F_FINAL en la base de datos."), whose outcome is kNoDatabase.
 runtime::Status check_database(runtime::sql::Connection& connection);
 
 }  // namespace appdata

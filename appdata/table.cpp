@@ -23,10 +23,10 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Sets the error state and halts with it.
-[[noreturn]] void halt(ErrorCode code, std::string file_text) {
-  runtime::set_error(code, std::move(file_text));
-  runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+// Sets the error state and halts with it; `outcome` is what the driver said the failure is.
+[[noreturn]] void halt(ErrorCode code, std::string file_text, runtime::Outcome outcome = runtime::Outcome::kHalted) {
+  runtime::set_error(code, std::move(file_text), outcome);
+  runtime::stop_with_error_state();
 }
 
 runtime::sql::Connection& connection_or_halt(std::string_view table) {
@@ -40,7 +40,10 @@ runtime::sql::Connection& connection_or_halt(std::string_view table) {
 }  // namespace
 
 Table::Table(std::string_view name, std::vector<std::string_view> identifying_columns)
-    : name_(name), identifying_columns_(std::move(identifying_columns)) {}
+    : name_(name), identifying_columns_(std::move(identifying_columns)) {
+  // The connection that this table's cursors will use must be destroyed after this table.
+  hold_thread_connection();
+}
 
 Table::~Table() = default;
 
@@ -96,9 +99,9 @@ bool Table::get(const Key& key) {
     return false;
   }
   auto cursor = connection.query(prepared.text, std::span<const std::string_view>(values, prepared.key_fields.size()));
-  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
+  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
   runtime::Result<bool> row = (*cursor)->next();
-  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message());
+  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
   if (!*row) {
     std::string shown;
     for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
@@ -124,7 +127,7 @@ bool Table::sql(std::string_view text) {
   }
   auto cursor = connection.query(statement);
   if (!cursor) {
-    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
+    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
     return false;
   }
   cursor_ = std::move(*cursor);
@@ -138,7 +141,7 @@ int Table::next() {
   if (!row) {
     std::string message = row.message();
     end_statement();
-    halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + message);
+    halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + message, row.outcome());
   }
   if (!*row) {
     // Frees the prepared statement for the next use of the same text.

@@ -93,7 +93,6 @@ class DataModuleTest : public ::testing::TestWithParam<TestEngine> {
     return std::stoll(std::string((*cursor)->value(0).text));
   }
 
-  runtime::StopInterceptor intercept_;
   std::unique_ptr<TestDatabase> db_;
 };
 
@@ -206,6 +205,21 @@ TEST_P(DataModuleTest, CalendarReadingStopsAtTheFirstMatchAndTheConnectionGoesOn
   ASSERT_EQ(ACCESS_CPR.next(), 0);
   EXPECT_EQ(CPR.Ano.str(), "2025");
   EXPECT_NE(ACCESS_CPR.next(), 0);
+}
+
+// A thread that ends while a statement's cursor is still open (as after a halt whose host
+// never got to close the database) releases the cursor before its connection: the tables of
+// the thread are destroyed before the connection they read.
+TEST_P(DataModuleTest, AThreadEndingWithAnOpenCursorReleasesItBeforeItsConnection) {
+  const std::string target = db_->target();
+  for (int turn = 0; turn < 2; ++turn) {
+    std::thread worker([&] {
+      ASSERT_TRUE(open_database(target).is_ok());
+      ASSERT_TRUE(sql(LIB, ledger_statement("1001", "P-1")));
+      ASSERT_EQ(ACCESS_LIB.next(), 0);  // the cursor has more rows to give
+    });
+    worker.join();
+  }
 }
 
 TEST_P(DataModuleTest, RecordCount) {
