@@ -1,18 +1,18 @@
 // The subcommands of `voska`, each in its own file, registered by main.cpp with one line each.
 //
-// A subcommand's callback ends the program with an exit code by throwing
-// CLI::RuntimeError(code); returning normally means success (0).
+// A subcommand's callback ends the program with the exit code of its outcome by calling
+// finish() (which throws CLI::RuntimeError with the code); returning normally means success.
+// The codes and their meanings are runtime/core/outcome.h's one table.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
+#include "runtime/core/outcome.h"
+
 namespace app {
 
-inline constexpr int kExitCompleted = 0;  // GLOBALRESPONSE 1
-inline constexpr int kExitFailed = 1;     // the command could not do its work (message on stderr)
-inline constexpr int kExitCancelled = 2;  // GLOBALRESPONSE 2: cancelled or not found
-inline constexpr int kExitHalted = 3;     // the stop facility halted the run
-inline constexpr int kExitUsage = 64;     // bad command line
+// Ends the subcommand with the exit code of `outcome`.
+[[noreturn]] inline void finish(runtime::Outcome outcome) { throw CLI::RuntimeError(runtime::exit_code(outcome)); }
 
 // `voska init --db PATH|URL [--sample] [--force]`: creates the payroll tables.
 void add_init_command(CLI::App& voska);

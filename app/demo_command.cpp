@@ -13,7 +13,6 @@
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
-#include "appdata/database.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
 
@@ -26,17 +25,16 @@ struct DemoOptions {
   std::string dir = "demo";
 };
 
-// One batch run of the sample loan with `device` as the dialog's answer.
+// One batch run of the sample loan with `device` as the dialog's answer; returns its exit code.
 int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
-  const int loaded = open_and_load_loan(db, appdata::kSampleEmployee, appdata::kSampleLoan);
-  if (loaded != kExitCompleted) return loaded;
+  const DatabaseSession session;
+  const runtime::Outcome loaded = open_and_load_loan(db, appdata::kSampleEmployee, appdata::kSampleLoan);
+  if (runtime::failed(loaded)) return runtime::exit_code(loaded);
   FormRunOptions run;
   run.batch = true;
   run.answers.device = std::move(device);
   run.answers.print = print;
-  const int result = run_loan_form(run);
-  appdata::close_database();
-  return result;
+  return report_outcome(run_loan_form(run));
 }
 
 int run_demo(const DemoOptions& options) {
@@ -45,13 +43,13 @@ int run_demo(const DemoOptions& options) {
   const fs::path dir = fs::absolute(options.dir, error);
   if (error || !fs::is_directory(dir)) {
     std::cerr << "No se puede usar la carpeta " << options.dir << ": " << error.message() << "\n";
-    return kExitFailed;
+    return runtime::exit_code(runtime::Outcome::kFailed);
   }
   const std::string db = (dir / "payroll.db").string();
   if (!fs::exists(db)) {
     if (const runtime::Status created = appdata::initialise_database(db, {.sample = true, .force = false}); !created) {
       std::cerr << created.message() << "\n";
-      return kExitFailed;
+      return runtime::exit_code(created.outcome());
     }
   }
   // The spreadsheet lands in the current directory, as the form's export names it.
@@ -62,14 +60,15 @@ int run_demo(const DemoOptions& options) {
   metafile.destination = "MetaFile";
   metafile.file = (dir / "libranza").string();
   int result = print_sample(db, metafile, false);
+  const int completed = runtime::exit_code(runtime::Outcome::kCompleted);
 
   runtime::window::DeviceChoice disk;
   disk.destination = "Disco";
   disk.genprint = "PDF";
   disk.file = (dir / "libranza.pdf").string();
-  if (result == kExitCompleted) result = print_sample(db, disk, true);
+  if (result == completed) result = print_sample(db, disk, true);
   fs::current_path(previous);
-  if (result != kExitCompleted) return result;
+  if (result != completed) return result;
 
   std::cout << "Formato de Libranza del préstamo " << appdata::kSampleLoan << " (empleado "
             << appdata::kSampleEmployee << ") en " << dir.string() << ":\n";
@@ -86,7 +85,7 @@ int run_demo(const DemoOptions& options) {
     if (ext == ".db") hint = "base de datos de ejemplo: sqlite3, o voska schedule --db";
     if (!hint.empty()) std::cout << "  " << file.filename().string() << "  (" << hint << ")\n";
   }
-  return kExitCompleted;
+  return completed;
 }
 
 }  // namespace

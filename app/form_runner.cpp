@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/commands.h"
 #include "app/page_renderer.h"
 #include "appdata/globals.h"
 #include "appdata/host_settings.h"
@@ -31,7 +30,9 @@ bool display_available() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options) {
+// `batch` tells which backend was chosen.
+std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options, bool& batch) {
+  batch = false;
   if (!options.batch) {
     if (display_available()) {
       if (auto desktop = runtime::window::load_desktop_windows(page_metafile_renderer())) return desktop;
@@ -40,6 +41,7 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
       std::cerr << "No hay pantalla disponible: la ejecución sigue sin ventanas.\n";
     }
   }
+  batch = true;
   runtime::window::BatchAnswers answers = options.answers;
   if (!answers.preview_dir.empty() && !answers.pages.paint) answers.pages = page_metafile_renderer();
   return runtime::window::make_batch_windows(std::move(answers));
@@ -47,21 +49,33 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
 
 }  // namespace
 
-int run_loan_form(const FormRunOptions& options) {
+FormRun run_loan_form(const FormRunOptions& options) {
+  FormRun run;
   appdata::GLO.EMPRESA.clear();
   appdata::GLO.USUARIO.clear();
   if (const runtime::Status loaded = appdata::load_host_settings(); !loaded) {
-    std::cerr << loaded.message() << "\n";
-    return kExitFailed;
+    run.outcome.outcome = loaded.outcome();
+    run.outcome.message = loaded.message();
+    return run;
   }
   if (options.company) appdata::GLO.EMPRESA = *options.company;
   if (options.user) appdata::GLO.USUARIO = *options.user;
   if (appdata::GLO.USUARIO.blank()) appdata::GLO.USUARIO = login_name();
 
-  runtime::window::set_windows(choose_windows(options));
+  runtime::window::set_windows(choose_windows(options, run.told_on_stderr));
   VOSKA();
   runtime::window::set_windows(nullptr);
-  return appdata::GLOBALRESPONSE == 1 ? kExitCompleted : kExitCancelled;
+  run.outcome = loanform::last_run_outcome();
+  return run;
+}
+
+int report_outcome(const FormRun& run) {
+  const loanform::RunOutcome& outcome = run.outcome;
+  if (!outcome.message_shown && !outcome.message.empty()) std::cerr << outcome.message << "\n";
+  if (!run.told_on_stderr) {
+    for (const std::string& failure : outcome.failures) std::cerr << failure << "\n";
+  }
+  return runtime::exit_code(outcome.outcome);
 }
 
 }  // namespace app

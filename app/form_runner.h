@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "loanform/run_outcome.h"
 #include "runtime/window/batch_windows.h"
 
 namespace app {
@@ -16,10 +17,22 @@ struct FormRunOptions {
   std::optional<std::string> user;           // GLO:USUARIO; else the database's, else the login name
 };
 
+// What one run of the form came to, as the host saw it.
+struct FormRun {
+  loanform::RunOutcome outcome;
+  // The run's messages went to stderr as they happened (the batch backend), failures too.
+  bool told_on_stderr = false;
+};
+
 // Chooses the window backend (desktop when a display is there and batch is not asked for;
 // batch otherwise, and when the display cannot be opened), sets the company, user and MAM of
-// the page header, calls VOSKA and turns GLOBALRESPONSE into an exit code.
+// the page header, calls VOSKA and returns what the run came to. report_outcome() tells it.
 // Precondition: this thread's database is open and MSP holds the loan.
-int run_loan_form(const FormRunOptions& options);
+FormRun run_loan_form(const FormRunOptions& options);
+
+// Tells on stderr what the run has not told there itself (a halt's message; after desktop
+// windows, each failed delivery again, for the terminal or the scheduler's log) and returns
+// the exit code of the outcome.
+int report_outcome(const FormRun& run);
 
 }  // namespace app

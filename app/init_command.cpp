@@ -20,7 +20,7 @@ void run_init(const InitOptions& options) {
       appdata::initialise_database(options.database, {.sample = options.sample, .force = options.force});
   if (!created) {
     std::cerr << "voska init: " << created.message() << "\n";
-    throw CLI::RuntimeError(kExitFailed);
+    finish(created.outcome());
   }
   std::cout << "Base de datos de nómina creada en " << options.database << ".\n";
   if (options.sample) {

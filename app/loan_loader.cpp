@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/commands.h"
 #include "app/loan_list.h"
 #include "appdata/database.h"
 #include "appdata/records.h"
@@ -10,11 +9,11 @@
 
 namespace app {
 
-int open_and_load_loan(std::string_view db, std::string_view employee, std::string_view loan) {
+runtime::Outcome open_and_load_loan(std::string_view db, std::string_view employee, std::string_view loan) {
   const runtime::Status opened = appdata::open_database(db);
   if (!opened) {
     std::cerr << opened.message() << "\n";
-    return kExitFailed;
+    return opened.outcome();
   }
   appdata::MSP.clear();
   appdata::MSP.EMPLEADO = employee;
@@ -22,9 +21,11 @@ int open_and_load_loan(std::string_view db, std::string_view employee, std::stri
   if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) {
     std::cerr << "No existe el préstamo " << loan << " del empleado " << employee << ". "
               << loans_of_employee_text(employee) << "\n";
-    return kExitCancelled;
+    return runtime::Outcome::kCancelled;
   }
-  return kExitCompleted;
+  return runtime::Outcome::kCompleted;
 }
+
+DatabaseSession::~DatabaseSession() { appdata::close_database(); }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "app/loan_loader.h"
 #include "app/json_text.h"
 #include "app/loan_list.h"
 #include "app/number_text.h"
@@ -117,15 +118,18 @@ std::string loans_table(const std::vector<LoanLine>& lines) {
 }
 
 int run_loans(const LoansOptions& options) {
-  if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
-    std::cerr << opened.message() << "\n";
-    return kExitFailed;
+  std::vector<LoanLine> lines;
+  {
+    const DatabaseSession session;
+    if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
+      std::cerr << opened.message() << "\n";
+      return runtime::exit_code(opened.outcome());
+    }
+    lines = read_loans(list_loans(options.employee));
   }
-  const std::vector<LoanLine> lines = read_loans(list_loans(options.employee));
-  appdata::close_database();
   if (lines.empty() && !options.employee.empty()) {
     std::cerr << "El empleado " << options.employee << " no tiene préstamos.\n";
-    return kExitCancelled;
+    return runtime::exit_code(runtime::Outcome::kCancelled);
   }
   if (options.format == "json") {
     Json loans = Json::array();
@@ -138,7 +142,7 @@ int run_loans(const LoansOptions& options) {
   } else {
     std::cout << loans_table(lines);
   }
-  return kExitCompleted;
+  return runtime::exit_code(runtime::Outcome::kCompleted);
 }
 
 }  // namespace

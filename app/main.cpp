@@ -1,9 +1,13 @@
 // voska: the payroll loan form ("Formato de Libranza") and its tools.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/commands.h"
+#include "runtime/core/stop.h"
 
 namespace {
 
@@ -58,11 +62,24 @@ void use_spanish_groups(CLI::App& voska) {
   }
 }
 
+// The exit-code table, for the end of `voska --help`.
+std::string exit_code_help() {
+  std::string text = "Códigos de salida:\n";
+  for (const runtime::ExitCodeRow& row : runtime::exit_code_table()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "  %-5d", runtime::exit_code(row.outcome));
+    text += code + std::string(row.meaning) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App voska("Formato de Libranza: cuadro de amortización de préstamos a empleados", "voska");
   use_spanish_help(voska);
+  voska.set_version_flag("--version", "voska " VOSKA_VERSION, "Muestra la versión y termina");
+  voska.footer(exit_code_help());
   voska.require_subcommand(1);
 
   app::add_init_command(voska);
@@ -79,7 +96,14 @@ int main(int argc, char** argv) {
     return stop.get_exit_code();
   } catch (const CLI::ParseError& error) {
     int shown = voska.exit(error);
-    return shown == 0 ? app::kExitCompleted : app::kExitUsage;
+    return runtime::exit_code(shown == 0 ? runtime::Outcome::kCompleted : runtime::Outcome::kUsage);
+  } catch (const runtime::Stopped& halt) {
+    // A halt outside a form's run (the schedule command's) unwinds to here.
+    std::cerr << halt.what() << "\n";
+    return runtime::exit_code(halt.outcome());
+  } catch (const std::exception& fault) {
+    std::cerr << "voska: error interno: " << fault.what() << "\n";
+    return runtime::exit_code(runtime::Outcome::kFailed);
   }
-  return app::kExitCompleted;
+  return runtime::exit_code(runtime::Outcome::kCompleted);
 }

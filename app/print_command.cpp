@@ -8,7 +8,6 @@
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
-#include "appdata/database.h"
 #include "appdata/output/output_device.h"
 
 namespace app {
@@ -55,18 +54,17 @@ int run_print(PrintOptions& options) {
     answers.device.font = parse_font(options.font, error);
     if (!answers.device.font) {
       std::cerr << error << "\n";
-      return kExitUsage;
+      return runtime::exit_code(runtime::Outcome::kUsage);
     }
   }
   if (const auto refused = appdata::refuse_unfitting_choice(answers.device)) {
     std::cerr << *refused << "\n";
-    return kExitUsage;
+    return runtime::exit_code(runtime::Outcome::kUsage);
   }
-  const int loaded = open_and_load_loan(options.db, options.employee, options.loan);
-  if (loaded != kExitCompleted) return loaded;
-  const int result = run_loan_form(options.run);
-  appdata::close_database();
-  return result;
+  const DatabaseSession session;
+  const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
+  if (runtime::failed(loaded)) return runtime::exit_code(loaded);
+  return report_outcome(run_loan_form(options.run));
 }
 
 }  // namespace

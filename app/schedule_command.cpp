@@ -24,14 +24,14 @@ struct ScheduleOptions {
 };
 
 int run_schedule(const ScheduleOptions& options) {
-  const int loaded = open_and_load_loan(options.db, options.employee, options.loan);
-  if (loaded != kExitCompleted) return loaded;
+  const DatabaseSession session;
+  const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
+  if (runtime::failed(loaded)) return runtime::exit_code(loaded);
   std::string missing;
   const std::optional<ScheduleView> view = build_schedule_view("", missing);
-  appdata::close_database();
   if (!view) {
     std::cerr << missing << "\n";
-    return kExitCancelled;
+    return runtime::exit_code(runtime::Outcome::kCancelled);
   }
   if (options.format == "json") {
     std::cout << json_text(schedule_document(*view));
@@ -40,7 +40,7 @@ int run_schedule(const ScheduleOptions& options) {
   } else {
     std::cout << schedule_table(*view);
   }
-  return kExitCompleted;
+  return runtime::exit_code(runtime::Outcome::kCompleted);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace loanform {
 using appdata::GLO;
 using appdata::PVT;
 
-LoanFormRun::LoanFormRun() {
+LoanFormRun::LoanFormRun(RunOutcome& outcome) : outcome_(outcome) {
   // Set-up, with nothing shown to the user.
   local_response_ = 0;
   counters_.percent = 0;
@@ -56,11 +56,29 @@ LoanFormRun::LoanFormRun() {
 LoanFormRun::~LoanFormRun() = default;
 
 void LoanFormRun::run() {
-  {
+  try {
     const appdata::ReadSnapshot snapshot;
     run_steps();
+  } catch (const runtime::Stopped& halt) {
+    outcome_.outcome = halt.outcome();
+    outcome_.message = halt.what();
+  } catch (const std::exception& fault) {
+    // Nothing else may leave a call with C linkage; the exit step still runs.
+    outcome_.outcome = runtime::Outcome::kFailed;
+    outcome_.message = std::string("Error interno: ") + fault.what();
   }
   exit_step();
+}
+
+void LoanFormRun::delivery(const runtime::Status& status, bool modal) {
+  if (status) return;
+  runtime::window::WindowSystem& windows = runtime::window::windows();
+  if (modal) {
+    windows.message_box(status.message());
+  } else {
+    windows.warning(status.message());
+  }
+  outcome_.delivery_failed(status);
 }
 
 void LoanFormRun::run_steps() {
@@ -69,6 +87,8 @@ void LoanFormRun::run_steps() {
   // Lookups: a missing class, employee or payroll type ends the run with its message.
   if (const auto missing = read_class_employee_and_payroll_type()) {
     windows.message_box(*missing);
+    outcome_.message = *missing;
+    outcome_.message_shown = true;
     return;
   }
   read_payment_form();
@@ -93,13 +113,13 @@ void LoanFormRun::run_steps() {
   engine.generate_schedule();
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
   output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
-  if (const runtime::Status printed = printer.print_form(); !printed) windows.warning(printed.message());
+  delivery(printer.print_form());
   local_response_ = 1;
-  OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows);
+  OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows, outcome_);
   completion.complete_output();
   // Closing prints the previewed pages when the user chose to; a failed print is told.
-  if (const runtime::Status closed = report_->close(); !closed) windows.message_box(closed.message());
-  if (const runtime::Status exported = export_->export_schedule(); !exported) windows.warning(exported.message());
+  delivery(report_->close(), /*modal=*/true);
+  delivery(export_->export_schedule());
   runtime::printer::set_device_name(PVT.SAVPRINTER.clipped());
   runtime::printer::set_print_to_file(false);
   preview_queue_->empty();
@@ -145,6 +165,11 @@ void LoanFormRun::open_progress_and_report() {
 void LoanFormRun::exit_step() {
   QLI_->empty();
   appdata::GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : 2);
+  // What the host reports: a halt or failed deliveries say more than the response does; a run
+  // that did not get to print (not found, cancelled) is cancelled.
+  if (outcome_.outcome == runtime::Outcome::kCompleted && local_response_ != 1) {
+    outcome_.outcome = runtime::Outcome::kCancelled;
+  }
   // Clean-up, in this order.
   runtime::window::windows().end_pending_events();
   LOC_.reset();  // the working-state block (with the period group it is kept beside)
@@ -164,6 +189,19 @@ void LoanFormRun::exit_step() {
 extern "C" void VOSKA() {
   // The thread's disk text file exists from its first call on.
   (void)loanform::disk_text_file();
-  loanform::LoanFormRun run;
-  run.run();
+  loanform::RunOutcome& outcome = loanform::thread_run_outcome();
+  outcome = loanform::RunOutcome{};
+  try {
+    loanform::LoanFormRun run(outcome);
+    run.run();
+  } catch (const runtime::Stopped& halt) {
+    // Only the set-up halts here (the layout resource is broken): the exit step never began.
+    outcome.outcome = halt.outcome();
+    outcome.message = halt.what();
+    appdata::GLOBALRESPONSE = 2;
+  } catch (const std::exception& fault) {
+    outcome.outcome = runtime::Outcome::kFailed;
+    outcome.message = std::string("Error interno: ") + fault.what();
+    appdata::GLOBALRESPONSE = 2;
+  }
 }

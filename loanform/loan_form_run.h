@@ -1,14 +1,16 @@
 // LoanFormRun: one call of the loan form, with everything the call owns.
 //
 // The state is created when the call starts and released by the exit step, in its fixed
-// order; nothing survives the call but the thread's disk text file. Not thread-safe: a run
-// belongs to the calling thread.
+// order; nothing survives the call but the thread's disk text file and its outcome. A halt
+// (runtime::Stopped) inside the run unwinds to run(), which notes it in the outcome and still
+// passes through the exit step. Not thread-safe: a run belongs to the calling thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "appdata/output/print_preview.h"
+#include "loanform/run_outcome.h"
 #include "output/export_rows.h"
 #include "output/form_printer.h"
 #include "output/loc.h"
@@ -24,12 +26,13 @@ namespace loanform {
 
 class LoanFormRun {
  public:
-  LoanFormRun();
+  // The run notes in `outcome` what it comes to.
+  explicit LoanFormRun(RunOutcome& outcome);
   ~LoanFormRun();
   LoanFormRun(const LoanFormRun&) = delete;
   LoanFormRun& operator=(const LoanFormRun&) = delete;
 
-  // Runs the whole form; every way out passes through the exit step.
+  // Runs the whole form; every way out, a halt too, passes through the exit step.
   void run();
 
  private:
@@ -38,7 +41,10 @@ class LoanFormRun {
   void apply_printer_settings();
   void open_progress_and_report();
   void exit_step();
+  // Tells the user about a delivery that failed and notes it in the outcome; the run goes on.
+  void delivery(const runtime::Status& status, bool modal = false);
 
+  RunOutcome& outcome_;
   int32_t local_response_ = 0;
   std::unique_ptr<schedule::Qli> QLI_;
   std::unique_ptr<schedule::Qcp> QCP_;

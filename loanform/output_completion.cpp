@@ -17,7 +17,9 @@ std::string page_copy_name(std::string_view base_name, int32_t number) {
 }
 
 void OutputCompletion::report_failure(const runtime::Status& status) {
-  if (!status) windows_.warning(status.message());
+  if (status) return;
+  windows_.warning(status.message());
+  outcome_.delivery_failed(status);
 }
 
 void OutputCompletion::complete_output() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appdata/output/print_preview.h"
+#include "loanform/run_outcome.h"
 #include "runtime/files/text_file.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"
@@ -25,8 +26,8 @@ class OutputCompletion {
  public:
   OutputCompletion(runtime::report::Report& report, runtime::report::PreviewQueue& queue,
                    appdata::PrintPreviewClass& preview, runtime::TextFile& disk_file,
-                   runtime::window::WindowSystem& windows)
-      : report_(report), queue_(queue), preview_(preview), disk_(disk_file), windows_(windows) {}
+                   runtime::window::WindowSystem& windows, RunOutcome& outcome)
+      : report_(report), queue_(queue), preview_(preview), disk_(disk_file), windows_(windows), outcome_(outcome) {}
 
   // Ends the last page, writes the "MetaFile" copies and index, shows the preview and turns
   // the report's flush-preview on when the user chose to print.
@@ -37,7 +38,8 @@ class OutputCompletion {
  private:
   void copy_pages(const std::string& base_name);
   void write_index(const std::string& base_name);
-  // Tells the user about a file that could not be written; the run goes on.
+  // Tells the user about a file that could not be written and notes it in the outcome; the
+  // run goes on.
   void report_failure(const runtime::Status& status);
 
   runtime::report::Report& report_;
@@ -45,6 +47,7 @@ class OutputCompletion {
   appdata::PrintPreviewClass& preview_;
   runtime::TextFile& disk_;
   runtime::window::WindowSystem& windows_;
+  RunOutcome& outcome_;
   int32_t copied_ = 0;
 };
 

@@ -88,7 +88,6 @@ TEST_F(Ledger, AStatementTheDatabaseRefusesHalts) {
   const runtime::Status opened = appdata::open_database(path_);
   ASSERT_TRUE(opened) << opened.message();
   sql("DROP TABLE LIB;");
-  runtime::StopInterceptor intercept;
   try {
     schedule_.load_ledger_history();
     FAIL() << "the load went on";

@@ -48,7 +48,7 @@ void Schedule::store(PackedField& field, double value, const char* column) {
 }
 
 void Schedule::check_statement(bool accepted) {
-  if (!accepted) runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+  if (!accepted) runtime::stop_with_error_state();
 }
 
 void Schedule::check_loan_data() {

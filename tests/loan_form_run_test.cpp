@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "appdata/database.h"
@@ -17,6 +18,7 @@
 #include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
+#include "loanform/run_outcome.h"
 #include "testing/test_database.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/batch_windows.h"
@@ -40,6 +42,9 @@ class LoanFormRunTest : public ::testing::Test {
     folder_ = folder;
     previous_folder_ = fs::current_path();
     fs::current_path(folder_);  // the spreadsheet lands in the current folder
+    fs::create_directory(folder_ / "tmp");
+    if (const char* tmp = std::getenv("TMPDIR")) previous_tmpdir_ = tmp;
+    setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
     const runtime::Status created = appdata::initialise_database(db_.target(), {.sample = true, .force = false});
     ASSERT_TRUE(created) << created.message();
     const runtime::Status opened = appdata::open_database(db_.target());
@@ -52,6 +57,11 @@ class LoanFormRunTest : public ::testing::Test {
     appdata::close_database();
     if (messages_ != nullptr) std::fclose(messages_);
     fs::current_path(previous_folder_);
+    if (previous_tmpdir_) {
+      setenv("TMPDIR", previous_tmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
     fs::remove_all(folder_);
   }
 
@@ -83,9 +93,17 @@ class LoanFormRunTest : public ::testing::Test {
     return text;
   }
 
+  // What the runs of this test left in their private TMPDIR (the report's page folders go there).
+  std::vector<std::string> report_folders() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_ / "tmp")) left.push_back(entry.path().filename().string());
+    return left;
+  }
+
   TestDatabase db_{TestEngine::kSqlite};
   fs::path folder_;
   fs::path previous_folder_;
+  std::optional<std::string> previous_tmpdir_;
   std::FILE* messages_ = nullptr;
 };
 
@@ -102,14 +120,25 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     bool date_set;         // GLO.FECHA and GLO.HORA set; else as the caller left them
     bool copies_set;       // the printer's copies from the dialog; else as they were
     const char* message;
+    runtime::Outcome outcome;
   };
   const Case cases[] = {
-      {"class missing", "1006", "P-2024-031", false, 2, false, false, false, "Clase de Prestamo no encontrado\n"},
-      {"dialog cancelled", "1001", "P-2024-001", true, 2, false, true, false, ""},
-      {"full run", "1001", "P-2024-001", false, 1, true, true, true, ""},
+      {"class missing", "1006", "P-2024-031", false, 2, false, false, false, "Clase de Prestamo no encontrado\n",
+       runtime::Outcome::kCancelled},
+      {"dialog cancelled", "1001", "P-2024-001", true, 2, false, true, false, "", runtime::Outcome::kCancelled},
+      {"full run", "1001", "P-2024-001", false, 1, true, true, true, "", runtime::Outcome::kCompleted},
+      {"halted", "1001", "P-2024-001", false, 2, true, true, true, "", runtime::Outcome::kHalted},
+      {"full run after a halt", "1001", "P-2024-001", false, 1, true, true, true, "", runtime::Outcome::kCompleted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // For the halt, the ledger holds capital of 12 digits, more than its 11-digit column holds:
+    // the run halts inside the schedule with the ledger's cursor open, unwinds through the exit
+    // step, and the process goes on with the next case.
+    const bool halt = c.outcome == runtime::Outcome::kHalted;
+    db_.run(std::string("UPDATE LIB SET VALOR = ") + (halt ? "VALOR + 123400000000" : "VALOR % 100000000") +
+            " WHERE N_PRESTAMO = 'P-2024-001' AND CONCEPTO = '0301'");
+    fs::remove(folder_ / "copia.wsy");
     appdata::GLOBALREQUEST = 7;
     appdata::GLOBALRESPONSE = 9;
     GLO.FECHA = 5;
@@ -132,6 +161,13 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     EXPECT_EQ(runtime::printer::copies(), c.copies_set ? 3 : 1);
     EXPECT_EQ(messages(), c.message);
     EXPECT_EQ(fs::exists(folder_ / "copia.wsy"), c.response == 1);
+    const loanform::RunOutcome& outcome = loanform::last_run_outcome();
+    EXPECT_EQ(outcome.outcome, c.outcome);
+    if (c.outcome == runtime::Outcome::kHalted) {
+      EXPECT_NE(outcome.message.find("no cabe en un campo decimal de 11 dígitos"), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{});
+    EXPECT_EQ(report_folders(), std::vector<std::string>{}) << "a page folder was left behind";
   }
 }
 

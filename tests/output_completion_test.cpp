@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using appdata::PVT;
 using loanform::OutputCompletion;
+using loanform::RunOutcome;
 
 constexpr const char* kFirstRecord = "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
 
@@ -81,7 +82,8 @@ class OutputCompletionTest : public ::testing::Test {
   void complete(const std::string& destination, const std::string& base) {
     PVT.DESTINO = destination;
     PVT.TMPFILE = base;
-    OutputCompletion completion(*report_, queue_, preview_, disk_, *windows_);
+    outcome_ = RunOutcome{};
+    OutputCompletion completion(*report_, queue_, preview_, disk_, *windows_, outcome_);
     completion.complete_output();
   }
 
@@ -102,6 +104,7 @@ class OutputCompletionTest : public ::testing::Test {
   runtime::report::PreviewQueue queue_;
   appdata::PrintPreviewClass preview_;
   runtime::TextFile disk_;
+  RunOutcome outcome_;
 };
 
 // Three pages whose second file is empty: copies 001 (first page) and 002 (third page), and an
@@ -121,6 +124,7 @@ TEST_F(OutputCompletionTest, EmptyPageIsSkippedAndTheNumberingHasNoGap) {
   EXPECT_EQ(read_text(base + ".wsy"),
             std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n" + base + "002.wmf\r\n");
   EXPECT_EQ(messages(), "");
+  EXPECT_EQ(outcome_.outcome, runtime::Outcome::kCompleted);
 }
 
 // A missing page counts nothing either; the first copy is still 001.
@@ -198,6 +202,10 @@ TEST_F(OutputCompletionTest, FailedCopyIsReportedAndNotListed) {
 
   EXPECT_NE(messages().find(base + "001.wmf"), std::string::npos) << messages();
   EXPECT_FALSE(fs::exists(base + ".wsy"));
+  // The run's outcome names the failure: the form was made, a delivery failed.
+  EXPECT_EQ(outcome_.outcome, runtime::Outcome::kDeliveryFailed);
+  ASSERT_EQ(outcome_.failures.size(), 1u);
+  EXPECT_NE(outcome_.failures[0].find(base + "001.wmf"), std::string::npos) << outcome_.failures[0];
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ class InitialiseTest : public ::testing::TestWithParam<TestEngine> {
     close_database();
     for (Table* table : all_tables()) table->clear();
   }
-  runtime::StopInterceptor intercept_;
   std::unique_ptr<TestDatabase> db_;
 };
 

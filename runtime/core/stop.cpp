@@ -1,22 +1,14 @@
 #include "runtime/core/stop.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-
 namespace runtime {
-namespace {
-std::atomic<int> g_interceptors{0};
-}  // namespace
 
-void stop(std::string_view message) {
-  if (g_interceptors.load() > 0) throw Stopped(std::string(message));
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
-  std::exit(kStopExitCode);
+void stop(std::string_view message) { stop(Outcome::kHalted, message); }
+
+void stop(Outcome outcome, std::string_view message) {
+  if (outcome == Outcome::kCompleted || outcome == Outcome::kFailed) outcome = Outcome::kHalted;
+  throw Stopped(outcome, std::string(message));
 }
 
-StopInterceptor::StopInterceptor() { ++g_interceptors; }
-StopInterceptor::~StopInterceptor() { --g_interceptors; }
+void stop(const Status& status) { stop(status.outcome(), status.message()); }
 
 }  // namespace runtime

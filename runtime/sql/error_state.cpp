@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/core/stop.h"
+
 namespace runtime {
 namespace {
 
@@ -9,6 +11,7 @@ struct ErrorState {
   ErrorCode code = ErrorCode::kNone;
   std::string text;
   std::string file_text;
+  Outcome outcome = Outcome::kHalted;
 };
 
 thread_local ErrorState state;
@@ -30,16 +33,22 @@ ErrorCode error_code() { return state.code; }
 const std::string& error_text() { return state.text; }
 const std::string& file_error_text() { return state.file_text; }
 
-void set_error(ErrorCode code, std::string file_text) {
+Outcome error_outcome() { return state.outcome; }
+
+void set_error(ErrorCode code, std::string file_text, Outcome outcome) {
   state.code = code;
   state.text = text_of(code);
   state.file_text = std::move(file_text);
+  state.outcome = outcome == Outcome::kCompleted || outcome == Outcome::kFailed ? Outcome::kHalted : outcome;
 }
 
 void clear_error() {
   state.code = ErrorCode::kNone;
   state.text.clear();
   state.file_text.clear();
+  state.outcome = Outcome::kHalted;
 }
+
+void stop_with_error_state() { stop(state.outcome, state.text + " " + state.file_text); }
 
 }  // namespace runtime

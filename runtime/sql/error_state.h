@@ -3,11 +3,15 @@
 // A file operation that fails sets a code, the runtime's text for it and the driver's own
 // text (the database engine's message, or a detail of ours); one that succeeds clears it.
 // The procedure tests the state right after a call and halts with
-// error_text() + " " + file_error_text(). One state per thread; no locking needed.
+// error_text() + " " + file_error_text() (stop_with_error_state()). The state also keeps what
+// such a halt comes to: kHalted, or what the driver said the failure is (kLocked for a
+// database another program holds). One state per thread; no locking needed.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "runtime/core/outcome.h"
 
 namespace runtime {
 
@@ -26,9 +30,17 @@ const std::string& error_text();
 // The file driver's own text for the last error ("" when none).
 const std::string& file_error_text();
 
-// Sets the error state; the runtime's text follows from the code.
-void set_error(ErrorCode code, std::string file_text);
+// What a halt on the last error comes to (kHalted unless the driver said more).
+Outcome error_outcome();
+
+// Sets the error state; the runtime's text follows from the code. `outcome` is what the
+// failure comes to (a driver status's outcome); kFailed and kCompleted count as kHalted.
+void set_error(ErrorCode code, std::string file_text, Outcome outcome = Outcome::kHalted);
 // Clears the error state.
 void clear_error();
+
+// Halts the run (runtime/core/stop.h) with error_text() + " " + file_error_text() and
+// error_outcome().
+[[noreturn]] void stop_with_error_state();
 
 }  // namespace runtime

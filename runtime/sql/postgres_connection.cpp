@@ -205,13 +205,32 @@ void PostgresCursor::detach() {
 
 }  // namespace
 
+// What a failed connection comes to. libpq gives no error code for it, but asking the server
+// whether it accepts connections at all tells an unreachable server (try again later) from
+// one that refused this database or this login.
+Outcome connection_outcome(const std::string& url, const std::string& message) {
+  const PGPing ping = PQping(url.c_str());
+  if (ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT) return Outcome::kUnreachable;
+  if (ping == PQPING_NO_ATTEMPT) return Outcome::kUsage;  // the URL itself is wrong
+  // The server's own text, English unless the server is set otherwise.
+  if (message.find("database \"") != std::string::npos && message.find("does not exist") != std::string::npos) {
+    return Outcome::kNoDatabase;
+  }
+  return Outcome::kLoginRefused;
+}
+
 Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMode mode) {
   PGconn* conn = PQconnectdb(url.c_str());
   if (conn == nullptr) return Status::error("No se pudo conectar con PostgreSQL: sin memoria");
   if (PQstatus(conn) != CONNECTION_OK) {
     std::string message = trimmed(PQerrorMessage(conn));
     PQfinish(conn);
-    return Status::error("No se pudo conectar con PostgreSQL: " + message);
+    const Outcome outcome = connection_outcome(url, message);
+    const char* lead = outcome == Outcome::kUnreachable   ? "No se puede llegar al servidor PostgreSQL: "
+                       : outcome == Outcome::kNoDatabase  ? "La base de datos PostgreSQL no existe: "
+                       : outcome == Outcome::kUsage       ? "La dirección de PostgreSQL no es válida: "
+                                                          : "PostgreSQL rechazó la conexión: ";
+    return Status::error(outcome, lead + message);
   }
   PQsetNoticeProcessor(conn, ignore_notice, nullptr);
   auto connection = std::make_unique<PostgresConnection>(conn);

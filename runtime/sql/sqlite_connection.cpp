@@ -13,6 +13,28 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// What an SQLite failure comes to: a lock another program holds is worth trying again; a
+// file that is not a database (or no longer one) is no database.
+Outcome outcome_of(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Outcome::kLocked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN: return Outcome::kNoDatabase;
+    default: return Outcome::kFailed;
+  }
+}
+
+Status failure(sqlite3* db, int rc) {
+  const Outcome outcome = outcome_of(rc);
+  if (outcome == Outcome::kLocked) {
+    return Status::error(outcome, std::string("la base de datos está bloqueada por otro programa; inténtelo de nuevo (") +
+                                      sqlite3_errmsg(db) + ")");
+  }
+  return Status::error(outcome, sqlite3_errmsg(db));
+}
+
 // A prepared statement kept for its text; `busy` while a cursor reads it.
 struct CachedStatement {
   sqlite3_stmt* statement = nullptr;
@@ -42,7 +64,7 @@ class SqliteCursor : public Cursor {
     if (rc == SQLITE_ROW) return true;
     done_ = true;
     if (rc == SQLITE_DONE) return false;
-    return Status::error(sqlite3_errmsg(db_));
+    return failure(db_, rc);
   }
   int column_count() const override { return sqlite3_column_count(statement_); }
   std::string_view column_name(int column) const override {
@@ -124,7 +146,7 @@ class SqliteConnection : public Connection {
     if (rc == SQLITE_OK) return Status::ok();
     std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    return Status::error(text);
+    return Status::error(outcome_of(rc), text);
   }
 
   Result<std::vector<std::string>> table_columns(std::string_view table) override {
@@ -138,7 +160,7 @@ class SqliteConnection : public Connection {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                 &statement, &tail);
-    if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) return failure(db_, rc);
     if (statement == nullptr) return Status::error("la sentencia está vacía");
     // A second statement after the first would be silently ignored by SQLite; PostgreSQL
     // refuses it, and so do we.
@@ -185,10 +207,14 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
     case OpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case OpenMode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
+  const std::string quoted = "\"" + path + "\"";
   if (mode != OpenMode::kCreate) {
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      return Status::error(Outcome::kNoDatabase, quoted + " es una carpeta, no un archivo de base de datos.");
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
-      return Status::error("No existe el archivo de base de datos \"" + path + "\".");
+      return Status::error(Outcome::kNoDatabase, "No existe el archivo de base de datos " + quoted + ".");
     }
   }
   sqlite3* db = nullptr;
@@ -196,7 +222,7 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
   if (rc != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : "sin memoria";
     sqlite3_close(db);
-    return Status::error("No se pudo abrir la base de datos \"" + path + "\": " + message);
+    return Status::error(outcome_of(rc), "No se pudo abrir la base de datos " + quoted + ": " + message);
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
@@ -204,7 +230,14 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
   // Catches a file that is not an SQLite database now, with a clear message, instead of at
   // the first statement.
   if (Status checked = connection->execute_script("SELECT count(*) FROM sqlite_schema"); !checked) {
-    return Status::error("\"" + path + "\" no es una base de datos SQLite: " + checked.message());
+    if (checked.outcome() == Outcome::kLocked) {
+      return Status::error(Outcome::kLocked, "La base de datos " + quoted +
+                                                 " está bloqueada por otro programa; inténtelo de nuevo.");
+    }
+    if (checked.outcome() == Outcome::kNoDatabase) {
+      return Status::error(Outcome::kNoDatabase, quoted + " no es una base de datos SQLite: " + checked.message());
+    }
+    return checked.with_context("No se pudo leer la base de datos " + quoted + ": ");
   }
   return std::unique_ptr<Connection>(std::move(connection));
 }

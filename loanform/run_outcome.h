@@ -1,0 +1,41 @@
+// RunOutcome: what one call of VOSKA came to, for the host to report.
+//
+// GLOBALRESPONSE keeps its meaning (1 completed, 2 cancelled or not found); the outcome says
+// more: whether the run halted and why, which deliveries failed (each naming its file or
+// printer), and what it wrote. A host maps `outcome` to its exit code (runtime::exit_code);
+// a host that prints many loans in one process keeps one outcome per loan. One per thread,
+// like GLOBALRESPONSE: VOSKA resets it when it starts and fills it until it returns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/outcome.h"
+#include "runtime/core/status.h"
+
+namespace loanform {
+
+struct RunOutcome {
+  runtime::Outcome outcome = runtime::Outcome::kCompleted;
+  // Why the run ended early: the missing record's message or the halt's.
+  std::string message;
+  // Whether the run has shown `message` to the user already (a missing record's message box);
+  // a halt's message is left for the host to show.
+  bool message_shown = false;
+  // Every delivery that failed, one message each, naming its file or printer.
+  std::vector<std::string> failures;
+  // Every output written, one line each: the file or print job and what it holds.
+  std::vector<std::string> written;
+
+  // Notes a failed delivery; an ok status notes nothing.
+  void delivery_failed(const runtime::Status& status);
+  // Notes an output written.
+  void wrote(std::string line) { written.push_back(std::move(line)); }
+};
+
+// This thread's outcome of its last call of VOSKA.
+const RunOutcome& last_run_outcome();
+// The same, for the run that fills it.
+RunOutcome& thread_run_outcome();
+
+}  // namespace loanform
