@@ -154,7 +154,6 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
     EXPECT_TRUE(get(MSP, MSP.MSPLLAVE) && get(EMP, EMP.EMPLLAVE) && get(TNM, TNM.TNMLLAVE));
     CMP.CLASE_PRE = MSP.CLASE_PRE.view();
     EXPECT_TRUE(get(CMP, CMP.CMPLLAVE));
-    runtime::StopInterceptor intercept;
     try {
       schedule_.generate_schedule();
     } catch (const runtime::Stopped& stopped) {
