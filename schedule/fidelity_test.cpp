@@ -199,6 +199,35 @@ TEST_P(Fidelity, GivesTheExpectedSchedule) {
 }
 
 const Case kCases[] = {
+    // Past the planned two, the third turn stores no capital and applies no payment: its row
+    // (its interest already in the debt) ends the schedule, and the warning names it.
+    {.name = "TheTurnThatCannotAmortizeKeepsItsRow",
+     .loan = {.plazo = 60, .cuota = 10000},
+     .rows = {{"2025-01-31", 0, 20000, 10000, 1010000},
+              {"2025-03-02", 0, 20200, 10200, 1020200},
+              {"2025-04-01", 0, 20404, 10404, 1030604}},
+     .count = 3,
+     .warning = "cuota 3 (01/04/2025): la cuota no alcanza"},
+    // No term and an installment below the interest: the debt grows until the interest of
+    // installment 815 no longer fits its 11 digits; the 814 rows before it are the schedule.
+    {.name = "AnAmountTooWideEndsTheProjection",
+     .loan = {.plazo = 0, .cuota = 10000},
+     .rows = {{"2025-01-31", 0, 20000, 10000, 1010000}},
+     .count = 814,
+     .last = Shown{"2091-11-11", 0, 98160884300, 98160874300, 5006205089317},
+     .warning = "cuota 815: el interés"},
+    // A ledger amount too wide is stored data that is wrong: the run halts.
+    {.name = "ALedgerAmountTooWideHalts",
+     .loan = {},
+     .ledger = {{1, "2025-01-15", "AB", 123456789012}},
+     .halt = "columna V_K"},
+    // No start date: only the recorded movements are shown.
+    {.name = "ALoanWithoutAStartDateProjectsNothing",
+     .loan = {.f_inicio = nullptr},
+     .ledger = {{1, "2025-01-15", "AB", 50000}},
+     .rows = {{"2025-01-15", 50000, 0, 0, 0, "AB"}},
+     .count = 1,
+     .warning = "no tiene fecha de inicio"},
     // Five capital movements of one date, recorded in the order of their IDs but stored in
     // another, in a ledger without the index: the row shows the last recorded (ID 5), the
     // projection takes the first (ID 1).
@@ -215,6 +244,19 @@ const Case kCases[] = {
               {"2025-03-02", 106280, 3720, 0, 79720},
               {"2025-04-01", 79720, 1594, 0, 0}},
      .count = 4},
+    // The payment of the second turn leaves a debt of 0.4999999999999998 in binary, 0.5 once
+    // its 15 significant digits are kept, as the capital column would store it: not paid, so
+    // the projection goes on (until the installment cannot amortize the loan).
+    {.name = "TheBalanceStopRoundsLikeTheStoredAmounts",
+     .loan = {.valor = 0.6, .plazo = 90, .rate = 1200, .cuota = 0.55},
+     .ledger = {{1, "2025-02-15", "AB", 1}},
+     .rows = {{"2025-01-31", 0, 1, 0.44999999999999996, 1.0499999999999998},
+              {"2025-02-15", 1, 0, 0, 0, "AB"},
+              {"2025-03-02", 0, 1, 0.44999999999999996, 0.4999999999999998},
+              {"2025-04-01", 0, 1, 0.44999999999999996, 0.9499999999999997},
+              {"2025-05-01", 0, 1, 0.44999999999999996, 1.3999999999999995}},
+     .count = 5,
+     .warning = "cuota 4"},
 };
 
 INSTANTIATE_TEST_SUITE_P(

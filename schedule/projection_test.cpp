@@ -158,7 +158,11 @@ TEST_F(Projection, PastThePlanAnInstallmentThatCannotAmortizeEndsWithAWarning) {
   MSP.VLR_CUOTA = 15000;  // below the interest: the debt grows every turn
   MSP.PLAZO = 90;         // three planned installments
   run();
-  EXPECT_EQ(rows().size(), 3u);
+  // The fourth turn's row stays: its interest is in the debt, and its balance is the debt.
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[3].V_K, 0);
+  EXPECT_EQ(r[3].SALDO, r[2].SALDO + r[3].V_KC);
   ASSERT_EQ(progress_.warnings.size(), 1u);
   EXPECT_NE(progress_.warnings[0].find("cuota 4"), std::string::npos) << progress_.warnings[0];
 }

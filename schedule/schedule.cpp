@@ -1,6 +1,7 @@
 #include "schedule/schedule.h"
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,14 @@ namespace {
 // Whole days of a day number held in a REAL.
 int32_t whole_days(double day) { return static_cast<int32_t>(day); }
 
+// A date as the user reads it: day/month/year.
+std::string date_text(runtime::DayNumber day) {
+  const runtime::Ymd d = runtime::ymd_of(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day, d.month, d.year);
+  return text;
+}
+
 // Last day of the month of a day number: the day before the first of the next month.
 int last_day_of_month(int32_t day) {
   const runtime::Ymd d = runtime::ymd_of(day);
@@ -47,15 +56,33 @@ void Schedule::store(PackedField& field, double value, const char* column) {
   }
 }
 
+template <class PackedField>
+bool Schedule::store_projected(PackedField& field, double value, const char* column, const char* what) {
+  if (field.set(value)) return true;
+  const std::string shown = std::isfinite(value) ? " (" + number_text(value) + ")" : "";
+  progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) + ": " + what + shown +
+                 " no cabe en las " + std::to_string(PackedField::kDigits) + " cifras de la columna " + column +
+                 "; se muestran las cuotas anteriores.");
+  return false;
+}
+
 void Schedule::check_statement(bool accepted) {
   if (!accepted) runtime::stop_with_error_state();
 }
 
-void Schedule::check_loan_data() {
+bool Schedule::check_loan_data() {
+  bool can_date = true;
   if (MSP.AMORTIZACION <= 0) {
+    can_date = false;
     progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) + " tiene una amortización de " +
                    std::to_string(MSP.AMORTIZACION) +
                    " días: no se pueden fechar sus cuotas y solo se muestran los movimientos registrados.");
+  }
+  if (MSP.F_INICIO <= 0) {
+    can_date = false;
+    progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) +
+                   " no tiene fecha de inicio: no se pueden fechar sus cuotas y solo se muestran los movimientos"
+                   " registrados.");
   }
   if (MSP.PLAZO < 0) {
     progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) + " tiene un plazo negativo (" +
@@ -67,11 +94,11 @@ void Schedule::check_loan_data() {
     progress_.warn("El tipo de nómina " + std::string(TNM.TIPO_NOM.clipped()) +
                    " tiene el divisor del seguro en cero: las cuotas se proyectan sin seguro.");
   }
+  return can_date;
 }
 
 void Schedule::generate_schedule() {
-  check_loan_data();
-  const bool can_step = MSP.AMORTIZACION > 0;
+  const bool can_step = check_loan_data();
 
   // Start.
   LOC.NCUOTAS = 0;
@@ -112,8 +139,10 @@ void Schedule::generate_schedule() {
     payments_due();
     const double payments = LOC.ABONOS;
     LOC.SALDO = LOC.VLR_DEUDA - LOC.CAPITAL_APL;
-    // A fraction below half a unit cannot be stored as capital: it counts as paid.
-    if (!(std::round(LOC.SALDO) > 0)) return;
+    // The balance rounded as the capital column would store it: a fraction below half a unit
+    // counts as paid.
+    const std::optional<int64_t> balance_units = runtime::round_to_whole(LOC.SALDO);
+    if (balance_units ? *balance_units <= 0 : !(LOC.SALDO > 0)) return;
     if (MSP.VLR_CUOTA == 0) return;
 
     // 8. Interest, which applies the payments where the interest mode says.
@@ -126,7 +155,7 @@ void Schedule::generate_schedule() {
 
     // 9-13. The row's date, interest, capital and capitalizable interest.
     QLI.FECHA = runtime::key_text(LOC.FECHA_CUOTA);
-    store(QLI.V_I, LOC.INTERES, "V_I");
+    if (!store_projected(QLI.V_I, LOC.INTERES, "V_I", "el interés")) return;
     QLI.V_KC = 0;
     LOC.CAPITAL = MSP.VLR_CUOTA - QLI.V_I.real();
     if (LOC.CAPITAL < 0) {
@@ -135,20 +164,17 @@ void Schedule::generate_schedule() {
       LOC.VLR_DEUDA += QLI.V_KC;
     }
     if (LOC.SALDO < LOC.CAPITAL) LOC.CAPITAL = LOC.SALDO;
-    store(QLI.V_K, LOC.CAPITAL, "V_K");
-
+    if (!store_projected(QLI.V_K, LOC.CAPITAL, "V_K", "el capital")) return;
     // Past the planned count, a turn that neither repays capital nor applies a payment shows
-    // that the installment cannot amortize the loan: no later turn would either.
-    if (past_plan && QLI.V_K.value() == 0 && !payments_applied) {
-      progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) +
-                     ": la cuota no alcanza a amortizar el préstamo.");
-      return;
-    }
+    // that the installment cannot amortize the loan: no later turn would either. Its row is
+    // still part of the schedule (its interest is already in the debt); the projection ends
+    // after it.
+    const bool cannot_amortize = past_plan && QLI.V_K.value() == 0 && !payments_applied;
 
     // 14. Insurance.
     LOC.SEGURO = 0;
     if (!CMP.COD_SEGURO.blank() && MSP.FACTOR > 0) compute_insurance();
-    store(QLI.V_S, LOC.SEGURO, "V_S");
+    if (!store_projected(QLI.V_S, LOC.SEGURO, "V_S", "el seguro")) return;
 
     // 15-19. The rest of the row, its balance and paid mark; add it.
     QLI.CONCEPTO.clear();
@@ -159,6 +185,12 @@ void Schedule::generate_schedule() {
     if (LOC.SALDO_ACTUAL < LOC.SALDO) QLI.PAGADO = "!";
     if (LOC.CAPITAL + LOC.INTERES > 0) QLI.add();
     LOC.CAPITAL_APL += QLI.V_K.real();
+    if (cannot_amortize) {
+      progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) + " (" +
+                     date_text(whole_days(LOC.FECHA_CUOTA)) +
+                     "): la cuota no alcanza a amortizar el préstamo.");
+      return;
+    }
 
     // 20-21. Days to the next installment.
     LOC.DIAPRD = MSP.AMORTIZACION;
@@ -246,8 +278,10 @@ void Schedule::compute_interest() {
   LOC.BASE_DIAS = MSP.CALENDARIO == "J" ? 365.25 : 360;
   LOC.TASA = MSP.I / 100 / LOC.BASE_DIAS * LOC.DIAS_INT;
   // The product taken to decimal (15 significant digits) and rounded to a whole unit.
-  const std::optional<int64_t> interest = runtime::round_to_whole(LOC.SALDO * LOC.TASA);
-  LOC.INTERES = interest ? static_cast<double>(*interest) : 0;
+  // A product too large for whole units stays as it is, for the interest column to refuse.
+  const double product = LOC.SALDO * LOC.TASA;
+  const std::optional<int64_t> interest = runtime::round_to_whole(product);
+  LOC.INTERES = interest ? static_cast<double>(*interest) : product;
   if (!(LOC.INTERES > 0)) LOC.INTERES = 0;
   if (MSP.TIPO_INT == "V") {
     LOC.SALDO -= LOC.ABONOS;

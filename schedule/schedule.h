@@ -53,11 +53,18 @@ class Schedule {
   // Runs `statement` (without trailing blanks) on a table, halting the program when the
   // database refuses it.
   void check_statement(bool accepted);
-  // Stores a REAL into a whole-unit column, halting on a value too wide for it.
+  // Stores a REAL read from the database into a whole-unit column, halting on a value too
+  // wide for it (the stored data is wrong).
   template <class PackedField>
   void store(PackedField& field, double value, const char* column);
-  // Checks the loan's step, term and insurance divisor; warns once about each fault.
-  void check_loan_data();
+  // Stores a projected amount (`what`, for the user) into a whole-unit column of the row; on a
+  // value too wide for it, warns naming the installment and the column and returns false: the
+  // projection ends there, with the rows already projected.
+  template <class PackedField>
+  bool store_projected(PackedField& field, double value, const char* column, const char* what);
+  // Checks the loan's step, start date, term and insurance divisor; warns once about each
+  // fault. Returns whether installments can be dated.
+  bool check_loan_data();
 
   Qli& QLI;
   Qcp& QCP;
