@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Times `voska print` as a whole process on the sample loans of about 24, 360 and 720 schedule
 # rows, in batch, for the two disk destinations: "MetaFile" (page copies, index and spreadsheet)
-# and "Disco" (the PDF and the spreadsheet). Prints the median and fastest wall time of RUNS
-# runs and the peak resident memory (GNU time's maximum RSS).
-#   bench/print_bench.sh [VOSKA]     VOSKA defaults to build/voska; RUNS=20 by default
+# and "Disco" (the PDF and the spreadsheet). Prints, per loan and destination: the median and
+# fastest wall time of RUNS runs; the instructions of one run (hardware counters through
+# `perf stat` where the machine has them, otherwise valgrind's callgrind, which counts the same
+# on a busy machine as on an idle one); the peak resident memory (GNU time's maximum RSS); and
+# the count of shared libraries the run loads (the dynamic loader's own account). Then, per
+# destination, the growth of the median from the 360-row loan to the 720-row one.
+#   bench/print_bench.sh [VOSKA]     VOSKA defaults to build/voska; RUNS=20 by default;
+#                                    COUNT=0 leaves out the instruction counts (faster)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 voska=$(realpath "${1:-$top/build/voska}")
 runs=${RUNS:-20}
+count=${COUNT:-1}
 [ -x "$voska" ] || { echo "print_bench.sh: $voska is not built (scripts/build)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "print_bench.sh: GNU time is missing (package time)" >&2; exit 1; }
 
@@ -24,7 +30,26 @@ summary() {
                    printf "%8.2f %8.2f", m / 1e6, v[1] / 1e6 }'
 }
 
-printf '%-12s %5s %-9s %5s %8s %8s %9s\n' loan rows destino pages "med ms" "min ms" "peak MB"
+# Instructions of one run of the command, in millions with one decimal, or "-" without a counter.
+instructions() {
+  [ "$count" = 1 ] || { echo -; return; }
+  local n
+  n=$(perf stat -x, -e instructions:u -- "$@" 2>&1 >/dev/null | awk -F, '/instructions/ { print $1 }' || true)
+  if ! [[ "$n" =~ ^[0-9]+$ ]] && command -v valgrind >/dev/null; then
+    n=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null -- "$@" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }')
+  fi
+  if [[ "$n" =~ ^[0-9]+$ ]]; then awk -v n="$n" 'BEGIN { printf "%.1f", n / 1e6 }'; else echo -; fi
+}
+
+# The shared libraries one run of the command loads, at start and later (dlopen).
+libraries() {
+  LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -c 'generating link map' || true
+}
+
+declare -A median
+printf '%-12s %5s %-9s %5s %8s %8s %8s %8s %5s\n' loan rows destino pages "med ms" "min ms" "instr M" \
+  "peak MB" libs
 for loan in "1003 P-2024-007" "1004 P-BENCH-360" "1005 P-BENCH-720"; do
   read -r employee number <<<"$loan"
   rows=$(( $("$voska" schedule --db payroll.db --employee "$employee" --loan "$number" --format csv | wc -l) - 1 ))
@@ -50,7 +75,13 @@ for loan in "1003 P-2024-007" "1004 P-BENCH-360" "1005 P-BENCH-720"; do
     done
     /usr/bin/time -f %M -o rss.txt "$voska" "${args[@]}" >/dev/null
     peak_mb=$(awk '{ printf "%.1f", $1 / 1024 }' rss.txt)
-    printf '%-12s %5d %-9s %5s %s %9s\n' "$number" "$rows" "$destination" "${pages:-?}" \
-      "$(printf '%s\n' "${times[@]}" | summary)" "$peak_mb"
+    walls=$(printf '%s\n' "${times[@]}" | summary)
+    median[$number/$destination]=$(awk '{ print $1 }' <<<"$walls")
+    printf '%-12s %5d %-9s %5s %s %8s %8s %5s\n' "$number" "$rows" "$destination" "${pages:-?}" \
+      "$walls" "$(instructions "$voska" "${args[@]}")" "$peak_mb" "$(libraries "$voska" "${args[@]}")"
   done
+done
+for destination in MetaFile Disco; do
+  awk -v d="$destination" -v a="${median[P-BENCH-360/$destination]}" -v b="${median[P-BENCH-720/$destination]}" \
+    'BEGIN { printf "720/360 %-9s %5.2f\n", d, b / a }'
 done
