@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 
 namespace runtime::sql {
@@ -35,10 +36,29 @@ Status failure(sqlite3* db, int rc) {
   return Status::error(outcome, sqlite3_errmsg(db));
 }
 
-// A prepared statement kept for its text; `busy` while a cursor reads it.
+// A prepared statement kept for its text, with the positions of its parameters $1, $2, ...
+// found once; `busy` while a cursor reads it.
 struct CachedStatement {
   sqlite3_stmt* statement = nullptr;
+  std::vector<int> parameters;
   bool busy = false;
+};
+
+// The positions of the parameters $1 ... $n of `statement` (n: the statement's count of
+// parameters); 0 for a name that the statement lacks.
+std::vector<int> parameter_positions(sqlite3_stmt* statement) {
+  std::vector<int> positions;
+  const int count = sqlite3_bind_parameter_count(statement);
+  for (int i = 1; i <= count; ++i) {
+    positions.push_back(sqlite3_bind_parameter_index(statement, ("$" + std::to_string(i)).c_str()));
+  }
+  return positions;
+}
+
+// Texts as keys of the statement cache, found without making a string of the text sought.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 class SqliteCursor : public Cursor {
@@ -57,6 +77,27 @@ class SqliteCursor : public Cursor {
   }
   SqliteCursor(const SqliteCursor&) = delete;
   SqliteCursor& operator=(const SqliteCursor&) = delete;
+
+  // Binds `params` to the parameters at `positions`. The cursor keeps one copy of all the
+  // texts for as long as it reads, so SQLite needs no copy of its own.
+  Status bind(const std::vector<int>& positions, std::span<const std::string_view> params) {
+    if (positions.size() != params.size()) {
+      return Status::error("la sentencia espera " + std::to_string(positions.size()) + " parámetros y recibió " +
+                           std::to_string(params.size()));
+    }
+    size_t total = 0;
+    for (std::string_view param : params) total += param.size();
+    bound_texts_.reserve(total);
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (positions[i] == 0) return Status::error("la sentencia no tiene el parámetro $" + std::to_string(i + 1));
+      const size_t start = bound_texts_.size();
+      bound_texts_.append(params[i]);
+      int rc = sqlite3_bind_text64(statement_, positions[i], bound_texts_.data() + start, params[i].size(),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+      if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
+    }
+    return Status::ok();
+  }
 
   Result<bool> next() override {
     if (done_) return false;
@@ -96,6 +137,7 @@ class SqliteCursor : public Cursor {
   sqlite3* db_;
   sqlite3_stmt* statement_;
   CachedStatement* cached_;
+  std::string bound_texts_;  // the parameters' texts, one after another (never reallocated once bound)
   bool done_ = false;
 };
 
@@ -118,26 +160,33 @@ class SqliteConnection : public Connection {
                                         std::span<const std::string_view> params) override {
     CachedStatement* cached = nullptr;
     sqlite3_stmt* statement = nullptr;
-    auto found = cache_.find(std::string(text));
+    std::vector<int> own_parameters;  // of a statement that is not kept
+    const std::vector<int>* parameters = nullptr;
+    auto found = cache_.find(text);
     if (found != cache_.end() && !found->second.busy) {
       cached = &found->second;
       statement = cached->statement;
+      parameters = &cached->parameters;
     } else {
       Result<sqlite3_stmt*> prepared = prepare(text);
       if (!prepared) return prepared.status();
       statement = *prepared;
+      std::vector<int> positions = parameter_positions(statement);
       if (found == cache_.end()) {
         cached = &cache_[std::string(text)];
         cached->statement = statement;
+        cached->parameters = std::move(positions);
+        parameters = &cached->parameters;
+      } else {
+        own_parameters = std::move(positions);
+        parameters = &own_parameters;
       }
     }
-    if (Status bound = bind(statement, params); !bound) {
-      if (cached == nullptr) sqlite3_finalize(statement);
-      else sqlite3_clear_bindings(statement);
-      return bound;
-    }
     if (cached != nullptr) cached->busy = true;
-    return std::unique_ptr<Cursor>(new SqliteCursor(db_, statement, cached));
+    // A cursor that fails to bind gives its statement back as it ends.
+    auto cursor = std::make_unique<SqliteCursor>(db_, statement, cached);
+    if (Status bound = cursor->bind(*parameters, params); !bound) return bound;
+    return std::unique_ptr<Cursor>(std::move(cursor));
   }
 
   Status execute_script(std::string_view script) override {
@@ -176,31 +225,17 @@ class SqliteConnection : public Connection {
     return statement;
   }
 
-  Status bind(sqlite3_stmt* statement, std::span<const std::string_view> params) {
-    sqlite3_clear_bindings(statement);
-    int expected = sqlite3_bind_parameter_count(statement);
-    if (expected != static_cast<int>(params.size())) {
-      return Status::error("la sentencia espera " + std::to_string(expected) + " parámetros y recibió " +
-                           std::to_string(params.size()));
-    }
-    for (size_t i = 0; i < params.size(); ++i) {
-      std::string name = "$" + std::to_string(i + 1);
-      int index = sqlite3_bind_parameter_index(statement, name.c_str());
-      if (index == 0) return Status::error("la sentencia no tiene el parámetro " + name);
-      int rc = sqlite3_bind_text64(statement, index, params[i].data(), params[i].size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
-      if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
-    }
-    return Status::ok();
-  }
-
   sqlite3* db_;
-  std::unordered_map<std::string, CachedStatement> cache_;
+  std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMode mode) {
+  // SQLite counts its memory under a process-wide lock on every allocation unless told not
+  // to, before its first use; no one here reads the counts.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   switch (mode) {
     case OpenMode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
