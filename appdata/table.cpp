@@ -103,13 +103,19 @@ bool Table::get(const Key& key) {
   runtime::Result<bool> row = (*cursor)->next();
   if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
   if (!*row) {
-    std::string shown;
-    for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
-      if (i > 0) shown += ", ";
-      shown += std::string(prepared.key_fields[i]->name) + " = '" + std::string(values[i]) + "'";
-    }
-    runtime::set_error(ErrorCode::kRecordNotFound,
-                       std::string(name_) + ": no hay registro con " + shown + " (" + std::string(key.name) + ")");
+    // A miss is common (a period without deductions) and its text is seldom read: the key's
+    // values are kept, and the text is made from them only when asked for.
+    std::vector<std::pair<std::string_view, std::string>> kept;  // field names are the record's own
+    kept.reserve(prepared.key_fields.size());
+    for (size_t i = 0; i < prepared.key_fields.size(); ++i) kept.emplace_back(prepared.key_fields[i]->name, values[i]);
+    runtime::set_error(ErrorCode::kRecordNotFound, [table = name_, key_name = key.name, kept = std::move(kept)] {
+      std::string shown;
+      for (const auto& [field, value] : kept) {
+        if (!shown.empty()) shown += ", ";
+        shown += std::string(field) + " = '" + value + "'";
+      }
+      return std::string(table) + ": no hay registro con " + shown + " (" + std::string(key_name) + ")";
+    });
     return false;
   }
   load_row(**cursor, prepared.column_fields);

@@ -140,6 +140,16 @@ TEST_P(DataModuleTest, GetByTheSevenFieldDeductionKey) {
   fill("01");
   EXPECT_FALSE(get(PCD, PCD.PCDLLAVE));
   EXPECT_EQ(PCD.VLR_INTERES, 0);
+  // The text of a miss names the key as it was searched, even when it is read after the
+  // record has moved on.
+  fill("03");
+  EXPECT_EQ(runtime::file_error_text(),
+            "PCD: no hay registro con TIPO_NOM = 'Q', CLASE_NOM = '01', EMPLEADO = '1001', N_PRESTAMO = 'P-1', "
+            "ANO = '2024', MES = '01', PERIODO = '01' (PCDLLAVE)");
+  EXPECT_FALSE(get(PCD, PCD.PCDLLAVE));  // a later miss replaces it
+  EXPECT_NE(runtime::file_error_text().find("PERIODO = '03'"), std::string::npos) << runtime::file_error_text();
+  runtime::clear_error();
+  EXPECT_EQ(runtime::file_error_text(), "");
 }
 
 TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers) {

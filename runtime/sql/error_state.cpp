@@ -11,6 +11,7 @@ struct ErrorState {
   ErrorCode code = ErrorCode::kNone;
   std::string text;
   std::string file_text;
+  std::function<std::string()> compose_file_text;  // when set, file_text is still to be made
   Outcome outcome = Outcome::kHalted;
 };
 
@@ -31,7 +32,13 @@ std::string text_of(ErrorCode code) {
 
 ErrorCode error_code() { return state.code; }
 const std::string& error_text() { return state.text; }
-const std::string& file_error_text() { return state.file_text; }
+const std::string& file_error_text() {
+  if (state.compose_file_text) {
+    state.file_text = state.compose_file_text();
+    state.compose_file_text = nullptr;
+  }
+  return state.file_text;
+}
 
 Outcome error_outcome() { return state.outcome; }
 
@@ -39,16 +46,26 @@ void set_error(ErrorCode code, std::string file_text, Outcome outcome) {
   state.code = code;
   state.text = text_of(code);
   state.file_text = std::move(file_text);
+  state.compose_file_text = nullptr;
   state.outcome = outcome == Outcome::kCompleted || outcome == Outcome::kFailed ? Outcome::kHalted : outcome;
+}
+
+void set_error(ErrorCode code, std::function<std::string()> compose) {
+  state.code = code;
+  state.text = text_of(code);
+  state.file_text.clear();
+  state.compose_file_text = std::move(compose);
+  state.outcome = Outcome::kHalted;
 }
 
 void clear_error() {
   state.code = ErrorCode::kNone;
   state.text.clear();
   state.file_text.clear();
+  state.compose_file_text = nullptr;
   state.outcome = Outcome::kHalted;
 }
 
-void stop_with_error_state() { stop(state.outcome, state.text + " " + state.file_text); }
+void stop_with_error_state() { stop(state.outcome, state.text + " " + file_error_text()); }
 
 }  // namespace runtime

@@ -8,6 +8,7 @@
 // database another program holds). One state per thread; no locking needed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ Outcome error_outcome();
 // Sets the error state; the runtime's text follows from the code. `outcome` is what the
 // failure comes to (a driver status's outcome); kFailed and kCompleted count as kHalted.
 void set_error(ErrorCode code, std::string file_text, Outcome outcome = Outcome::kHalted);
+// The same, with the driver's text composed by `compose` only when file_error_text() asks for
+// it: for a failure that callers usually just test (a get that finds no row), whose text
+// would otherwise be built on every miss. `compose` must own what it reads.
+void set_error(ErrorCode code, std::function<std::string()> compose);
 // Clears the error state.
 void clear_error();
 
