@@ -36,11 +36,23 @@ class Period : public testing::LoanFixture {
   }
 };
 
+std::string calendar_statement(std::string_view year) {
+  return "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = 'Q' AND  CPR.CLASE_NOM = '1' AND  CPR.Ano >= '" +
+         std::string(year) + "' ORDER BY CPR.MES,CPR.PERIODO";
+}
+
 TEST_F(Period, TheStatementIsComposedExactly) {
   period_of(2025, 3, 1);
-  EXPECT_EQ(SQL_TEXT.str(),
-            "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = 'Q' AND  CPR.CLASE_NOM = '1' AND  CPR.Ano >= '2025' "
-            "ORDER BY CPR.MES,CPR.PERIODO");
+  EXPECT_EQ(SQL_TEXT.str(), calendar_statement("2025"));
+  // The statement is made anew when the year changes, and when the ledger's took its place.
+  EXPECT_EQ(period_of(2025, 3, 20), "2025/03/02");
+  EXPECT_EQ(SQL_TEXT.str(), calendar_statement("2025"));
+  EXPECT_EQ(period_of(2026, 3, 20), "    /  /  ");
+  EXPECT_EQ(SQL_TEXT.str(), calendar_statement("2026"));
+  schedule_.load_ledger_history();
+  EXPECT_EQ(SQL_TEXT.str().rfind("SELECT * FROM LIB ", 0), 0u) << SQL_TEXT.str();
+  period_of(2026, 3, 21);
+  EXPECT_EQ(SQL_TEXT.str(), calendar_statement("2026"));
 }
 
 TEST_F(Period, BothEndsBelongToThePeriod) {

@@ -209,6 +209,7 @@ void Schedule::generate_schedule() {
 }
 
 void Schedule::load_ledger_history() {
+  last_calendar_.reset();  // SQL_TEXT holds another statement from here on
   SQL_TEXT = "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + appdata::FNSQLFMT(MSP.EMPLEADO.view()) + " AND " +
              " LIB.N_PRESTAMO = " + appdata::FNSQLFMT(MSP.N_PRESTAMO.view()) + " ORDER BY LIB.FECHA,LIB.ID";
   check_statement(appdata::sql(LIB, SQL_TEXT.clipped()));
@@ -302,14 +303,22 @@ void Schedule::find_payroll_period() {
   LOC.PRDPAG.clear();
   const int32_t date = whole_days(LOC.FECHA_CUOTA);
   LOC.ANO = runtime::year_of(date);
-  const std::string head = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + appdata::FNSQLFMT(EMP.TIPO_NOM.view()) +
-                           " AND " + " CPR.CLASE_NOM = " + appdata::FNSQLFMT(EMP.CLASE_NOM.view()) + " AND " +
-                           " CPR.Ano >= ";
-  const std::string year_digits = std::to_string(static_cast<int64_t>(LOC.ANO));
-  const std::string year = appdata::FNSQLFMT(year_digits);
-  const std::string tail = " ORDER BY CPR.MES,CPR.PERIODO";
-  SQL_TEXT = head + year + tail;
-  calendar_.run(head, year, year_digits, tail, [this](bool accepted) { check_statement(accepted); });
+  // The statement's text changes only with the installment's year: it is made, and the
+  // calendar asked, only when the year (or the payroll type or class) differs from the last
+  // statement's. SQL_TEXT then still holds that statement.
+  const auto year_number = static_cast<int64_t>(LOC.ANO);
+  if (!last_calendar_ || last_calendar_->year != year_number || last_calendar_->type != EMP.TIPO_NOM.view() ||
+      last_calendar_->payroll_class != EMP.CLASE_NOM.view()) {
+    const std::string head = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + appdata::FNSQLFMT(EMP.TIPO_NOM.view()) +
+                             " AND " + " CPR.CLASE_NOM = " + appdata::FNSQLFMT(EMP.CLASE_NOM.view()) + " AND " +
+                             " CPR.Ano >= ";
+    const std::string year_digits = std::to_string(year_number);
+    const std::string year = appdata::FNSQLFMT(year_digits);
+    const std::string tail = " ORDER BY CPR.MES,CPR.PERIODO";
+    SQL_TEXT = head + year + tail;
+    calendar_.run(head, year, year_digits, tail, [this](bool accepted) { check_statement(accepted); });
+    last_calendar_ = CalendarStatement{year_number, std::string(EMP.TIPO_NOM.view()), std::string(EMP.CLASE_NOM.view())};
+  }
   // Only the row that reading stops at reaches CPR, as after reading the file row by row.
   if (const CalendarCache::Row* period = calendar_.find_period(date)) {
     LOC.ANOPAG = runtime::first_chars(period->Ano.view(), 4);

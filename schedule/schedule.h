@@ -7,6 +7,8 @@
 // Not thread-safe: one Schedule belongs to one call on one thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/values/text.h"
@@ -72,6 +74,14 @@ class Schedule {
   SqlText& SQL_TEXT;
   Progress& progress_;
   CalendarCache calendar_;
+  // What the last calendar statement was made of; none before the first, or once SQL_TEXT
+  // holds another statement.
+  struct CalendarStatement {
+    int64_t year;
+    std::string type;
+    std::string payroll_class;
+  };
+  std::optional<CalendarStatement> last_calendar_;
   bool insurance_divisor_ok_ = true;
 };
 
