@@ -1,6 +1,7 @@
 #include "app/json_text.h"
 
 #include "app/number_text.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 namespace {
@@ -31,6 +32,9 @@ void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
   } else if (value.is_number_float()) {
     const std::string text = fixed_text(value.get<double>());
     out += text.empty() ? "null" : text;
+  } else if (value.is_string()) {
+    // A text as every output shows it: control characters as blanks or "?" (always UTF-8).
+    out += nlohmann::ordered_json(runtime::printable_text(value.get_ref<const std::string&>())).dump();
   } else {
     out += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/number_text.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 namespace {
@@ -87,7 +88,9 @@ Json schedule_document(const ScheduleView& view) {
   };
 }
 
-std::string csv_field(std::string_view text) {
+std::string csv_field(std::string_view raw) {
+  // A text as every output shows it: control characters as blanks or "?".
+  const std::string text = runtime::printable_text(raw);
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
   for (const char c : text) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/values/printable.h"
+
 namespace appdata {
 namespace {
 
@@ -20,8 +22,12 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// A stored value quoted in a message, shown as every output shows texts (a control character
+// in it must not reach the user's terminal).
+std::string quoted(const Value& value) { return "«" + runtime::printable_text(value.text) + "»"; }
+
 Status not_a(std::string_view what, const Value& value) {
-  return Status::error("«" + std::string(value.text) + "» no es " + std::string(what));
+  return Status::error(quoted(value) + " no es " + std::string(what));
 }
 
 bool parse_double(std::string_view text, double& out) {
@@ -70,7 +76,7 @@ Status load_field(const FieldRef& field, const Value& value) {
       std::optional<runtime::DayNumber> day = runtime::parse_iso_date(trim(value.text));
       if (!day) return not_a("una fecha AAAA-MM-DD", value);
       if (*day < kFirstDay || *day > kLastDay) {
-        return Status::error("la fecha «" + std::string(value.text) + "» está fuera del rango admitido");
+        return Status::error("la fecha " + quoted(value) + " está fuera del rango admitido");
       }
       *static_cast<runtime::DayNumber*>(field.member) = *day;
       return Status::ok();
@@ -91,7 +97,7 @@ Status load_field(const FieldRef& field, const Value& value) {
       else if (!parse_double(value.text, number)) return not_a("un número entero", value);
       if (number != std::floor(number)) return not_a("un número entero", value);
       if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
-        return Status::error("el número «" + std::string(value.text) + "» no cabe en un entero de 32 bits");
+        return Status::error("el número " + quoted(value) + " no cabe en un entero de 32 bits");
       }
       *static_cast<int32_t*>(field.member) = static_cast<int32_t>(number);
       return Status::ok();

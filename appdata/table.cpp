@@ -5,6 +5,7 @@
 #include "appdata/database.h"
 #include "runtime/core/stop.h"
 #include "runtime/sql/error_state.h"
+#include "runtime/values/printable.h"
 #include "runtime/values/text.h"
 
 namespace appdata {
@@ -112,7 +113,7 @@ bool Table::get(const Key& key) {
       std::string shown;
       for (const auto& [field, value] : kept) {
         if (!shown.empty()) shown += ", ";
-        shown += std::string(field) + " = '" + value + "'";
+        shown += std::string(field) + " = '" + runtime::printable_text(value) + "'";
       }
       return std::string(table) + ": no hay registro con " + shown + " (" + std::string(key_name) + ")";
     });
@@ -214,7 +215,7 @@ std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
       if (!identity.empty()) identity += ", ";
       identity += std::string(column) + " = " + (v.kind == runtime::sql::Value::Kind::kNull
                                                      ? std::string("NULL")
-                                                     : "'" + std::string(v.text) + "'");
+                                                     : "'" + runtime::printable_text(v.text) + "'");
     }
   }
   return "(" + identity + ")";

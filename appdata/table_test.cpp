@@ -391,5 +391,62 @@ INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::
                            return testing::engine_name(engine_info.param);
                          });
 
+// Legacy data: texts whose bytes are not UTF-8 (Latin-1 or Windows-1252 written by older
+// programs) read as Windows-1252, whole, on both engines; the fields then hold UTF-8 and are cut
+// in characters.
+class LegacyTextTest : public ::testing::TestWithParam<TestEngine> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<TestDatabase>(GetParam(), testing::TestTexts::kAnyBytes);
+    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
+    ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
+  }
+  void TearDown() override {
+    close_database();
+    for (Table* table : all_tables()) table->clear();
+  }
+  // A text literal of raw bytes in the engine's own form.
+  std::string bytes(std::string_view hex) const {
+    if (GetParam() == TestEngine::kSqlite) return "CAST(X'" + std::string(hex) + "' AS TEXT)";
+    std::string literal = "E'";
+    for (size_t i = 0; i < hex.size(); i += 2) literal += "\\x" + std::string(hex.substr(i, 2));
+    return literal + "'";
+  }
+
+  runtime::StopInterceptor intercept_;
+  std::unique_ptr<TestDatabase> db_;
+};
+
+TEST_P(LegacyTextTest, BytesThatAreNotUtf8ReadAsWindows1252) {
+  // "Peñalosa Muñoz" and "José" in Latin-1; "“Crédito” €" in Windows-1252; a valid UTF-8 "Ñ".
+  db_->run("INSERT INTO EMP (EMPLEADO, APELLIDOS, NOMBRES, TIPO_NOM) VALUES ('1001', " +
+           bytes("5065F1616C6F7361204D75F16F7A") + ", " + bytes("4A6F73E9") + ", " + bytes("C391") + ")");
+  db_->run("INSERT INTO CMP (CLASE_PRE, DESCRIPCION) VALUES ('LIBR', " + bytes("934372E96469746F9420802031") + ")");
+  ASSERT_TRUE(open_database(db_->target()).is_ok());
+  EMP.clear();
+  EMP.EMPLEADO = "1001";
+  ASSERT_TRUE(get(EMP, EMP.EMPLLAVE));
+  EXPECT_EQ(EMP.APELLIDOS.str(), "Peñalosa Muñoz");
+  EXPECT_EQ(EMP.NOMBRES.str(), "José");
+  EXPECT_EQ(EMP.TIPO_NOM.str(), "Ñ");
+  CMP.clear();
+  CMP.CLASE_PRE = "LIBR";
+  ASSERT_TRUE(get(CMP, CMP.CMPLLAVE));
+  EXPECT_EQ(CMP.DESCRIPCION.str(), "“Crédito” € 1");
+
+  // The same by SQL statement; the width counts characters, so six of them fit though their
+  // UTF-8 takes twelve bytes.
+  db_->run("INSERT INTO LIB (EMPLEADO, N_PRESTAMO, CONCEPTO, ESTADO) VALUES ('1001', 'P-1', " +
+           bytes("D1D1D1D1D1D1") + ", 'A')");
+  ASSERT_TRUE(sql(LIB, "SELECT * FROM LIB WHERE EMPLEADO = '1001'"));
+  ASSERT_EQ(ACCESS_LIB.next(), 0);
+  EXPECT_EQ(LIB.CONCEPTO.str(), "ÑÑÑÑÑÑ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LegacyTextTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
+                           return testing::engine_name(engine_info.param);
+                         });
+
 }  // namespace
 }  // namespace appdata

@@ -114,6 +114,8 @@ void LoanFormRun::run_steps() {
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
   output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
   delivery(printer.print_form());
+  // Told once per run, before the preview: what the printed pages show as "?".
+  for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = 1;
   OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows, outcome_);
   completion.complete_output();

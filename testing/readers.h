@@ -122,6 +122,22 @@ inline std::string json_schema_errors(const std::filesystem::path& schema, const
   return exit_code == 0 ? "" : (out.empty() ? "the validator did not run" : out);
 }
 
+// Every cell of the spreadsheet as openpyxl reads it: one line per row, the cells' values
+// joined by "|" (empty for an empty cell); nullopt when openpyxl refuses the file.
+inline std::optional<std::string> workbook_cells(const std::filesystem::path& xlsx) {
+  const std::string script =
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "for r in ws.iter_rows(values_only=True):\n"
+      "  print('|'.join('' if v is None else str(v) for v in r))\n";
+  int exit_code = -1;
+  std::string out = shell_output("/usr/bin/python3 -c " + shell_quoted(script) + " " + shell_quoted(xlsx.string()) +
+                                     " 2>/dev/null",
+                                 &exit_code);
+  if (exit_code != 0) return std::nullopt;
+  return out;
+}
+
 inline const char* env_or_null(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;

@@ -11,7 +11,7 @@ namespace appdata::testing {
 
 std::string engine_name(TestEngine engine) { return engine == TestEngine::kSqlite ? "SQLite" : "PostgreSQL"; }
 
-TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
+TestDatabase::TestDatabase(TestEngine engine, TestTexts texts) : engine_(engine) {
   static std::atomic<int> counter{0};
   std::string unique = std::to_string(getpid()) + "_" + std::to_string(counter++);
   if (engine == TestEngine::kSqlite) {
@@ -28,17 +28,29 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
     return;
   }
   admin_url_ = url;
-  schema_ = "voska_t_" + unique;
   auto admin = runtime::sql::open_connection(admin_url_, runtime::sql::OpenMode::kReadWrite);
   if (!admin) {
     ADD_FAILURE() << admin.message();
     skip_reason_ = "PostgreSQL server not reachable";
     return;
   }
+  const std::string separator = admin_url_.find('?') == std::string::npos ? "?" : "&";
+  if (texts == TestTexts::kAnyBytes) {
+    database_ = "voska_b_" + unique;
+    // One statement at a time: CREATE DATABASE cannot run inside the block a script makes.
+    runtime::Status created = (*admin)->execute_script("DROP DATABASE IF EXISTS " + database_);
+    if (created) {
+      created = (*admin)->execute_script("CREATE DATABASE " + database_ +
+                                         " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+    }
+    EXPECT_TRUE(created.is_ok()) << created.message();
+    target_ = admin_url_ + separator + "dbname=" + database_;  // a later dbname wins over the path
+    return;
+  }
+  schema_ = "voska_t_" + unique;
   runtime::Status created = (*admin)->execute_script("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
   EXPECT_TRUE(created.is_ok()) << created.message();
-  target_ = admin_url_ + (admin_url_.find('?') == std::string::npos ? "?" : "&") +
-            "options=-csearch_path%3D" + schema_;
+  target_ = admin_url_ + separator + "options=-csearch_path%3D" + schema_;
 }
 
 TestDatabase::~TestDatabase() {
@@ -47,9 +59,12 @@ TestDatabase::~TestDatabase() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
     return;
   }
-  if (schema_.empty() || !skip_reason_.empty()) return;
+  if ((schema_.empty() && database_.empty()) || !skip_reason_.empty()) return;
   auto admin = runtime::sql::open_connection(admin_url_, runtime::sql::OpenMode::kReadWrite);
-  if (admin) (void)(*admin)->execute_script("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  if (!admin) return;
+  if (!schema_.empty()) (void)(*admin)->execute_script("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  // WITH (FORCE) ends sessions a failed test may have left open.
+  if (!database_.empty()) (void)(*admin)->execute_script("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
 }
 
 runtime::sql::Connection& TestDatabase::writer() {

@@ -1,8 +1,9 @@
 // Test support: a fresh, empty database on each engine for one test.
 //
 // SQLite: a file in a private temporary folder. PostgreSQL: a schema of its own on the server
-// of VOSKA_TEST_PG_URL (started by scripts/servers/postgres.sh), dropped at the end, so that
-// tests running in parallel never see each other's tables.
+// of VOSKA_TEST_PG_URL (started by scripts/servers/postgres.sh), or a database of its own for
+// texts of any bytes, dropped at the end, so that tests running in parallel never see each
+// other's tables.
 #pragma once
 
 #include <memory>
@@ -14,13 +15,17 @@ namespace appdata::testing {
 
 enum class TestEngine { kSqlite, kPostgres };
 
+// What the texts of the database may hold: UTF-8 only, or any bytes (legacy data; on
+// PostgreSQL a database of its own in SQL_ASCII, the encoding that stores bytes unchecked).
+enum class TestTexts { kUtf8, kAnyBytes };
+
 std::string engine_name(TestEngine engine);
 
 class TestDatabase {
  public:
   // Creates the empty database; `skip_reason` is set (and nothing created) when the engine's
   // server is not available.
-  explicit TestDatabase(TestEngine engine);
+  explicit TestDatabase(TestEngine engine, TestTexts texts = TestTexts::kUtf8);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -39,6 +44,7 @@ class TestDatabase {
   std::string target_;
   std::string folder_;
   std::string schema_;
+  std::string database_;  // a database of its own (SQL_ASCII), dropped at the end
   std::string admin_url_;
   std::unique_ptr<runtime::sql::Connection> writer_;
 };

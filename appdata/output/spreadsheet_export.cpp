@@ -14,6 +14,7 @@
 #include "runtime/files/file_replacement.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
+#include "runtime/values/printable.h"
 
 namespace appdata {
 namespace {
@@ -143,8 +144,10 @@ std::optional<double> field_value(const FieldRef& field, const Picture& picture)
 }
 
 lxw_error write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text, lxw_format* format) {
-  if (runtime::is_blank(text)) return worksheet_write_blank(sheet, row, col, format);
-  return worksheet_write_string(sheet, row, col, text.c_str(), format);
+  // A control character (a NUL would even cut the text) has no place in the sheet's XML.
+  const std::string shown(runtime::clip(runtime::printable_text(text)));
+  if (runtime::is_blank(shown)) return worksheet_write_blank(sheet, row, col, format);
+  return worksheet_write_string(sheet, row, col, shown.c_str(), format);
 }
 
 lxw_error write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column) {
@@ -193,7 +196,8 @@ lxw_error write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const C
 
 // A sheet name from the title: at most 31 characters, none of those a workbook forbids.
 std::string sheet_name(std::string_view title) {
-  std::string name(runtime::first_chars(trim(title), 31));
+  const std::string shown = runtime::printable_text(title);
+  std::string name(runtime::first_chars(trim(shown), 31));
   for (char& c : name) {
     if (std::strchr("[]:*?/\\", c) != nullptr) c = ' ';
   }
@@ -266,7 +270,7 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   const auto keep = [&](lxw_error e) {
     if (error == LXW_NO_ERROR) error = e;
   };
-  keep(worksheet_write_string(sheet, 0, 0, std::string(runtime::clip(title)).c_str(), title_format));
+  keep(worksheet_write_string(sheet, 0, 0, runtime::printable_text(runtime::clip(title)).c_str(), title_format));
   for (size_t k = 0; k < columns.size(); ++k) {
     const auto col = static_cast<lxw_col_t>(k);
     keep(worksheet_set_column(sheet, col, col, columns[k].width, columns[k].format));

@@ -143,6 +143,21 @@ TEST_F(SpreadsheetExportTest, FieldListChoosesAndOrdersTheColumns) {
   EXPECT_NE(sheet.find("\nfloat:-1234.5:@|str:Ana María Gómez de la Peña:dd.mm.yyyy\n"), std::string::npos) << sheet;
 }
 
+// Control characters (a NUL would cut the text, the others are not XML) show as on the printed
+// form; characters the printed pages lack stay whole.
+TEST_F(SpreadsheetExportTest, ControlCharactersShowAsOnTheFormAndTheSheetStaysValid) {
+  people_.empty();
+  add_person("", "", 1, 0);
+  people_.get(1);
+  people_.NOMBRE = std::string("Ana") + '\0' + "\x1b[1m\tŁódź\r";
+  people_.update();
+  const std::string base = (folder_ / "control").string();
+  ASSERT_TRUE(WINEXPEXCEL(columns_, people_, fields_, 0, base, std::string("Tí\x01tulo")));
+  const std::string sheet = read_back(base + ".xlsx");
+  EXPECT_NE(sheet.find("str:Tí?tulo:General"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("str:Ana??[1m Łódź:@|"), std::string::npos) << sheet;
+}
+
 TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
   const std::string base = (folder_ / "informe").string();
   {

@@ -5,6 +5,7 @@
 
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/metafile.h"
+#include "runtime/values/printable.h"
 
 namespace runtime::report {
 namespace {
@@ -19,7 +20,11 @@ class TextPainter {
  public:
   explicit TextPainter(cairo_t* cr) : cr_(cr) {}
 
-  void draw(const TextRun& run) {
+  // Draws `run`; false when cairo cannot make glyphs of its text.
+  bool draw(const TextRun& run) {
+    // A control character would put the context in an error state and blank the rest of the
+    // page: a page file from elsewhere shows its texts by the rule the report engine follows.
+    const std::string text = runtime::printable_text(run.text);
     if (!font_ || !(*font_ == run.font)) {
       select_page_font(cr_, run.font);
       cairo_font_extents(cr_, &font_extents_);
@@ -36,10 +41,10 @@ class TextPainter {
     cairo_text_cluster_t* clusters = nullptr;
     int cluster_count = 0;
     cairo_text_cluster_flags_t cluster_flags{};
-    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), 0, 0, run.text.data(),
-                                         static_cast<int>(run.text.size()), &glyphs, &glyph_count, &clusters,
+    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), 0, 0, text.data(),
+                                         static_cast<int>(text.size()), &glyphs, &glyph_count, &clusters,
                                          &cluster_count, &cluster_flags) != CAIRO_STATUS_SUCCESS) {
-      return;
+      return false;
     }
     cairo_text_extents_t extents;
     cairo_glyph_extents(cr_, glyphs, glyph_count, &extents);
@@ -60,7 +65,7 @@ class TextPainter {
       cairo_rectangle(cr_, run.clip.left, run.clip.top, run.clip.right - run.clip.left, run.clip.bottom - run.clip.top);
       cairo_clip(cr_);
     }
-    cairo_show_text_glyphs(cr_, run.text.data(), static_cast<int>(run.text.size()), glyphs, glyph_count, clusters,
+    cairo_show_text_glyphs(cr_, text.data(), static_cast<int>(text.size()), glyphs, glyph_count, clusters,
                            cluster_count, cluster_flags);
     cairo_glyph_free(glyphs);
     cairo_text_cluster_free(clusters);
@@ -75,6 +80,7 @@ class TextPainter {
       cairo_fill(cr_);
     }
     if (!fits) cairo_restore(cr_);  // restores the font and colour of before the clip too
+    return true;
   }
 
  private:
@@ -98,20 +104,29 @@ void draw_line(cairo_t* cr, const LineRun& line) {
 
 }  // namespace
 
-void draw_page(cairo_t* cr, const Page& page) {
+Status draw_page(cairo_t* cr, const Page& page) {
   cairo_save(cr);
   TextPainter painter(cr);
+  std::optional<std::string> unshown;  // the first text cairo could not make glyphs of
   for (const PageItem& item : page.items) {
-    if (const auto* text = std::get_if<TextRun>(&item)) painter.draw(*text);
+    if (const auto* text = std::get_if<TextRun>(&item)) {
+      if (!painter.draw(*text) && !unshown) unshown = text->text;
+    }
     if (const auto* line = std::get_if<LineRun>(&item)) draw_line(cr, *line);  // keeps the state
   }
   cairo_restore(cr);
+  // A context in an error state draws nothing more, silently: that page would be blank.
+  if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS) {
+    return Status::error(std::string("No se pudo dibujar la página: ") + cairo_status_to_string(status));
+  }
+  if (unshown) return Status::error("No se pudo dibujar el texto «" + runtime::printable_text(*unshown) + "» de la página");
+  return Status::ok();
 }
 
 Status play_page_file(cairo_t* cr, const std::string& path) {
   Result<Page> page = read_metafile_file(path);
   if (!page) return page.status();
-  draw_page(cr, *page);
+  if (Status drawn = draw_page(cr, *page); !drawn) return Status::error(drawn.message() + " " + path);
   return Status::ok();
 }
 

@@ -14,11 +14,13 @@
 
 namespace runtime::report {
 
-// Draws `page` onto `cr`.
-void draw_page(cairo_t* cr, const Page& page);
+// Draws `page` onto `cr`. Texts show by the rule of runtime/values/printable.h. Returns an
+// error when the context ends in an error state (it then draws nothing more) or a text could
+// not be drawn.
+Status draw_page(cairo_t* cr, const Page& page);
 
 // Reads the page metafile at `path` and draws it; a file that is missing, truncated or
-// malformed gives an error and draws nothing.
+// malformed gives an error and draws nothing, and a failure of the drawing names the file.
 Status play_page_file(cairo_t* cr, const std::string& path);
 
 }  // namespace runtime::report

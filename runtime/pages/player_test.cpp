@@ -108,5 +108,33 @@ TEST_F(PlayerTest, RefusesATruncatedPageFileNamingIt) {
   cairo_surface_destroy(surface);
 }
 
+// A control character in a page file (cairo refuses to make glyphs of one, and its context then
+// draws nothing more) shows as the report engine shows it, and the rest of the page still prints.
+TEST_F(PlayerTest, ControlCharactersNeverBlankThePage) {
+  Page page;
+  page.items.emplace_back(text_at(500, 1000, std::string("ACME\0S.A.\x1b", 10)));
+  page.items.emplace_back(text_at(500, 1500, "Jos\xE9 y el resto"));  // not UTF-8: read as Windows-1252
+  page.items.emplace_back(text_at(500, 2000, "Saldo final"));
+  testing::write_file(pages_[0], write_metafile(page));
+  Result<std::string> pdf = render_pdf({pages_[0]});
+  ASSERT_TRUE(pdf) << pdf.message();
+  testing::write_file(folder_ + "/out.pdf", *pdf);
+  testing::CommandResult text = testing::run_command("pdftotext -layout '" + folder_ + "/out.pdf' -");
+  EXPECT_NE(text.output.find("ACME?S.A.?"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("Saldo final"), std::string::npos) << text.output;
+}
+
+// A drawing context that has failed is reported after the page, never passed off as a page.
+TEST_F(PlayerTest, AFailedContextIsReported) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(surface);
+  cairo_restore(cr);  // a restore without a save puts the context in an error state
+  const Status played = play_page_file(cr, pages_[0]);
+  EXPECT_FALSE(played);
+  EXPECT_NE(played.message().find("page-0001.wmf"), std::string::npos) << played.message();
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace
 }  // namespace runtime::report

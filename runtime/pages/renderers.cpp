@@ -68,7 +68,8 @@ Result<std::string> render_document(const std::vector<std::string>& page_files, 
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "voska");
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, run_moment().iso_utc().c_str());
   }
-  for (const Page& page : pages) {
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Page& page = pages[i];
     const double w = page.width * kPointsPerUnit;
     const double h = page.height * kPointsPerUnit;
     if (format == Format::kPdf) {
@@ -78,8 +79,16 @@ Result<std::string> render_document(const std::vector<std::string>& page_files, 
     }
     ContextPtr cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
-    draw_page(cr.get(), page);
+    Status drawn = draw_page(cr.get(), page);
     cairo_show_page(cr.get());
+    // Checked after every page: a context in an error state leaves the rest of the document blank.
+    if (drawn && cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      drawn = Status::error(std::string("No se pudo dibujar la página: ") + cairo_status_to_string(cairo_status(cr.get())));
+    }
+    if (!drawn) {
+      cairo_surface_finish(surface.get());
+      return Status::error(drawn.message() + " " + page_files[i]);
+    }
   }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -115,7 +124,7 @@ Result<std::string> render_png(const std::string& page_file, double dots_per_inc
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_scale(cr.get(), scale, scale);
-    draw_page(cr.get(), *page);
+    if (Status drawn = draw_page(cr.get(), *page); !drawn) return Status::error(drawn.message() + " " + page_file);
   }
   std::string out;
   if (cairo_surface_write_to_png_stream(surface.get(), append_to_string, &out) != CAIRO_STATUS_SUCCESS) {

@@ -11,7 +11,9 @@
 
 #include "runtime/printer/printer.h"
 #include "runtime/pages/metafile.h"
+#include "runtime/values/printable.h"
 #include "runtime/values/text.h"
+#include "runtime/values/utf8.h"
 
 namespace runtime::report {
 namespace {
@@ -237,8 +239,46 @@ std::string Report::control_text(const PreparedControl& prepared) const {
       shown = buffer;
     }
   }
-  // A value's trailing blanks are padding; they must not move a centred or right-aligned text.
-  return std::string(clip(shown));
+  return shown;
+}
+
+void Report::note_unshown_characters(const Control& control, std::string_view text) {
+  bool plain = true;
+  for (const char c : text) plain = plain && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  if (plain) return;
+  std::u32string found = hidden_control_characters(text);
+  const std::string shown = printable_text(text);
+  for (size_t at = 0; at < shown.size();) {
+    const char32_t c = next_char(shown, at);
+    if (!in_windows_1252(c)) found.push_back(c);
+  }
+  if (found.empty()) return;
+  // Named by its variable: a field printed by several controls is told once.
+  std::u32string& noted = unshown_[control.kind == ControlKind::kVariable ? control.variable : control_label(control)];
+  for (const char32_t c : found) {
+    if (noted.find(c) == std::u32string::npos) noted.push_back(c);
+  }
+}
+
+std::vector<std::string> Report::take_unshown_characters() {
+  std::vector<std::string> messages;
+  for (const auto& [field, characters] : unshown_) {
+    if (!unshown_told_.insert(field).second) continue;
+    std::string list;
+    for (const char32_t c : characters) {
+      if (!list.empty()) list += ", ";
+      if (is_control_character(c)) {
+        list += code_point_name(c);
+      } else {
+        list += "«";
+        append_utf8(list, c);
+        list += "» (" + code_point_name(c) + ")";
+      }
+    }
+    messages.push_back("El campo " + field + " tiene caracteres que el formato impreso no puede mostrar y se imprimen como «?»: " +
+                       list + ".");
+  }
+  return messages;
 }
 
 Report::Geometry Report::geometry() const {
@@ -308,7 +348,11 @@ void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, i
     page_->items.emplace_back(line);
     return;
   }
-  std::string text = control_text(prepared);
+  const std::string value = control_text(prepared);
+  note_unshown_characters(control, value);
+  // Control characters show by the rule every output follows. A value's trailing blanks
+  // (a trailing line end among them) are padding; they must not move an aligned text.
+  std::string text(clip(printable_text(value)));
   if (is_blank(text)) return;
   TextRun run;
   run.font = page_font(font);

@@ -12,8 +12,10 @@
 // A report belongs to one thread. The bound variables and the preview queue must outlive it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,11 @@ class Report {
   // The folder of the page files; empty before the report is first opened.
   const std::string& folder() const { return folder_; }
 
+  // One message per field whose printed text had characters the pages cannot show as they are
+  // (control characters, and characters that Windows-1252 lacks), naming the field and those
+  // characters; each field is told once per report. Such characters print as "?".
+  std::vector<std::string> take_unshown_characters();
+
  private:
   struct PreparedControl {
     const Control* control = nullptr;
@@ -96,8 +103,10 @@ class Report {
   void draw_control(PreparedControl& prepared, const PreparedBand& band, int left, int top);
   Font font_of(const PreparedControl& prepared, const PreparedBand& band) const;
   PageFont page_font(const Font& font) const;
+  // The text of a control as its value and picture give it, before the rule for control characters.
   std::string control_text(const PreparedControl& prepared) const;
   int automatic_width(PreparedControl& prepared, const PageFont& font, const std::string& text);
+  void note_unshown_characters(const Control& control, std::string_view text);
   void release_folder();
 
   Layout layout_;
@@ -118,6 +127,10 @@ class Report {
   std::optional<Page> page_;  // the page being composed
   Geometry page_geometry_;
   int detail_used_ = 0;  // height of the detail area taken on the current page
+
+  // Per field: the characters its texts had that the pages could not show, in order met.
+  std::map<std::string, std::u32string> unshown_;
+  std::set<std::string> unshown_told_;
 };
 
 }  // namespace runtime::report

@@ -173,6 +173,31 @@ TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
   expect_wmf2svg_reads(queue);
 }
 
+// A control character and a character that Windows-1252 lacks print as "?" on every page
+// (white-space controls as blanks), and each field is told once, naming those characters.
+TEST(Report, UnshownCharactersPrintAsQuestionMarksAndAreToldOnce) {
+  Variables v;
+  v.EMPRESA = std::string("ACME") + '\0' + " Łódź S.A.";
+  v.APELLNOMB = "Ana\tMaría\r";
+  PreviewQueue queue;
+  auto report = open_report(v, queue);
+  ASSERT_TRUE(report->print(-1));
+  print_rows(*report, v, 60);  // two pages, each with the company in its header
+  ASSERT_TRUE(report->end_page());
+  std::vector<Page> pages = pages_of(queue);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const Page& page : pages) EXPECT_NE(find_text(texts_of(page), "ACME? ?ód? S.A."), nullptr);
+  EXPECT_NE(find_text(texts_of(pages[0]), "Ana María"), nullptr);
+  expect_wmf2svg_reads(queue);
+
+  const std::vector<std::string> told = report->take_unshown_characters();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("GLO:EMPRESA"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("U+0000, «Ł» (U+0141), «ź» (U+017A)"), std::string::npos)
+      << told[0];
+  EXPECT_TRUE(report->take_unshown_characters().empty());
+}
+
 TEST(Report, BandThatDoesNotFitGoesWholeToTheNextPage) {
   struct Case {
     int rows;

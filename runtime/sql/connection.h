@@ -25,7 +25,8 @@ namespace runtime::sql {
 
 enum class Engine { kSqlite, kPostgres };
 
-// One value of a result row. Texts are UTF-8; the view is valid until the next row.
+// One value of a result row. Texts are always well-formed UTF-8: stored bytes that are not
+// UTF-8 are read as Windows-1252 (runtime/values/utf8.h). The view is valid until the next row.
 struct Value {
   enum class Kind { kNull, kInteger, kReal, kText };
   Kind kind = Kind::kNull;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/sql/row_texts.h"
+
 namespace runtime::sql {
 namespace {
 
@@ -51,8 +53,9 @@ class PostgresCursor : public Cursor {
     Value v;
     if (!row_ || PQgetisnull(row_.get(), 0, column)) return v;
     v.kind = Value::Kind::kText;
-    v.text = std::string_view(PQgetvalue(row_.get(), 0, column),
-                              static_cast<size_t>(PQgetlength(row_.get(), 0, column)));
+    // A database in SQL_ASCII hands on its bytes unchecked, whatever the client encoding.
+    v.text = texts_.utf8(column, std::string_view(PQgetvalue(row_.get(), 0, column),
+                                                  static_cast<size_t>(PQgetlength(row_.get(), 0, column))));
     return v;
   }
 
@@ -66,6 +69,7 @@ class PostgresCursor : public Cursor {
  private:
   PostgresConnection* owner_;
   ResultPtr row_;
+  mutable RowTexts texts_;
   std::deque<ResultPtr> pending_;  // the rest of a detached result, error included
   bool detached_ = false;
   bool done_ = false;
@@ -173,6 +177,7 @@ Result<bool> PostgresCursor::next() {
   ExecStatusType status = PQresultStatus(result.get());
   if (result && status == PGRES_SINGLE_TUPLE) {
     row_ = std::move(result);
+    texts_.next_row();
     return true;
   }
   if (!result || status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
@@ -234,7 +239,14 @@ Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMo
   }
   PQsetNoticeProcessor(conn, ignore_notice, nullptr);
   auto connection = std::make_unique<PostgresConnection>(conn);
-  if (PQsetClientEncoding(conn, "UTF8") != 0) return Status::error("PostgreSQL no acepta la codificación UTF8");
+  // A database in SQL_ASCII stores bytes unchecked, and the server refuses to hand such bytes
+  // on as UTF8; they are taken as they are, and the rows read them as UTF-8 or Windows-1252.
+  const char* server_encoding = PQparameterStatus(conn, "server_encoding");
+  const char* client_encoding =
+      server_encoding != nullptr && std::string_view(server_encoding) == "SQL_ASCII" ? "SQL_ASCII" : "UTF8";
+  if (PQsetClientEncoding(conn, client_encoding) != 0) {
+    return Status::error(std::string("PostgreSQL no acepta la codificación ") + client_encoding);
+  }
   std::string session =
       "SET standard_conforming_strings = on; SET datestyle = 'ISO, YMD'; SET extra_float_digits = 1;";
   if (mode == OpenMode::kReadOnly) session += " SET default_transaction_read_only = on;";

@@ -8,11 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/sql/row_texts.h"
+#include "runtime/values/utf8.h"
 
 namespace runtime::sql {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// SQLite's message for the last error; it may quote bytes of the statement, so it is made UTF-8.
+std::string last_error(sqlite3* db) { return utf8_text(sqlite3_errmsg(db)); }
 
 // What an SQLite failure comes to: a lock another program holds is worth trying again; a
 // file that is not a database (or no longer one) is no database.
@@ -31,9 +36,9 @@ Status failure(sqlite3* db, int rc) {
   const Outcome outcome = outcome_of(rc);
   if (outcome == Outcome::kLocked) {
     return Status::error(outcome, std::string("la base de datos está bloqueada por otro programa; inténtelo de nuevo (") +
-                                      sqlite3_errmsg(db) + ")");
+                                      last_error(db) + ")");
   }
-  return Status::error(outcome, sqlite3_errmsg(db));
+  return Status::error(outcome, last_error(db));
 }
 
 // A prepared statement kept for its text, with the positions of its parameters $1, $2, ...
@@ -94,13 +99,14 @@ class SqliteCursor : public Cursor {
       bound_texts_.append(params[i]);
       int rc = sqlite3_bind_text64(statement_, positions[i], bound_texts_.data() + start, params[i].size(),
                                    SQLITE_STATIC, SQLITE_UTF8);
-      if (rc != SQLITE_OK) return Status::error(sqlite3_errmsg(db_));
+      if (rc != SQLITE_OK) return Status::error(last_error(db_));
     }
     return Status::ok();
   }
 
   Result<bool> next() override {
     if (done_) return false;
+    texts_.next_row();
     int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     done_ = true;
@@ -129,7 +135,9 @@ class SqliteCursor : public Cursor {
     // The text form is read last: asking for it may convert the stored value's copy.
     const unsigned char* text = sqlite3_column_text(statement_, column);
     int bytes = sqlite3_column_bytes(statement_, column);
-    if (text != nullptr) v.text = std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+    if (text != nullptr) {
+      v.text = texts_.utf8(column, std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+    }
     return v;
   }
 
@@ -138,6 +146,7 @@ class SqliteCursor : public Cursor {
   sqlite3_stmt* statement_;
   CachedStatement* cached_;
   std::string bound_texts_;  // the parameters' texts, one after another (never reallocated once bound)
+  mutable RowTexts texts_;
   bool done_ = false;
 };
 
@@ -193,7 +202,7 @@ class SqliteConnection : public Connection {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, std::string(script).c_str(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK) return Status::ok();
-    std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
+    std::string text = message != nullptr ? utf8_text(message) : last_error(db_);
     sqlite3_free(message);
     return Status::error(outcome_of(rc), text);
   }
@@ -255,7 +264,7 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = db != nullptr ? sqlite3_errmsg(db) : "sin memoria";
+    std::string message = db != nullptr ? last_error(db) : "sin memoria";
     sqlite3_close(db);
     return Status::error(outcome_of(rc), "No se pudo abrir la base de datos " + quoted + ": " + message);
   }

@@ -1,0 +1,199 @@
+// Hostile payroll data through the `voska` command, on both engines: each row of the table
+// spoils the sample company in one way and runs `voska schedule --format json` and a whole
+// `voska print` to a PDF. Each run must end with its exit code and message, never a crash, and
+// everything it writes must be valid: the JSON parses, the PDF has its pages (pdfinfo,
+// pdftotext), openpyxl opens the spreadsheet.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/readers.h"
+#include "testing/test_database.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using appdata::testing::TestDatabase;
+using appdata::testing::TestEngine;
+using appdata::testing::TestTexts;
+
+constexpr const char* kEmployee = "1001";
+constexpr const char* kLoan = "P-2024-001";
+
+// What one run must give: its exit code, texts its stderr holds or lacks, and texts the
+// output holds (the JSON text, the PDF's text, the spreadsheet's cells).
+struct Expected {
+  int exit_code = 0;
+  std::vector<std::string> err_has = {};
+  std::vector<std::string> err_lacks = {};
+  std::vector<std::string> out_has = {};
+  std::vector<std::string> sheet_has = {};
+};
+
+struct HostileRow {
+  const char* name;
+  // Statements that spoil the sample; {X:hex} is a text of those raw bytes in the engine's form.
+  const char* spoil;
+  bool sqlite_only;  // PostgreSQL cannot store it (a NUL in a text)
+  Expected schedule;
+  Expected print;
+  std::vector<std::string> print_options = {};
+};
+
+const HostileRow kRows[] = {
+    {"legacy Latin-1 bytes read as Windows-1252",
+     "UPDATE EMP SET NOMBRES = {X:4A6F73E9} WHERE EMPLEADO = '1001';"
+     "UPDATE LIB SET CONCEPTO = {X:3033F1} WHERE EMPLEADO = '1001';"
+     "UPDATE CPT SET DESCRIPCION = {X:43756F746120F16F} WHERE CONCEPTO = '0301'",
+     false,
+     {.out_has = {"\"03ñ\""}},
+     {.out_has = {"Gómez Restrepo José"}, .sheet_has = {"Gómez Restrepo José"}}},
+    {"a NUL in the company and the name",
+     "UPDATE AJUSTES SET VALOR = 'ACME' || {X:00} || ' S.A.' WHERE CLAVE = 'EMPRESA';"
+     "UPDATE EMP SET NOMBRES = 'Carlos' || {X:00} || 'Andrés' WHERE EMPLEADO = '1001'",
+     true,
+     {},
+     {.err_has = {"GLO:EMPRESA", "LOC:APELLNOMB", "U+0000"},
+      .out_has = {"ACME? S.A.", "Carlos?Andrés"},
+      .sheet_has = {"Carlos?Andrés"}}},
+    {"control characters and a terminal escape",
+     "UPDATE AJUSTES SET VALOR = {X:41434D45011B5B33316D2053412E} WHERE CLAVE = 'EMPRESA';"
+     "UPDATE LIB SET CONCEPTO = {X:1B5B326A} WHERE EMPLEADO = '1001'",
+     false,
+     {.err_lacks = {"\x1b"}, .out_has = {"\"?[2j\""}},
+     {.err_has = {"GLO:EMPRESA", "U+0001, U+001B"}, .err_lacks = {"\x1b"}, .out_has = {"ACME??[31m SA."}}},
+    {"white-space controls show as blanks, untold",
+     "UPDATE EMP SET APELLIDOS = {X:47C3B36D657A09526573747265706F0D0A} WHERE EMPLEADO = '1001'",
+     false,
+     {},
+     // The stored line end becomes two blanks before the given names.
+     {.err_lacks = {"LOC:APELLNOMB"},
+      .out_has = {"Gómez Restrepo", "Carlos Andrés"},
+      .sheet_has = {"Gómez Restrepo   Carlos Andrés"}}},
+    {"characters outside Windows-1252 print as ? and are told once",
+     "UPDATE EMP SET APELLIDOS = 'Wałęsa Łódź' WHERE EMPLEADO = '1001';"
+     "UPDATE CPT SET DESCRIPCION = 'Cuota ✓' WHERE CONCEPTO = '0301'",
+     false,
+     {},
+     {.err_has = {"El campo LOC:APELLNOMB", "«ł» (U+0142), «ę» (U+0119), «Ł» (U+0141), «ź» (U+017A)",
+                  "LOC:DESCRIPCION", "«✓» (U+2713)"},
+      .out_has = {"Wa??sa ?ód? Carlos Andrés", "Cuota ?"},
+      .sheet_has = {"Wałęsa Łódź Carlos Andrés", "Cuota ✓"}}},
+};
+
+// `spoil` with each {X:hex} as the engine's literal of those bytes.
+std::string expand(const std::string& spoil, TestEngine engine) {
+  std::string out;
+  const std::regex bytes_re("\\{X:([0-9A-F]*)\\}");
+  auto last = spoil.cbegin();
+  for (std::sregex_iterator it(spoil.begin(), spoil.end(), bytes_re), end; it != end; ++it) {
+    out.append(last, (*it)[0].first);
+    const std::string hex = (*it)[1];
+    if (engine == TestEngine::kSqlite) {
+      out += "CAST(X'" + hex + "' AS TEXT)";
+    } else {
+      out += "E'";
+      for (size_t i = 0; i < hex.size(); i += 2) out += "\\x" + hex.substr(i, 2);
+      out += "'";
+    }
+    last = (*it)[0].second;
+  }
+  out.append(last, spoil.cend());
+  return out;
+}
+
+void expect_holds(const std::string& text, const std::vector<std::string>& parts, const char* what) {
+  for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << what << ": " << part << "\n" << text;
+}
+
+void expect_lacks(const std::string& text, const std::vector<std::string>& parts, const char* what) {
+  for (const std::string& part : parts) EXPECT_EQ(text.find(part), std::string::npos) << what << ": " << part << "\n" << text;
+}
+
+class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
+ protected:
+  void SetUp() override {
+    // Texts of any bytes: on PostgreSQL a database in SQL_ASCII, which stores them unchecked.
+    db_ = std::make_unique<TestDatabase>(GetParam(), TestTexts::kAnyBytes);
+    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
+    std::string folder = "/tmp/voska-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  ProcessResult voska(std::vector<std::string> arguments) { return run_process(VOSKA_COMMAND, arguments, folder_); }
+
+  // A fresh sample company, spoilt as the row says.
+  void prepare(const HostileRow& row) {
+    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample", "--force"});
+    ASSERT_EQ(init.exit_code, 0) << init.err;
+    db_->run(expand(row.spoil, GetParam()));
+  }
+
+  void check_schedule(const Expected& expected) {
+    const ProcessResult run =
+        voska({"schedule", "--db", db_->target(), "--employee", kEmployee, "--loan", kLoan, "--format", "json"});
+    EXPECT_EQ(run.exit_code, expected.exit_code) << run.err;
+    expect_holds(run.err, expected.err_has, "stderr");
+    expect_lacks(run.err, expected.err_lacks, "stderr");
+    if (run.exit_code != 0) return;
+    expect_lacks(run.out, expected.err_lacks, "stdout");
+    const nlohmann::json parsed = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << run.out;
+    EXPECT_FALSE(parsed["rows"].empty());
+    expect_holds(run.out, expected.out_has, "JSON");
+  }
+
+  void check_print(const Expected& expected, const std::vector<std::string>& options) {
+    const fs::path pdf = folder_ / "libranza.pdf";
+    std::vector<std::string> arguments = {"print",  "--db",   db_->target(), "--employee", kEmployee,    "--loan",
+                                          kLoan,    "--batch", "--dest",      "Disco",      "--file",     pdf.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult run = voska(arguments);
+    EXPECT_EQ(run.exit_code, expected.exit_code) << run.err;
+    expect_holds(run.err, expected.err_has, "stderr");
+    expect_lacks(run.err, expected.err_lacks, "stderr");
+    if (run.exit_code != 0) return;
+    const PdfInfo info = pdf_info(pdf);
+    EXPECT_GE(info.pages, 2);
+    const std::string text = pdf_text(pdf);
+    expect_holds(text, {"Impresion de Libranzas", "Totales"}, "PDF");  // never a blank form
+    expect_holds(text, expected.out_has, "PDF");
+    const std::optional<std::string> sheet = workbook_cells(folder_ / "TRMB.xlsx");
+    ASSERT_TRUE(sheet.has_value()) << "openpyxl refuses TRMB.xlsx";
+    expect_holds(*sheet, expected.sheet_has, "spreadsheet");
+  }
+
+  std::unique_ptr<TestDatabase> db_;
+  fs::path folder_;
+};
+
+TEST_P(HostileDataTest, EveryRowEndsCleanlyWithValidOutputs) {
+  for (const HostileRow& row : kRows) {
+    if (row.sqlite_only && GetParam() != TestEngine::kSqlite) continue;
+    SCOPED_TRACE(row.name);
+    prepare(row);
+    if (HasFatalFailure()) return;
+    check_schedule(row.schedule);
+    check_print(row.print, row.print_options);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostileDataTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
+                           return appdata::testing::engine_name(engine_info.param);
+                         });
+
+}  // namespace
+}  // namespace voska_e2e
