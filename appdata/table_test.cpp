@@ -413,7 +413,6 @@ class LegacyTextTest : public ::testing::TestWithParam<TestEngine> {
     return literal + "'";
   }
 
-  runtime::StopInterceptor intercept_;
   std::unique_ptr<TestDatabase> db_;
 };
 
