@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
+#include "runtime/core/interruption.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
 
@@ -29,7 +30,7 @@ struct DemoOptions {
 int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
   const DatabaseSession session;
   const runtime::Outcome loaded = open_and_load_loan(db, appdata::kSampleEmployee, appdata::kSampleLoan);
-  if (runtime::failed(loaded)) return runtime::exit_code(loaded);
+  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
   FormRunOptions run;
   run.batch = true;
   run.answers.device = std::move(device);
@@ -38,6 +39,7 @@ int print_sample(const std::string& db, runtime::window::DeviceChoice device, bo
 }
 
 int run_demo(const DemoOptions& options) {
+  runtime::catch_interruptions();
   std::error_code error;
   fs::create_directories(options.dir, error);
   const fs::path dir = fs::absolute(options.dir, error);

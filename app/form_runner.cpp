@@ -10,6 +10,7 @@
 #include "appdata/globals.h"
 #include "appdata/host_settings.h"
 #include "loanform/voska.h"
+#include "runtime/core/interruption.h"
 #include "runtime/window/desktop_module.h"
 #include "runtime/window/window_system.h"
 
@@ -75,7 +76,18 @@ int report_outcome(const FormRun& run) {
   if (!run.told_on_stderr) {
     for (const std::string& failure : outcome.failures) std::cerr << failure << "\n";
   }
-  return runtime::exit_code(outcome.outcome);
+  return finish_outcome(outcome.outcome);
+}
+
+int finish_outcome(runtime::Outcome outcome) {
+  // A signal that arrived where the run had no point to stop at still ends the command as
+  // interrupted: the operator asked it to end.
+  if (const int signal_number = runtime::interruption_signal(); signal_number != 0) {
+    const runtime::Outcome interrupted = runtime::signal_outcome(signal_number);
+    if (outcome != interrupted) std::cerr << runtime::interruption_message(signal_number) << "\n";
+    return runtime::exit_code(interrupted);
+  }
+  return runtime::exit_code(outcome);
 }
 
 }  // namespace app

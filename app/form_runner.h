@@ -35,4 +35,8 @@ FormRun run_loan_form(const FormRunOptions& options);
 // the exit code of the outcome.
 int report_outcome(const FormRun& run);
 
+// The exit code of `outcome`, or of the interrupting signal when one arrived (told on stderr
+// when the outcome does not say so already).
+int finish_outcome(runtime::Outcome outcome);
+
 }  // namespace app

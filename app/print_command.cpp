@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
+#include "runtime/core/interruption.h"
 #include "appdata/output/output_device.h"
 
 namespace app {
@@ -61,9 +62,11 @@ int run_print(PrintOptions& options) {
     std::cerr << *refused << "\n";
     return runtime::exit_code(runtime::Outcome::kUsage);
   }
+  // From here on a signal ends the run cleanly (runtime/core/interruption.h).
+  runtime::catch_interruptions();
   const DatabaseSession session;
   const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
-  if (runtime::failed(loaded)) return runtime::exit_code(loaded);
+  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
   return report_outcome(run_loan_form(options.run));
 }
 
@@ -91,6 +94,8 @@ void add_print_command(CLI::App& voska) {
                     "Lo que responde la vista previa: imprimir (por omisión) o cerrar sin imprimir");
   command->add_option("--preview-dir", options->run.answers.preview_dir,
                       "Escribe cada página de la vista previa como PNG en esta carpeta");
+  // For tests of a run held in its preview (a signal sent then): not in the help.
+  command->add_option("--preview-wait", options->run.answers.preview_wait_seconds)->group("");
   command->add_option("--empresa", options->run.company, "Nombre de la empresa del encabezado");
   command->add_option("--usuario", options->run.user, "Usuario del encabezado");
   command->callback([options] { throw CLI::RuntimeError(run_print(*options)); });

@@ -13,6 +13,7 @@
 #include "loanform/voska.h"
 #include "output/report_bindings.h"
 #include "output/voska001.h"
+#include "runtime/core/interruption.h"
 #include "runtime/core/stop.h"
 #include "runtime/printer/printer.h"
 #include "runtime/pages/font_lookup.h"
@@ -98,6 +99,8 @@ void LoanFormRun::run_steps() {
   GLO.HORA = runtime::time_of_day();
   PVT.PROCESO = "TRMB";
   appdata::O_GETDEV();
+  // A signal during the dialog cancels it; the run ends as interrupted, not as cancelled.
+  runtime::check_interruption();
   if (PVT.PROCESO.blank()) return;
   local_response_ = 2;
   appdata::GLOBALREQUEST = 0;
@@ -117,10 +120,14 @@ void LoanFormRun::run_steps() {
   // Told once per run, before the preview: what the printed pages show as "?".
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = 1;
+  runtime::check_interruption();
   OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows, outcome_);
   completion.complete_output();
+  // A signal during the preview closes it: nothing is printed, the run ends here.
+  runtime::check_interruption();
   // Closing prints the previewed pages when the user chose to; a failed print is told.
   delivery(report_->close(), /*modal=*/true);
+  runtime::check_interruption();
   delivery(export_->export_schedule());
   runtime::printer::set_device_name(PVT.SAVPRINTER.clipped());
   runtime::printer::set_print_to_file(false);

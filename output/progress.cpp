@@ -1,5 +1,6 @@
 #include "output/progress.h"
 
+#include "runtime/core/interruption.h"
 
 namespace output {
 
@@ -10,6 +11,8 @@ void ProgressDisplay::start_phase(int32_t records_to_process) {
 }
 
 void ProgressDisplay::progress_update() {
+  // Each unit of work is a point where a signal may end the run.
+  runtime::check_interruption();
   ++counters_.records_processed;
   if (counters_.percent >= 100) return;
   int64_t percent = 100;
@@ -33,7 +36,10 @@ void ProgressDisplay::set_user_string(std::string_view text) { window_.set_text(
 
 void ProgressDisplay::set_pct_text(std::string_view text) { window_.set_text("?PROGRESS:PCTTEXT", text); }
 
-void ProgressDisplay::yield() { windows_.yield(); }
+void ProgressDisplay::yield() {
+  windows_.yield();
+  runtime::check_interruption();
+}
 
 void ProgressDisplay::warn(std::string_view message) { windows_.warning(message); }
 

@@ -3,8 +3,9 @@
 // One ProgressDisplay serves every phase of a call: the ledger load and the projection (one
 // phase, measured against the size of the loan master table) and the printing of the form
 // (measured against the rows of the schedule). The bar moves only when the whole percentage
-// changes, so a phase of many units repaints at most 100 times. Used from the procedure's
-// thread only.
+// changes, so a phase of many units repaints at most 100 times. Every update and yield is an
+// interruption point: a signal that asked the run to end halts it there
+// (runtime/core/interruption.h). Used from the procedure's thread only.
 #pragma once
 
 #include <cstdint>

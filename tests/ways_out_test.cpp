@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/spawned_process.h"
 #include "testing/test_database.h"
 #include "testing/voska_process.h"
 
@@ -65,9 +66,8 @@ class WaysOutTest : public ::testing::Test {
     return names;
   }
 
-  // Runs the row with `db` as {db} and checks what it must say and leave.
-  void check(const WayOut& row, const std::string& db) {
-    SCOPED_TRACE(row.name);
+  // The row's arguments with {db} and {dir} put in.
+  std::vector<std::string> arguments_of(const WayOut& row, const std::string& db) const {
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) {
       for (const auto& [key, value] : {std::pair<std::string, std::string>{"{db}", db},
@@ -76,16 +76,35 @@ class WaysOutTest : public ::testing::Test {
       }
       arguments.push_back(argument);
     }
-    // The child's TMPDIR only: the test's own databases live in the test's.
+    return arguments;
+  }
+
+  // Runs `start` with TMPDIR set to the private one for the child only (the test's own
+  // databases live in the test's).
+  template <class Start>
+  auto with_private_tmpdir(Start&& start) {
     const char* tmpdir = std::getenv("TMPDIR");
     const std::optional<std::string> previous = tmpdir != nullptr ? std::optional<std::string>(tmpdir) : std::nullopt;
     setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-    const ProcessResult run = run_process(VOSKA_COMMAND, arguments, root_ / "out");
+    auto started = start();
     if (previous) {
       setenv("TMPDIR", previous->c_str(), 1);
     } else {
       unsetenv("TMPDIR");
     }
+    return started;
+  }
+
+  // Runs the row with `db` as {db} and checks what it must say and leave.
+  void check(const WayOut& row, const std::string& db) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> arguments = arguments_of(row, db);
+    const ProcessResult run = with_private_tmpdir([&] { return run_process(VOSKA_COMMAND, arguments, root_ / "out"); });
+    check_after(row, run);
+  }
+
+  // Checks what the run `run` of `row` said and left, and empties the folders for the next row.
+  void check_after(const WayOut& row, const ProcessResult& run) {
     EXPECT_EQ(run.exit_code, row.exit_code) << run.err;
     EXPECT_NE(run.err.find(row.stderr_holds), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Success"), std::string::npos) << run.err;
@@ -181,6 +200,44 @@ TEST_F(WaysOutTest, HaltOnEachEngine) {
              "no cabe en un campo decimal de 11 dígitos", {}},
             db.target());
     }
+  }
+}
+
+// A run held in its preview, ended by a signal: the code of the signal (143, 130, 129), the
+// page folder gone from TMPDIR, nothing printed and no spreadsheet begun. For "Disco" no PDF
+// exists (its pages print after the preview); for "MetaFile" the copies and the index made
+// before the preview stay, whole. Two signals in a row end the run at once, just as clean.
+TEST_F(WaysOutTest, SignalDuringThePreview) {
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  struct Row {
+    WayOut way;
+    std::vector<int> signals;
+  };
+  const std::set<std::string> metafile = {"libranza.wsy", "libranza001.wmf", "libranza002.wmf"};
+  const std::vector<Row> rows = {
+      {{"SIGTERM, Disco", print_args({"--dest", "Disco", "--file", out("libranza.pdf")}), 143,
+        "Ejecución terminada por la señal SIGTERM: no queda nada a medio escribir.", {}},
+       {SIGTERM}},
+      {{"Ctrl-C, MetaFile", print_args({"--dest", "MetaFile", "--file", out("libranza")}), 130,
+        "Ejecución interrumpida con Ctrl-C (SIGINT)", metafile},
+       {SIGINT}},
+      {{"SIGHUP, Impresora", print_args({"--dest", "Impresora"}), 129, "señal SIGHUP", {}}, {SIGHUP}},
+      {{"two signals, Disco", print_args({"--dest", "Disco", "--file", out("libranza.pdf")}), 143, "", {}},
+       {SIGINT, SIGTERM}},
+  };
+  const fs::path pages = root_ / "png";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.way.name);
+    fs::remove_all(pages);
+    std::vector<std::string> arguments = arguments_of(row.way, db.target());
+    // The batch preview writes its pages as images, then waits as a user would.
+    arguments.insert(arguments.end(), {"--preview-dir", pages.string(), "--preview-wait", "60"});
+    auto child = with_private_tmpdir(
+        [&] { return std::make_unique<SpawnedProcess>(VOSKA_COMMAND, arguments, root_ / "out"); });
+    ASSERT_TRUE(child->wait_until([&] { return fs::exists(pages / "page-002.png"); })) << child->wait().err;
+    for (int signal_number : row.signals) child->signal(signal_number);
+    check_after(row.way, child->wait());
   }
 }
 

@@ -53,10 +53,16 @@ Result<FileReplacement> FileReplacement::begin(std::string target) {
 }
 
 FileReplacement::FileReplacement(std::string target, std::string temporary, int fd)
-    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+    : target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      fd_(fd),
+      leftover_(temporary_, Leftover::Kind::kFile) {}
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(std::exchange(other.fd_, -1)) {
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)),
+      leftover_(std::move(other.leftover_)) {
   other.temporary_.clear();
 }
 
@@ -65,6 +71,7 @@ FileReplacement::~FileReplacement() { discard(); }
 void FileReplacement::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temporary_.empty()) ::unlink(std::exchange(temporary_, std::string()).c_str());
+  leftover_.release();
 }
 
 Status FileReplacement::write(std::string_view data) {
@@ -104,6 +111,7 @@ Status FileReplacement::commit() {
     return system_failure(e);
   }
   temporary_.clear();  // it is the target now
+  leftover_.release();
   if (const int synced = sync_folder(folder_of(target_)); synced != 0) return system_failure(synced);
   return Status::ok();
 }

@@ -2,7 +2,9 @@
 // temporary file in the target's folder (so the rename cannot cross file systems), flushed to
 // disk, renamed over the target, and the folder is flushed so the new name survives a crash.
 // Until commit() succeeds the target is untouched: a full disk or any other failure leaves the
-// previous file whole, and the temporary file is removed on every way out.
+// previous file whole, and the temporary file is removed on every way out: by the destructor
+// on the ordinary ones (a halt that unwinds too), as a registered leftover when a second
+// signal or an exit() ends the process at once (runtime/core/leftovers.h).
 //
 // A failure is a Status whose message is the reason only ("no queda espacio en el disco");
 // callers put it after their own Spanish sentence naming the file and what was being done.
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/leftovers.h"
 #include "runtime/core/status.h"
 
 namespace runtime::files {
@@ -43,6 +46,7 @@ class FileReplacement {
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
+  Leftover leftover_;  // the temporary file while it is not the target
 };
 
 // Replaces `target` by a file holding `contents`, through a FileReplacement.

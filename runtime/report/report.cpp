@@ -153,6 +153,7 @@ Status Report::open() {
       return Status::error("No se pudo crear la carpeta temporal del reporte en " + temp_root());
     }
     folder_ = pattern;  // mkdtemp makes it 0700
+    folder_leftover_ = Leftover(folder_, Leftover::Kind::kFolder);
   }
   open_ = true;
   return Status::ok();
@@ -423,6 +424,7 @@ void Report::release_folder() {
   if (folder_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+  folder_leftover_.release();
   folder_.clear();
 }
 

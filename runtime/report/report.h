@@ -7,7 +7,8 @@
 // metafile in a private temporary folder (mode 0700) and, when a preview queue is set, its
 // full name is appended to the queue. Closing prints the pages through the printer: the
 // queued ones when flush-preview is on, or all pages when there is no preview queue. Releasing
-// the report removes the folder with its page files.
+// the report removes the folder with its page files; while it exists it is a registered
+// leftover (runtime/core/leftovers.h), removed too when the process ends at once.
 //
 // A report belongs to one thread. The bound variables and the preview queue must outlive it.
 #pragma once
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/leftovers.h"
 #include "runtime/core/status.h"
 #include "runtime/report/bindings.h"
 #include "runtime/pages/cairo_fonts.h"
@@ -121,6 +123,7 @@ class Report {
   bool flush_preview_ = false;
   bool open_ = false;
   std::string folder_;
+  Leftover folder_leftover_;
   std::vector<std::string> pages_written_;  // every page file, in page order
 
   int page_number_ = 0;

@@ -1,12 +1,16 @@
 #include "runtime/window/batch_windows.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "runtime/core/interruption.h"
 #include "runtime/window/page_image.h"
 #include "runtime/window/progress_line.h"
 
@@ -117,6 +121,7 @@ class BatchWindows final : public WindowSystem {
 
   bool preview(const std::vector<std::string>& page_files, const PreviewOptions&) override {
     if (!answers_.preview_dir.empty()) write_images(page_files);
+    if (answers_.preview_wait_seconds > 0 && !wait_or_interruption(answers_.preview_wait_seconds)) return false;
     return answers_.print;
   }
 
@@ -124,6 +129,23 @@ class BatchWindows final : public WindowSystem {
   void end_pending_events() override {}
 
  private:
+  // Waits `seconds`; returns false as soon as a signal asks the run to end.
+  static bool wait_or_interruption(int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      if (runtime::interruption_signal() != 0) return false;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return true;
+      pollfd wake{};
+      wake.fd = runtime::interruption_fd();
+      wake.events = POLLIN;
+      if (poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0 &&
+          errno != EINTR) {
+        return true;
+      }
+    }
+  }
+
   void write_images(const std::vector<std::string>& page_files) {
     std::error_code error;
     std::filesystem::create_directories(answers_.preview_dir, error);

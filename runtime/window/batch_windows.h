@@ -20,6 +20,9 @@ struct BatchAnswers {
   bool print = true;    // what the preview answers
   std::string preview_dir;  // when set, the preview writes each page there as page-NNN.png
   PageRenderer pages;       // draws the pages for preview_dir
+  // The preview waits this many seconds before it answers, as a user would, unless a signal
+  // asks the run to end first (then it answers "close"). For tests of a run held there.
+  int preview_wait_seconds = 0;
 };
 
 // The batch backend, writing to stderr.

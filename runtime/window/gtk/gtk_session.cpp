@@ -1,5 +1,9 @@
 #include "runtime/window/gtk/gtk_session.h"
 
+#include <glib-unix.h>
+
+#include "runtime/core/interruption.h"
+
 #ifdef GDK_WINDOWING_X11
 #include <X11/Xlib.h>
 #include <gdk/x11/gdkx.h>
@@ -29,6 +33,12 @@ void on_x_io_error_exit(Display*, void*) { g_display_lost = true; }
 
 void on_display_closed(GdkDisplay*, gboolean, gpointer) { g_display_lost = true; }
 
+// A signal asked the run to end: the wait in progress wakes up and ends (the run halts at its
+// next interruption point). Once is enough: the flag stays.
+gboolean on_interruption(gint, GIOCondition, gpointer) { return G_SOURCE_REMOVE; }
+
+bool interrupted() { return runtime::interruption_signal() != 0; }
+
 gboolean on_wait_over(gpointer data) {
   *static_cast<bool*>(data) = true;
   return G_SOURCE_REMOVE;
@@ -44,6 +54,7 @@ void watch_display(GdkDisplay* display) {
   }
 #endif
   g_signal_connect(display, "closed", G_CALLBACK(on_display_closed), nullptr);
+  if (const int wake = runtime::interruption_fd(); wake >= 0) g_unix_fd_add(wake, G_IO_IN, on_interruption, nullptr);
 }
 
 bool display_lost() { return g_display_lost; }
@@ -59,11 +70,11 @@ void leave_recovery(Recovery* recovery) {
 }
 
 void iterate_until(const bool& done) {
-  while (!done && !g_display_lost) g_main_context_iteration(nullptr, TRUE);
+  while (!done && !g_display_lost && !interrupted()) g_main_context_iteration(nullptr, TRUE);
 }
 
 void process_pending_events() {
-  for (int i = 0; i < kMaxPendingIterations && !g_display_lost; ++i) {
+  for (int i = 0; i < kMaxPendingIterations && !g_display_lost && !interrupted(); ++i) {
     if (!g_main_context_iteration(nullptr, FALSE)) break;
   }
 }
@@ -72,7 +83,7 @@ void show_centred(GtkWindow* window) {
   gtk_window_present(window);
   bool waited = false;
   guint timer = g_timeout_add(1000, on_wait_over, &waited);
-  while (!waited && !g_display_lost && !gtk_widget_get_mapped(GTK_WIDGET(window))) {
+  while (!waited && !g_display_lost && !interrupted() && !gtk_widget_get_mapped(GTK_WIDGET(window))) {
     g_main_context_iteration(nullptr, TRUE);
   }
   if (!waited) g_source_remove(timer);

@@ -24,7 +24,8 @@ bool display_lost();
 template <class Work>
 bool run_guarded(Work&& work);
 
-// Runs main-context iterations until `done` is true or the display is lost.
+// Runs main-context iterations until `done` is true, the display is lost, or a signal asks
+// the run to end (runtime/core/interruption.h): the window's answer is then "cancel".
 void iterate_until(const bool& done);
 
 // Processes the events that are ready now, without waiting.

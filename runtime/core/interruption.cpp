@@ -1,0 +1,71 @@
+#include "runtime/core/interruption.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include "runtime/core/leftovers.h"
+#include "runtime/core/outcome.h"
+#include "runtime/core/stop.h"
+
+namespace runtime {
+namespace {
+
+std::atomic<int> g_signal{0};
+int g_wake[2] = {-1, -1};  // a pipe: the handler writes, waits poll the read end
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes it");
+
+void on_signal(int signal_number) {
+  int expected = 0;
+  if (!g_signal.compare_exchange_strong(expected, signal_number)) {
+    // The second signal: the operator does not want to wait.
+    remove_leftovers_now();
+    _exit(exit_code(signal_outcome(signal_number)));
+  }
+  const int saved = errno;
+  if (g_wake[1] >= 0) {
+    const char byte = 1;
+    (void)!write(g_wake[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+void catch_interruptions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // The other two are blocked while one is handled, so a second one waits for the first
+    // handler to return and is then the second signal.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal_number);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  });
+}
+
+int interruption_signal() { return g_signal.load(); }
+
+const char* interruption_message(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "Ejecución interrumpida con Ctrl-C (SIGINT): no queda nada a medio escribir.";
+    case SIGHUP: return "Ejecución terminada por la señal SIGHUP: no queda nada a medio escribir.";
+    default: return "Ejecución terminada por la señal SIGTERM: no queda nada a medio escribir.";
+  }
+}
+
+void check_interruption() {
+  const int signal_number = g_signal.load();
+  if (signal_number != 0) stop(signal_outcome(signal_number), interruption_message(signal_number));
+}
+
+int interruption_fd() { return g_wake[0]; }
+
+}  // namespace runtime

@@ -1,0 +1,33 @@
+// Interruptions: SIGINT (Ctrl-C), SIGTERM and SIGHUP ask a run to end.
+//
+// After catch_interruptions(), the first such signal is noted and nothing else: the run ends
+// at its next interruption point, where check_interruption() halts it (runtime/core/stop.h)
+// with the outcome of the signal (130, 143, 129), so it unwinds like any halt: the exit step
+// runs, the page folder and every temporary file are removed, no file is left half-written
+// under its final name. Waits that block (a preview, a dialog) watch interruption_fd() to
+// wake up. A second signal ends the process at once, after removing the registered leftovers
+// (runtime/core/leftovers.h), with the exit code of that signal.
+//
+// The state is per process; every function is safe from any thread.
+#pragma once
+
+namespace runtime {
+
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP (once; later calls do nothing).
+void catch_interruptions();
+
+// The signal that asked the process to end, or 0.
+int interruption_signal();
+
+// Halts the run with the interruption's outcome and message when a signal asked to end;
+// returns otherwise. The points that call it are the places where a run may end early.
+void check_interruption();
+
+// The message of an interruption by `signal_number`, in Spanish.
+const char* interruption_message(int signal_number);
+
+// A descriptor that becomes readable when a signal asks to end (poll it beside the wait's own
+// descriptors); -1 before catch_interruptions().
+int interruption_fd();
+
+}  // namespace runtime

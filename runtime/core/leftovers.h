@@ -1,0 +1,50 @@
+// Leftovers: the files and folders of work in progress (a report's page folder, the temporary
+// file of a replacement) that must not outlive the process, however it ends.
+//
+// Their owners remove them on every ordinary way out, a halt that unwinds included. What is
+// left is the way out that runs no destructor: a second interrupting signal, which ends the
+// process at once, and exit() called from deep inside a library (a window system whose display
+// went away). For those, an owner registers its path while the work is in progress, and
+// remove_leftovers_now() removes whatever is registered; it runs from the signal handler and at
+// exit. The registry has room for kMaxLeftovers paths of up to kMaxLeftoverPath bytes; beyond
+// that a path is not registered (its owner still removes it on the ordinary ways out).
+//
+// Registration is safe from any thread; removal is async-signal-safe.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace runtime {
+
+inline constexpr size_t kMaxLeftovers = 64;
+inline constexpr size_t kMaxLeftoverPath = 4096;
+
+class Leftover {
+ public:
+  // A folder is removed with the files in it (not with folders inside it).
+  enum class Kind { kFile, kFolder };
+
+  Leftover() = default;
+  // Registers `path`.
+  Leftover(std::string_view path, Kind kind);
+  // Unregisters the path; the owner decides whether it is removed.
+  ~Leftover() { release(); }
+  Leftover(Leftover&& other) noexcept;
+  Leftover& operator=(Leftover&& other) noexcept;
+  Leftover(const Leftover&) = delete;
+  Leftover& operator=(const Leftover&) = delete;
+
+  // Unregisters the path now (the work became a finished file, or was removed).
+  void release();
+  // Returns true iff a path is registered.
+  bool registered() const { return slot_ >= 0; }
+
+ private:
+  int slot_ = -1;
+};
+
+// Removes every registered file and folder (each once). Async-signal-safe.
+void remove_leftovers_now();
+
+}  // namespace runtime
