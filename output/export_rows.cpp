@@ -15,10 +15,8 @@ const runtime::Picture& picture(std::string_view code) {
   // Parsed once per picture; the pictures are this file's own and always valid.
   static const runtime::Picture date = *runtime::Picture::parse("@d6.");
   static const runtime::Picture amount = *runtime::Picture::parse("@n-12b");
-  static const runtime::Picture period = *runtime::Picture::parse("@n03");
   if (code == "@d6.") return date;
-  if (code == "@n-12b") return amount;
-  return period;
+  return amount;
 }
 
 struct ColumnDefinition {
@@ -39,12 +37,13 @@ constexpr int16_t kColumnLength = 10;
 }  // namespace
 
 Qdata::Qdata() {
+  using appdata::long_field;
   using appdata::real_field;
   using appdata::text_field;
   fields_ = {
       text_field("EMPLEADO", EMPLEADO), text_field("APENMB", APENMB),       text_field("N_PRESTAMO", N_PRESTAMO),
       text_field("F_INICIO", F_INICIO), real_field("VALOR", VALOR),         text_field("VALORPAGAR", VALORPAGAR),
-      text_field("CPERIODO", CPERIODO), text_field("FECHA", FECHA),         real_field("V_K", V_K),
+      long_field("CPERIODO", CPERIODO), text_field("FECHA", FECHA),         real_field("V_K", V_K),
       real_field("V_KC", V_KC),         real_field("V_I", V_I),             real_field("CUOTA", CUOTA),
       real_field("SALDO", SALDO),       real_field("V_S", V_S),             text_field("PAGADO", PAGADO),
       text_field("CONCEPTO", CONCEPTO), text_field("DESCRIPCION", DESCRIPCION),
@@ -60,7 +59,7 @@ void Export::add_export_row() {
   QDATA.F_INICIO = picture("@d6.").format(MSP.F_INICIO);
   QDATA.VALOR = MSP.VALOR;
   QDATA.VALORPAGAR = picture("@n-12b").format(RPT_.VALOR);
-  QDATA.CPERIODO = picture("@n03").format(RPT_.CPERIODO);
+  QDATA.CPERIODO = RPT_.CPERIODO;
   QDATA.FECHA = QLI_.FECHA.view();
   QDATA.V_K = QLI_.V_K.real();
   QDATA.V_KC = QLI_.V_KC;

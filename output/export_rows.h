@@ -25,7 +25,9 @@ struct QdataRow {
   runtime::String<10> F_INICIO;      // formatted with @d6.
   double VALOR = 0;
   runtime::String<12> VALORPAGAR;    // formatted with @n-12b
-  runtime::String<3> CPERIODO;       // formatted with @n03
+  // The row number itself, which the sheet shows through the column's @n03 ("007"): a text of
+  // three digits would hold "###" from row 1000 on, and the sheet would lose the number.
+  int32_t CPERIODO = 0;
   runtime::String<10> FECHA;         // the day number's digits, as QLI:FECHA holds them
   double V_K = 0;
   double V_KC = 0;

@@ -353,6 +353,21 @@ TEST_F(FormTest, SpreadsheetKeepsAmountsTooWideForTheForm) {
   EXPECT_EQ(row[11], (nlohmann::json{"int", "199999999998", "#,##0"})); // Cuota
 }
 
+// Row numbers past 999 outgrow the three digits of the period's picture; the sheet keeps the
+// number, shown with at least three digits.
+TEST_F(FormTest, SpreadsheetKeepsPeriodsPastNineHundredNinetyNine) {
+  for (const int32_t period : {7, 999, 1000, 12345}) {
+    RPT.CPERIODO = period;
+    exporter_.add_export_row();
+  }
+  const nlohmann::json sheet = export_and_read();
+  ASSERT_EQ(sheet["rows"].size(), 2u + 4u);
+  const char* periods[] = {"7", "999", "1000", "12345"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(sheet["rows"][2 + i][6], (nlohmann::json{"int", periods[i], "000"})) << periods[i];
+  }
+}
+
 TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
   const runtime::DayNumber first = day_number(2024, 2, 15);
   double balance = 1200000;
