@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/commands.h"
+#include "app/value_names.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
 #include "runtime/core/interruption.h"
@@ -95,7 +96,7 @@ int run_demo(const DemoOptions& options) {
 void add_demo_command(CLI::App& voska) {
   auto options = std::make_shared<DemoOptions>();
   CLI::App* command = voska.add_subcommand("demo", "Crea la base de ejemplo e imprime su préstamo más completo");
-  command->add_option("dir", options->dir, "Carpeta de la demostración")->capture_default_str();
+  command->add_option("dir", options->dir, "Carpeta de la demostración")->type_name(kFolderValue)->capture_default_str();
   command->callback([options] { throw CLI::RuntimeError(run_demo(*options)); });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/value_names.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
 
@@ -37,7 +38,7 @@ void add_init_command(CLI::App& voska) {
   init->add_option("--db", options->database,
                    "Archivo SQLite (payroll.db, sqlite:payroll.db) o URL postgresql://...")
       ->required()
-      ->type_name("RUTA|URL");
+      ->type_name(kDatabaseValue);
   init->add_flag("--sample", options->sample, "Agrega la empresa de ejemplo con sus préstamos");
   init->add_flag("--force", options->force, "Reemplaza las tablas de nómina que ya existan");
   init->callback([options] { run_init(*options); });

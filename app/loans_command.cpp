@@ -8,13 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
-#include "app/loan_loader.h"
 #include "app/json_text.h"
 #include "app/loan_list.h"
+#include "app/loan_loader.h"
 #include "app/number_text.h"
 #include "app/schedule_data.h"
 #include "app/schedule_view.h"
 #include "app/text_table.h"
+#include "app/value_names.h"
 #include "appdata/database.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
@@ -150,10 +151,11 @@ int run_loans(const LoansOptions& options) {
 void add_loans_command(CLI::App& voska) {
   auto options = std::make_shared<LoansOptions>();
   CLI::App* command = voska.add_subcommand("loans", "Lista los préstamos de un empleado o de todos");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required();
-  command->add_option("--employee", options->employee, "Código del empleado (sin él, todos los empleados)");
-  command->add_option("--format", options->format, "Formato de salida")
-      ->check(CLI::IsMember({"table", "csv", "json"}))
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  command->add_option("--employee", options->employee, "Código del empleado (sin él, todos los empleados)")
+      ->type_name(kEmployeeValue);
+  only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),
+               {"table", "csv", "json"})
       ->capture_default_str();
   command->callback([options] { throw CLI::RuntimeError(run_loans(*options)); });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/documentation_flags.h"
 #include "runtime/core/stop.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   app::add_schedule_command(voska);
   app::add_print_command(voska);
   app::add_demo_command(voska);
+  app::add_documentation_flags(voska);
 
   use_spanish_groups(voska);
 

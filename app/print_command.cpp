@@ -8,8 +8,9 @@
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
-#include "runtime/core/interruption.h"
+#include "app/value_names.h"
 #include "appdata/output/output_device.h"
+#include "runtime/core/interruption.h"
 
 namespace app {
 namespace {
@@ -77,27 +78,37 @@ void add_print_command(CLI::App& voska) {
   runtime::window::DeviceChoice& device = options->run.answers.device;
   device.destination = "Impresora";
   CLI::App* command = voska.add_subcommand("print", "Imprime el Formato de Libranza de un préstamo");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required();
-  command->add_option("--employee", options->employee, "Código del empleado")->required();
-  command->add_option("--loan", options->loan, "Número del préstamo")->required();
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
+  command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
   command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");
-  command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")->capture_default_str();
-  command->add_option("--printer", device.printer, "Impresora que queda como actual");
-  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript")
+  // Any text is taken as typed (the dialog offers these three); the name lists the three.
+  command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")
+      ->type_name(choice_name({"Impresora", "Disco", "MetaFile"}))
       ->capture_default_str();
-  command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)");
-  command->add_option("--copies", device.copies, "Número de copias")->check(CLI::Range(1, 999))->capture_default_str();
+  command->add_option("--printer", device.printer, "Impresora que queda como actual")->type_name(kPrinterValue);
+  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript")
+      ->type_name(choice_name({"PDF", "PostScript"}))
+      ->capture_default_str();
+  command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)")
+      ->type_name(kFileValue);
+  command->add_option("--copies", device.copies, "Número de copias, de 1 a 999")
+      ->check(CLI::Range(1, 999).description(""))
+      ->type_name(kNumberValue)
+      ->capture_default_str();
   command->add_flag("--landscape", device.landscape, "Hoja apaisada");
-  command->add_option("--font", options->font, "Fuente para todo el formato: \"Tipo,tamaño,color,estilo\"");
+  command->add_option("--font", options->font, "Fuente para todo el formato: \"Tipo,tamaño,color,estilo\"")
+      ->type_name("TIPO,TAMAÑO,COLOR,ESTILO");
   command->add_flag("--cancel", options->run.answers.cancel, "Cancela el diálogo de salida");
   command->add_flag("--print,!--no-print", options->run.answers.print,
                     "Lo que responde la vista previa: imprimir (por omisión) o cerrar sin imprimir");
   command->add_option("--preview-dir", options->run.answers.preview_dir,
-                      "Escribe cada página de la vista previa como PNG en esta carpeta");
+                      "Escribe cada página de la vista previa como PNG en esta carpeta")
+      ->type_name(kFolderValue);
   // For tests of a run held in its preview (a signal sent then): not in the help.
   command->add_option("--preview-wait", options->run.answers.preview_wait_seconds)->group("");
-  command->add_option("--empresa", options->run.company, "Nombre de la empresa del encabezado");
-  command->add_option("--usuario", options->run.user, "Usuario del encabezado");
+  command->add_option("--empresa", options->run.company, "Nombre de la empresa del encabezado")->type_name(kTextValue);
+  command->add_option("--usuario", options->run.user, "Usuario del encabezado")->type_name(kTextValue);
   command->callback([options] { throw CLI::RuntimeError(run_print(*options)); });
 }
 

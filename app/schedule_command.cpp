@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/commands.h"
+#include "app/value_names.h"
 #include "app/json_text.h"
 #include "app/loan_loader.h"
 #include "app/schedule_data.h"
@@ -48,11 +49,11 @@ int run_schedule(const ScheduleOptions& options) {
 void add_schedule_command(CLI::App& voska) {
   auto options = std::make_shared<ScheduleOptions>();
   CLI::App* command = voska.add_subcommand("schedule", "Muestra el cuadro de amortización de un préstamo");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required();
-  command->add_option("--employee", options->employee, "Código del empleado")->required();
-  command->add_option("--loan", options->loan, "Número del préstamo")->required();
-  command->add_option("--format", options->format, "Formato de salida")
-      ->check(CLI::IsMember({"table", "csv", "json"}))
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
+  command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
+  only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),
+               {"table", "csv", "json"})
       ->capture_default_str();
   command->callback([options] { throw CLI::RuntimeError(run_schedule(*options)); });
 }

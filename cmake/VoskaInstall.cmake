@@ -1,7 +1,7 @@
 # Install rules: `cmake --install build --prefix P` puts the program in P/bin, the libraries
-# and modules of this tree that it links or loads in P/<libdir>/voska, and its documentation
-# under P/share. The program finds its libraries, and each
-# library its siblings, through RPATHs relative to their own place ($ORIGIN), so the prefix
+# and modules of this tree that it links or loads in P/<libdir>/voska, and the documentation
+# under P/share (app/CMakeLists.txt installs the manual page and the completion it makes).
+# The program finds its libraries, and each library its siblings, through RPATHs relative to their own place ($ORIGIN), so the prefix
 # works wherever it is copied and nothing of the build tree is needed.
 #
 # The libraries are found from the program's targets, not listed: whatever the tree builds as

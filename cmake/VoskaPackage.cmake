@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 # Arial is drawn as its metric-compatible Liberation Sans.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-# lpstat lists the print queues.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+# lpstat lists the queues for the completion of --printer; bash-completion loads the completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, postgresql-client")
 include(CPack)

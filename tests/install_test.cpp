@@ -1,5 +1,5 @@
-// `cmake --install` into a scratch prefix: the program, its libraries and modules and the
-// documentation land there, every file finds its libraries
+// `cmake --install` into a scratch prefix: the program, its libraries and modules, the manual
+// page, the completion and the documentation land there, every file finds its libraries
 // relative to itself, and the installed voska runs from another folder with nothing of the
 // build tree.
 #include <gtest/gtest.h>
@@ -44,9 +44,18 @@ class InstallTest : public ::testing::Test {
   fs::path scratch_, prefix_, work_;
 };
 
-TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesAndDocumentation) {
+TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesManualPageAndCompletion) {
   EXPECT_TRUE(fs::exists(prefix_ / "bin/voska"));
   EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.schema.json"));
+  // The manual page, compressed, reads back as the one the build made; man finds it by name
+  // under the prefix.
+  EXPECT_EQ(shell_output("gzip -dc " + shell_quoted((prefix_ / "share/man/man1/voska.1.gz").string())),
+            read_text(binary_dir() / "share/voska.1"));
+  const std::string page = shell_output("MANPATH=" + shell_quoted((prefix_ / "share/man").string()) +
+                                        " MANWIDTH=100 man voska 2>&1");
+  EXPECT_NE(page.find("voska schedule"), std::string::npos) << page;
+  EXPECT_EQ(read_text(prefix_ / "share/bash-completion/completions/voska"),
+            read_text(binary_dir() / "share/voska.bash-completion"));
   EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.md"));
 
   // Every ELF file finds its libraries relative to itself; none names the build tree.

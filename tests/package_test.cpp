@@ -71,7 +71,11 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
 
   // Everything lands under /usr; the libraries are private, in their own folder.
   const std::string contents = run_ok("dpkg-deb -c " + shell_quoted(package_.string()));
-  EXPECT_NE(contents.find("./usr/bin/voska\n"), std::string::npos) << contents;
+  for (const char* file : {"./usr/bin/voska\n", "./usr/share/man/man1/voska.1.gz\n",
+                           "./usr/share/bash-completion/completions/voska\n",
+                           "./usr/share/doc/voska/schedule-output.schema.json\n"}) {
+    EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
+  }
   EXPECT_TRUE(std::regex_search(contents, std::regex("\\./usr/lib/[^\\n]*voska/libruntime_window_gtk\\.so\\n")))
       << contents;
   EXPECT_FALSE(std::regex_search(contents, std::regex(" \\./(?!usr/)[^\\n]+\\n"))) << contents;

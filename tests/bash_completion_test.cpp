@@ -1,0 +1,127 @@
+// The bash completion made by the build, run in a plain bash: subcommands, every option of
+// each subcommand's --help, and the values of options (the destinations, devices and formats,
+// file and folder names, the CUPS queues).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/readers.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path completion_script() {
+  const char* dir = env_or_null("VOSKA_BINARY_DIR");
+  return fs::path(dir != nullptr ? dir : ".") / "share/voska.bash-completion";
+}
+
+class BashCompletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = "/tmp/voska-completion-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    fs::create_directories(folder_ / "salida");
+    std::ofstream(folder_ / "payroll.db") << "";
+    std::ofstream(folder_ / "pagos.pdf") << "";
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  // What the completion offers for the command line `words` (the last one being completed),
+  // run in the test's folder.
+  std::set<std::string> offers(const std::vector<std::string>& words) {
+    std::string array;
+    for (const std::string& word : words) array += " " + shell_quoted(word);
+    const std::string script = "source " + shell_quoted(completion_script().string()) + "\nCOMP_WORDS=(" + array +
+                               ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
+                               "\n_voska\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    const std::string out =
+        shell_output("cd " + shell_quoted(folder_.string()) + " && bash --norc --noprofile -c " + shell_quoted(script));
+    std::set<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) found.insert(line);
+    }
+    return found;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
+  using Set = std::set<std::string>;
+  struct Case {
+    std::vector<std::string> words;
+    Set expected;
+  };
+  const Case cases[] = {
+      {{"voska", ""}, Set{"init", "loans", "schedule", "print", "demo", "-h", "--help"}},
+      {{"voska", "s"}, Set{"schedule"}},
+      {{"voska", "print", "--dest", ""}, Set{"Impresora", "Disco", "MetaFile"}},
+      {{"voska", "print", "--dest", "Me"}, Set{"MetaFile"}},
+      {{"voska", "print", "--genprint", "P"}, Set{"PDF", "PostScript"}},
+      {{"voska", "schedule", "--format", ""}, Set{"table", "csv", "json"}},
+      {{"voska", "loans", "--format", "j"}, Set{"json"}},
+      {{"voska", "print", "--pre"}, Set{"--preview-dir"}},
+      {{"voska", "print", "--no"}, Set{"--no-print"}},
+      {{"voska", "init", "--db", "pa"}, Set{"payroll.db", "pagos.pdf"}},
+      {{"voska", "print", "--db", "=", "pay"}, Set{"payroll.db"}},
+      {{"voska", "print", "--file", "sal"}, Set{"salida"}},
+      {{"voska", "print", "--preview-dir", ""}, Set{"salida"}},
+      {{"voska", "demo", ""}, Set{"salida"}},
+      {{"voska", "print", "--employee", ""}, Set{}},
+      {{"voska", "print", "--db", "x.db", "--loan", "P-1", "--ba"}, Set{"--batch"}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& word : c.words) line += word + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(offers(c.words), c.expected);
+  }
+}
+
+// `--printer` offers the queues CUPS knows, as lpstat lists them.
+TEST_F(BashCompletionTest, PrinterOffersTheCupsQueues) {
+  const char* queue = env_or_null("VOSKA_CUPS_QUEUE");
+  if (env_or_null("CUPS_SERVER") == nullptr || queue == nullptr) GTEST_SKIP() << "no CUPS test server";
+  std::set<std::string> queues;
+  std::istringstream lines(shell_output("lpstat -e 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) queues.insert(line);
+  EXPECT_TRUE(queues.count(queue)) << queue;
+  EXPECT_EQ(offers({"voska", "print", "--printer", ""}), queues);
+}
+
+// After `voska SUBCOMMAND -`, the completion offers exactly the options that its --help lists.
+TEST_F(BashCompletionTest, OffersEveryOptionThatHelpLists) {
+  for (const char* command : {"init", "loans", "schedule", "print", "demo"}) {
+    SCOPED_TRACE(command);
+    const std::string help = run_process(VOSKA_COMMAND, {command, "--help"}, folder_).out;
+    std::set<std::string> listed;
+    const std::regex option_line("\\n  (-[-a-z,!]+)");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option_line); it != std::sregex_iterator(); ++it) {
+      const std::string names = (*it)[1];
+      static const std::regex option_name("-+[a-z][-a-z]*");
+      for (auto n = std::sregex_iterator(names.begin(), names.end(), option_name);
+           n != std::sregex_iterator(); ++n) {
+        listed.insert(n->str());
+      }
+    }
+    ASSERT_FALSE(listed.empty()) << help;
+    EXPECT_EQ(offers({"voska", command, "-"}), listed);
+  }
+}
+
+}  // namespace
+}  // namespace voska_e2e

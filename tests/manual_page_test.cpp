@@ -1,0 +1,136 @@
+// The manual page voska(1) made by the build, checked against what `voska --help` says: groff
+// reads it without a warning, it lists every subcommand with every option and value name that
+// the subcommand's --help lists, every exit code, and the files voska reads and writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/readers.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path manual_page() {
+  const char* dir = env_or_null("VOSKA_BINARY_DIR");
+  return fs::path(dir != nullptr ? dir : ".") / "share/voska.1";
+}
+
+ProcessResult voska(const std::vector<std::string>& arguments) { return run_process(VOSKA_COMMAND, arguments, "/tmp"); }
+
+// The page as text, one paragraph per line (lines long enough never to wrap or hyphenate).
+std::string page_text() {
+  return shell_output("groff -k -man -Tutf8 -P-cbou -rLL=2000n -rHY=0 " + shell_quoted(manual_page().string()) +
+                      " 2>&1");
+}
+
+// The text of the section that starts with the heading line `heading` and ends at the next
+// heading of the same level (a line indented as little).
+std::string section(const std::string& text, const std::string& heading) {
+  const std::regex start("(^|\\n)" + heading + "\\n");
+  std::smatch match;
+  if (!std::regex_search(text, match, start)) return "";
+  const size_t from = match.position(0) + match.length(0);
+  const size_t indent = heading.find_first_not_of(' ');
+  const std::regex next("\\n {" + std::to_string(indent) + "}[^ \\n]");
+  std::smatch end;
+  const std::string rest = text.substr(from);
+  return std::regex_search(rest, end, next) ? rest.substr(0, end.position(0)) : rest;
+}
+
+// The subcommands `voska --help` lists.
+std::vector<std::string> subcommands() {
+  const std::string help = voska({"--help"}).out;
+  const size_t at = help.find("Subórdenes:\n");
+  std::vector<std::string> names;
+  if (at == std::string::npos) return names;
+  const std::regex line("\\n  ([a-z]+) ");
+  const std::string rest = help.substr(at);
+  for (auto it = std::sregex_iterator(rest.begin(), rest.end(), line); it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+  }
+  return names;
+}
+
+TEST(ManualPageTest, GroffReadsItWithoutWarnings) {
+  ASSERT_TRUE(fs::exists(manual_page()));
+  int exit_code = -1;
+  const std::string warnings =
+      shell_output("groff -k -man -Tutf8 -ww -z " + shell_quoted(manual_page().string()) + " 2>&1", &exit_code);
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(warnings, "");
+}
+
+TEST(ManualPageTest, ListsEveryOptionThatHelpLists) {
+  const std::string text = page_text();
+  const std::vector<std::string> commands = subcommands();
+  ASSERT_EQ(commands, (std::vector<std::string>{"init", "loans", "schedule", "print", "demo"}));
+  const std::string synopsis = section(text, "SINOPSIS");
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(synopsis.find("voska " + command), std::string::npos) << synopsis;
+    const std::string entry = section(text, "   voska " + command);
+    ASSERT_FALSE(entry.empty()) << text;
+    const std::string help = voska({command, "--help"}).out;
+    // Each option line of --help: "  --name VALUE..." (or "  -h,--help"); the names and the value
+    // name are on the page, the value right after the name.
+    const std::regex option_line("\\n  (-[-a-z,!]+)( ([^ =\\n]+))?");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option_line); it != std::sregex_iterator(); ++it) {
+      const std::string names = (*it)[1];
+      const std::string value = (*it)[3];
+      std::smatch name;
+      static const std::regex option_name("-+[a-z][-a-z]*");
+      for (auto n = std::sregex_iterator(names.begin(), names.end(), option_name);
+           n != std::sregex_iterator(); ++n) {
+        const std::string option = n->str();
+        if (option == "-h" || option == "--help") continue;  // under "Opciones generales"
+        ++options;
+        const bool takes_value = !value.empty() && value != "OBLIGATORIO" && names.find(',') == std::string::npos;
+        const std::string expected = takes_value ? option + " " + value : option;
+        EXPECT_NE(entry.find(expected), std::string::npos) << expected << "\n" << entry;
+        EXPECT_NE(synopsis.find(option), std::string::npos) << option;
+      }
+    }
+    // Positionals: "  name VALUE" under "Argumentos:"; the page shows the value name.
+    const size_t positionals = help.find("Argumentos:\n");
+    if (positionals != std::string::npos) {
+      std::smatch positional;
+      const std::string rest = help.substr(positionals);
+      ASSERT_TRUE(std::regex_search(rest, positional, std::regex("\\n  [a-z]+ ([A-Z]+)")));
+      EXPECT_NE(entry.find(positional[1].str()), std::string::npos) << entry;
+      ++options;
+    }
+    EXPECT_GT(options, 0) << help;
+  }
+  EXPECT_NE(section(text, "   Opciones generales").find("--help"), std::string::npos);
+}
+
+TEST(ManualPageTest, ListsTheExitCodesAndTheFiles) {
+  const std::string text = page_text();
+  const std::string codes = "\n" + section(text, "ESTADO DE SALIDA");
+  std::set<std::string> listed;
+  const std::regex code_line("\\n {7}([0-9]+) +[^ ]");
+  for (auto it = std::sregex_iterator(codes.begin(), codes.end(), code_line);
+       it != std::sregex_iterator(); ++it) {
+    listed.insert((*it)[1]);
+  }
+  for (const char* code : {"0", "1", "2", "3", "64"}) EXPECT_TRUE(listed.count(code)) << code << "\n" << codes;
+
+  const std::string files = section(text, "ARCHIVOS");
+  for (const char* file : {"payroll.db", "TRMB.xlsx", "001.wmf", ".wsy", "voska-report-", "dispositivo.ini"}) {
+    EXPECT_NE(files.find(file), std::string::npos) << file << "\n" << files;
+  }
+  for (const char* heading : {"NOMBRE", "DESCRIPCIÓN", "ENTORNO", "EJEMPLOS", "VÉASE TAMBIÉN"}) {
+    EXPECT_FALSE(section(text, heading).empty()) << heading;
+  }
+}
+
+}  // namespace
+}  // namespace voska_e2e
