@@ -67,7 +67,7 @@ TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
     Set expected;
   };
   const Case cases[] = {
-      {{"voska", ""}, Set{"init", "loans", "schedule", "print", "demo", "-h", "--help"}},
+      {{"voska", ""}, Set{"init", "loans", "schedule", "print", "demo", "-h", "--help", "--version"}},
       {{"voska", "s"}, Set{"schedule"}},
       {{"voska", "print", "--dest", ""}, Set{"Impresora", "Disco", "MetaFile"}},
       {{"voska", "print", "--dest", "Me"}, Set{"MetaFile"}},

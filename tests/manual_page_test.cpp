@@ -1,6 +1,7 @@
 // The manual page voska(1) made by the build, checked against what `voska --help` says: groff
 // reads it without a warning, it lists every subcommand with every option and value name that
-// the subcommand's --help lists, every exit code, and the files voska reads and writes.
+// the subcommand's --help lists, the exit codes of --help's table, and the files voska reads
+// and writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,7 +122,19 @@ TEST(ManualPageTest, ListsTheExitCodesAndTheFiles) {
        it != std::sregex_iterator(); ++it) {
     listed.insert((*it)[1]);
   }
-  for (const char* code : {"0", "1", "2", "3", "64"}) EXPECT_TRUE(listed.count(code)) << code << "\n" << codes;
+  // The same codes as the table at the end of `voska --help`.
+  const std::string help = voska({"--help"}).out;
+  const size_t table = help.find("Códigos de salida:\n");
+  ASSERT_NE(table, std::string::npos) << help;
+  std::set<std::string> in_help;
+  const std::string help_table = help.substr(table);
+  const std::regex help_line("\\n  ([0-9]+) +[^ ]");
+  for (auto it = std::sregex_iterator(help_table.begin(), help_table.end(), help_line); it != std::sregex_iterator();
+       ++it) {
+    in_help.insert((*it)[1]);
+  }
+  EXPECT_GE(in_help.size(), 5u) << help;
+  EXPECT_EQ(listed, in_help) << codes;
 
   const std::string files = section(text, "ARCHIVOS");
   for (const char* file : {"payroll.db", "TRMB.xlsx", "001.wmf", ".wsy", "voska-report-", "dispositivo.ini"}) {

@@ -1,6 +1,7 @@
 // The Debian package built from the build tree by CPack: its name and fields, dependencies
 // computed from the libraries it links plus the fonts, an install that apt accepts on this
-// machine, and the program unpacked into a scratch root (dpkg -x) running from there.
+// machine, and the program unpacked into a scratch root (dpkg -x) running from there:
+// voska --version and voska demo.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -91,6 +92,10 @@ TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
   for (const fs::path& elf : elf_files_under(root)) {
     EXPECT_EQ(runpath_of(elf).rfind("$ORIGIN", 0), 0u) << elf;
   }
+
+  const ProcessResult version = run_bare(voska, {"--version"}, work);
+  EXPECT_EQ(version.exit_code, 0) << version.err;
+  EXPECT_EQ(version.out, "voska " + std::string(VOSKA_VERSION) + "\n");
 
   const ProcessResult help = run_bare(voska, {"--help"}, work);
   EXPECT_EQ(help.exit_code, 0) << help.err;
