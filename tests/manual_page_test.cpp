@@ -3,6 +3,7 @@
 // the subcommand's --help lists, the exit codes of --help's table, and the files voska reads
 // and writes.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <regex>
@@ -23,7 +24,23 @@ fs::path manual_page() {
   return fs::path(dir != nullptr ? dir : ".") / "share/voska.1";
 }
 
-ProcessResult voska(const std::vector<std::string>& arguments) { return run_process(VOSKA_COMMAND, arguments, "/tmp"); }
+// A folder of this test process's own, removed when it ends: run_process keeps the output of
+// the program there, and tests run in parallel.
+struct OwnFolder {
+  OwnFolder() {
+    std::string name = "/tmp/voska-manual-XXXXXX";
+    if (mkdtemp(name.data()) != nullptr) path = name;
+  }
+  ~OwnFolder() {
+    if (!path.empty()) fs::remove_all(path);
+  }
+  fs::path path;
+};
+
+ProcessResult voska(const std::vector<std::string>& arguments) {
+  static const OwnFolder folder;
+  return run_process(VOSKA_COMMAND, arguments, folder.path);
+}
 
 // The page as text, one paragraph per line (lines long enough never to wrap or hyphenate).
 std::string page_text() {
