@@ -12,10 +12,6 @@ namespace {
 using runtime::Status;
 using runtime::sql::Value;
 
-// Day numbers of six digits keep the text order of dates; others are outside what a run accepts.
-constexpr runtime::DayNumber kFirstDay = 100000;
-constexpr runtime::DayNumber kLastDay = 999999;
-
 std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -75,8 +71,10 @@ Status load_field(const FieldRef& field, const Value& value) {
       if (value.kind != Value::Kind::kText) return not_a("una fecha AAAA-MM-DD", value);
       std::optional<runtime::DayNumber> day = runtime::parse_iso_date(trim(value.text));
       if (!day) return not_a("una fecha AAAA-MM-DD", value);
-      if (*day < kFirstDay || *day > kLastDay) {
-        return Status::error("la fecha " + quoted(value) + " está fuera del rango admitido");
+      // Outside this range a day number would have another count of digits and break the
+      // date order of the schedule's lists.
+      if (!runtime::is_accepted_day(*day)) {
+        return Status::error("la fecha " + quoted(value) + " está fuera del rango admitido, del 1000-01-01 al 9999-12-31");
       }
       *static_cast<runtime::DayNumber*>(field.member) = *day;
       return Status::ok();

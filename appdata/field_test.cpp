@@ -46,7 +46,11 @@ TEST(LoadFieldTest, NumbersAndDatesReadOrAreBadData) {
       {date_field("FECHA", date), text("2024-02-30"), false},
       {date_field("FECHA", date), text("mañana"), false},
       {date_field("FECHA", date), integer(20240229), false},
-      {date_field("FECHA", date), text("0001-01-01"), false},  // outside the six-digit day numbers
+      // The accepted dates, whose day numbers all have seven digits, end to end.
+      {date_field("FECHA", date), text("1000-01-01"), true},
+      {date_field("FECHA", date), text("9999-12-31"), true},
+      {date_field("FECHA", date), text("0999-12-31"), false},
+      {date_field("FECHA", date), text("0001-01-01"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field.name) + " <- " + std::string(c.value.text));

@@ -185,6 +185,35 @@ TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers)
   EXPECT_NE(ACCESS_LIB.next(), 0);
 }
 
+TEST_P(DataModuleTest, DatesReadAsTheDatabasesOwnJulianDayNumbers) {
+  // The ends of the accepted range, and the days where six-digit day numbers once ended.
+  db_->run("INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES"
+           " ('J', '01', '1000', '01', '01', '1000-01-01', '9999-12-31'),"
+           " ('J', '01', '2738', '11', '01', '2738-11-27', '2738-11-28')");
+  // Each engine's own count: SQLite's julianday() is taken at midnight, half a day before the
+  // noon that starts a Julian day.
+  const std::string julian = GetParam() == TestEngine::kSqlite ? "CAST(julianday(D) + 0.5 AS INTEGER)"
+                                                               : "CAST(to_char(D, 'J') AS INTEGER)";
+  auto with = [&](const char* column) {
+    std::string text = julian;
+    text.replace(text.find('D'), 1, column);
+    return text;
+  };
+  auto cursor = db_->writer().query("SELECT " + with("F_INICIO") + ", " + with("F_FINAL") +
+                                    " FROM CPR WHERE TIPO_NOM = 'J' ORDER BY Ano");
+  ASSERT_TRUE(cursor) << cursor.message();
+  ASSERT_TRUE(sql(CPR, "SELECT * FROM CPR WHERE CPR.TIPO_NOM = 'J' ORDER BY CPR.Ano"));
+  int rows = 0;
+  while (*(*cursor)->next()) {
+    ASSERT_EQ(ACCESS_CPR.next(), 0);
+    EXPECT_EQ(CPR.F_INICIO, std::stol(std::string((*cursor)->value(0).text))) << CPR.Ano.str();
+    EXPECT_EQ(CPR.F_FINAL, std::stol(std::string((*cursor)->value(1).text))) << CPR.Ano.str();
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_NE(ACCESS_CPR.next(), 0);
+}
+
 TEST_P(DataModuleTest, CalendarReadingStopsAtTheFirstMatchAndTheConnectionGoesOn) {
   for (int turn = 0; turn < 3; ++turn) {
     SCOPED_TRACE(turn);

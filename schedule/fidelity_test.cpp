@@ -141,7 +141,7 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
   }
 
   // Loads the loan as the host and the form do, then builds the schedule; returns the halt
-  // message, "" when the schedule was built.
+  // message (of the load or of the schedule), "" when the schedule was built.
   std::string build() {
     using namespace appdata;
     const runtime::Status opened = open_database(db_->target());
@@ -151,10 +151,10 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
     MSP.N_PRESTAMO = "L1";
     EMP.EMPLEADO = "E1";
     TNM.TIPO_NOM = "Q";
-    EXPECT_TRUE(get(MSP, MSP.MSPLLAVE) && get(EMP, EMP.EMPLLAVE) && get(TNM, TNM.TNMLLAVE));
-    CMP.CLASE_PRE = MSP.CLASE_PRE.view();
-    EXPECT_TRUE(get(CMP, CMP.CMPLLAVE));
     try {
+      EXPECT_TRUE(get(MSP, MSP.MSPLLAVE) && get(EMP, EMP.EMPLLAVE) && get(TNM, TNM.TNMLLAVE));
+      CMP.CLASE_PRE = MSP.CLASE_PRE.view();
+      EXPECT_TRUE(get(CMP, CMP.CMPLLAVE));
       schedule_.generate_schedule();
     } catch (const runtime::Stopped& stopped) {
       return stopped.what();
@@ -228,6 +228,36 @@ const Case kCases[] = {
      .rows = {{"2025-01-15", 50000, 0, 0, 0, "AB"}},
      .count = 1,
      .warning = "no tiene fecha de inicio"},
+    // Yearly installments across 27 November 2738 (where six-digit day numbers would end)
+    // with a ledger row between them, and a calendar whose period is open-ended: the rows keep
+    // date order and the period's end, 9999-12-31, is read like any date.
+    {.name = "DatesPast2738KeepTheirOrder",
+     .loan = {.plazo = 4 * 365, .amortizacion = 365, .cuota = 250000, .f_inicio = "2736-01-15", .interest = false},
+     .ledger = {{1, "2738-12-01", "AB", 100000}},
+     .calendar = {{"2736", "01", "01", "2736-01-01", "9999-12-31"}},
+     .rows = {{"2736-01-15", 250000, 0, 0, 750000},
+              {"2737-01-14", 250000, 0, 0, 500000},
+              {"2738-01-14", 250000, 0, 0, 250000},
+              {"2738-12-01", 100000, 0, 0, 0, "AB"},
+              {"2739-01-14", 250000, 0, 0, 0}},
+     .count = 5},
+    // The fourth installment would fall on 31 May 10000: the projection ends before it.
+    {.name = "AProjectionPastTheLastAcceptedDateEnds",
+     .loan = {.plazo = 0, .amortizacion = 365, .f_inicio = "9997-06-01", .interest = false},
+     .rows = {{"9997-06-01", 100000, 0, 0, 900000},
+              {"9998-06-01", 100000, 0, 0, 800000},
+              {"9999-06-01", 100000, 0, 0, 700000}},
+     .count = 3,
+     .warning = "cuota 4: su fecha pasaría del 31/12/9999"},
+    // Dates outside 1000-01-01 to 9999-12-31 are refused, naming the row that holds them.
+    {.name = "ALedgerDateOutsideTheAcceptedRangeIsRefused",
+     .loan = {},
+     .ledger = {{1, "0999-12-31", "AB", 100000}},
+     .halt = "LIB.FECHA (ID = '1', EMPLEADO = 'E1', N_PRESTAMO = 'L1', FECHA = '0999-12-31'): la fecha «0999-12-31» "
+             "está fuera del rango admitido"},
+    {.name = "AStartDateOutsideTheAcceptedRangeIsRefused",
+     .loan = {.f_inicio = "0999-12-31"},
+     .halt = "MSP.F_INICIO (EMPLEADO = 'E1', N_PRESTAMO = 'L1'): la fecha «0999-12-31» está fuera del rango admitido"},
     // Five capital movements of one date, recorded in the order of their IDs but stored in
     // another, in a ledger without the index: the row shows the last recorded (ID 5), the
     // projection takes the first (ID 1).

@@ -2,7 +2,7 @@
 //
 // QLI holds one row per date of the schedule: the dates of the recorded ledger movements and
 // the dates of the projected installments, in ascending text order of FECHA (the day number's
-// digits, left-aligned in 8 characters; every accepted date has six digits, so text order is
+// digits, left-aligned in 8 characters; every accepted date has seven digits, so text order is
 // date order). Rows of an equal date may coexist: a ledger row and a projected row of one day.
 // QCP holds, per ledger date, the value not yet applied by the projection.
 // Both belong to one call of the procedure and to its thread.

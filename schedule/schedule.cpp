@@ -78,11 +78,16 @@ bool Schedule::check_loan_data() {
                    std::to_string(MSP.AMORTIZACION) +
                    " días: no se pueden fechar sus cuotas y solo se muestran los movimientos registrados.");
   }
-  if (MSP.F_INICIO <= 0) {
+  if (MSP.F_INICIO == 0) {
     can_date = false;
     progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) +
                    " no tiene fecha de inicio: no se pueden fechar sus cuotas y solo se muestran los movimientos"
                    " registrados.");
+  } else if (!runtime::is_accepted_day(MSP.F_INICIO)) {
+    can_date = false;
+    progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) +
+                   " tiene una fecha de inicio fuera del rango admitido (del 01/01/1000 al 31/12/9999): no se"
+                   " pueden fechar sus cuotas y solo se muestran los movimientos registrados.");
   }
   if (MSP.PLAZO < 0) {
     progress_.warn("El préstamo " + std::string(MSP.N_PRESTAMO.clipped()) + " tiene un plazo negativo (" +
@@ -144,6 +149,13 @@ void Schedule::generate_schedule() {
     const std::optional<int64_t> balance_units = runtime::round_to_whole(LOC.SALDO);
     if (balance_units ? *balance_units <= 0 : !(LOC.SALDO > 0)) return;
     if (MSP.VLR_CUOTA == 0) return;
+    // An installment the steps have taken past the last date the system accepts cannot be
+    // dated (its day number would break the order of the list): the projection ends.
+    if (LOC.FECHA_CUOTA > runtime::kLastAcceptedDay) {
+      progress_.warn("La proyección se detuvo en la cuota " + number_text(LOC.NROCUOTA) +
+                     ": su fecha pasaría del 31/12/9999.");
+      return;
+    }
 
     // 8. Interest, which applies the payments where the interest mode says.
     LOC.INTERES = 0;
@@ -202,8 +214,9 @@ void Schedule::generate_schedule() {
     LOC.FECHA_CUOTA += LOC.DIAPRD + LOC.DIAS_AJUSTE;
     LOC.DIAS_AJUSTE = 0;
 
-    // 22. The period of the new date, then the end of February.
-    period_deduction_lookup();
+    // 22. The period of the new date, then the end of February. No calendar holds a date past
+    // the last accepted one; the next turn ends the projection there.
+    if (LOC.FECHA_CUOTA <= runtime::kLastAcceptedDay) period_deduction_lookup();
     month_end_rule();
   }
 }

@@ -132,7 +132,7 @@ std::optional<runtime::DayNumber> field_day(const FieldRef& field, const Picture
   } else {
     day = field_number(field);
   }
-  if (day < 1 || day > runtime::day_number(9999, 12, 31)) return std::nullopt;
+  if (day < runtime::day_number(1, 1, 1) || day > runtime::day_number(9999, 12, 31)) return std::nullopt;
   return static_cast<runtime::DayNumber>(day);
 }
 

@@ -30,8 +30,8 @@ Ymd civil_from_days(int64_t z) {
   return Ymd{static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
 
-// 1 January of year 1 is day 1.
-constexpr int64_t kEpochShift = 719163;
+// The day number of 1970-01-01, the zero of days_from_civil (see dates.h for the origin).
+constexpr int64_t kEpochShift = 2440588;
 
 }  // namespace
 
@@ -50,6 +50,8 @@ DayNumber day_number(int year, int month, int day) {
   const int64_t first = days_from_civil(y, static_cast<int>(m0) + 1, 1) + kEpochShift;
   return static_cast<DayNumber>(first + day - 1);
 }
+
+bool is_accepted_day(DayNumber day) { return day >= kFirstAcceptedDay && day <= kLastAcceptedDay; }
 
 Ymd ymd_of(DayNumber day) { return civil_from_days(static_cast<int64_t>(day) - kEpochShift); }
 int year_of(DayNumber day) { return ymd_of(day).year; }

@@ -1,9 +1,13 @@
 // Dates as day numbers and times of day.
 //
-// A day number counts days from 1 = 1 January of year 1 in the proleptic Gregorian calendar.
-// Every date from year 275 to 2737 (exactly: 16 Oct 274 to 27 Nov 2738) has a six-digit
-// day number, so the text order of the
-// digits is date order. 0 is the blank date.
+// A day number counts days in the proleptic Gregorian calendar from the origin of the Julian
+// Day Number (day 0 is 24 November 4714 BC), so 1 January 2000 is day 2,451,545. The origin
+// is chosen for the lists of the schedule, which order dates by the text of their day numbers
+// (at most 8 characters): text order is date order only among day numbers of one count of
+// digits, and this origin gives seven digits to every date from 1976 BC to AD 22666, which
+// holds every date the system accepts, 1000-01-01 to 9999-12-31 (kFirstAcceptedDay to
+// kLastAcceptedDay). It is also the day count of SQLite's julianday() and PostgreSQL's
+// to_char(date, 'J'). 0 is the blank date.
 //
 // A time of day counts hundredths of a second since midnight, plus one: 1 is 00:00:00.00 and
 // 8,640,000 is 23:59:59.99; 0 is the blank time. (The "+1" lets midnight differ from blank.)
@@ -24,6 +28,10 @@ using TimeOfDay = int32_t;
 inline constexpr TimeOfDay kTicksPerSecond = 100;
 inline constexpr TimeOfDay kTicksPerDay = 24 * 60 * 60 * kTicksPerSecond;
 
+// The first and last dates the system accepts from the database, 1000-01-01 and 9999-12-31.
+inline constexpr int32_t kFirstAcceptedDay = 2086303;
+inline constexpr int32_t kLastAcceptedDay = 5373484;
+
 struct Ymd {
   int year;
   int month;  // 1..12
@@ -40,7 +48,9 @@ int days_in_month(int year, int month);
 // and a day outside the month rolls over into the neighbouring months: day 0 is the last day
 // of the month before, so day_number(y, 13, 0) is 31 December of y.
 DayNumber day_number(int year, int month, int day);
-// Year, month and day of a day number (>= 1).
+// True iff `day` lies from kFirstAcceptedDay to kLastAcceptedDay.
+bool is_accepted_day(DayNumber day);
+// Year, month and day of a day number.
 Ymd ymd_of(DayNumber day);
 int year_of(DayNumber day);
 int month_of(DayNumber day);

@@ -5,20 +5,31 @@
 namespace runtime {
 namespace {
 
-TEST(Dates, DayOneIsTheFirstOfJanuaryOfYearOne) {
-  EXPECT_EQ(day_number(1, 1, 1), 1);
-  EXPECT_EQ(ymd_of(1), (Ymd{1, 1, 1}));
-  EXPECT_EQ(day_number(1, 12, 31), 365);
-  EXPECT_EQ(day_number(2, 1, 1), 366);
+TEST(Dates, DayNumbersAreJulianDayNumbers) {
+  // Known Julian Day Numbers: J2000, the Unix epoch, the Gregorian reform (15 October 1582).
+  EXPECT_EQ(day_number(2000, 1, 1), 2451545);
+  EXPECT_EQ(day_number(1970, 1, 1), 2440588);
+  EXPECT_EQ(day_number(1582, 10, 15), 2299161);
+  EXPECT_EQ(ymd_of(2451545), (Ymd{2000, 1, 1}));
+  EXPECT_EQ(day_number(1, 1, 1), 1721426);
 }
 
-TEST(Dates, RoundTripAndSixDigitsOverTheAcceptedYears) {
-  EXPECT_GE(day_number(275, 1, 1), 100000);
-  EXPECT_LE(day_number(2737, 12, 31), 999999);
-  for (DayNumber d = day_number(1899, 1, 1); d < day_number(2101, 1, 1); d += 17) {
+TEST(Dates, EveryAcceptedDateHasASevenDigitDayNumber) {
+  EXPECT_EQ(day_number(1000, 1, 1), kFirstAcceptedDay);
+  EXPECT_EQ(day_number(9999, 12, 31), kLastAcceptedDay);
+  EXPECT_GE(kFirstAcceptedDay, 1000000);
+  EXPECT_LE(kLastAcceptedDay, 9999999);
+  EXPECT_TRUE(is_accepted_day(kFirstAcceptedDay));
+  EXPECT_TRUE(is_accepted_day(kLastAcceptedDay));
+  EXPECT_FALSE(is_accepted_day(kFirstAcceptedDay - 1));
+  EXPECT_FALSE(is_accepted_day(kLastAcceptedDay + 1));
+  EXPECT_FALSE(is_accepted_day(0));
+  // Across the whole range, and past where six digits ended (27 Nov 2738).
+  for (DayNumber d = kFirstAcceptedDay; d <= kLastAcceptedDay; d += 13) {
     const Ymd y = ymd_of(d);
     ASSERT_EQ(day_number(y.year, y.month, y.day), d);
   }
+  EXPECT_EQ(day_number(2738, 11, 28) - day_number(2738, 11, 27), 1);
 }
 
 TEST(Dates, LeapAndCenturyYears) {

@@ -303,7 +303,7 @@ std::string Picture::format_date(double value) const {
   const auto day = whole_of(value);
   if (!day) return overflow;
   if (*day == 0) return std::string(width_, ' ');
-  if (*day < 1 || *day > day_number(9999, 12, 31)) return overflow;
+  if (*day < day_number(1, 1, 1) || *day > day_number(9999, 12, 31)) return overflow;  // four-digit years
   const Ymd date = ymd_of(static_cast<DayNumber>(*day));
   const int first = date_order_ == DateOrder::kDayFirst ? date.day : date.month;
   const int second = date_order_ == DateOrder::kDayFirst ? date.month : date.day;

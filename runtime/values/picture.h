@@ -58,7 +58,7 @@ class Picture {
   std::string format(double value) const;
   // @s: `text` cut to the width (characters, not bytes; not padded). Other pictures read
   // `text` as a plain number first (blanks, sign, grouping commas allowed; text that is
-  // no number counts as 0) and format that: "738000  " under @d6. is a date.
+  // no number counts as 0) and format that: "2460677 " under @d6. is a date.
   std::string format_text(std::string_view text) const;
   // @n: `value` rounded to the picture's decimals as format shows it, whatever the width
   // (so a spreadsheet cell holds what the form shows); nullopt for NaN and infinities.

@@ -109,11 +109,14 @@ const FormatCase kFormatCases[] = {
     {"@n03", -5, "-05", -5},
     {"@n03", -100, "###", kNone},
     {"@n07", 1234, "0001234", 1234},
-    // Dates: day numbers; 0 is blank.
+    // Dates: day numbers (1,721,426 is 1 January of year 1); 0 is blank; before year 1 no
+    // four-digit year shows the date.
     {"@d6.", 0, "          ", 0},
-    {"@d6.", 1, "01.01.0001", 1},
-    {"@d2/", 1, "01/01/0001", 1},
-    {"@d6", 1, "01/01/0001", 1},
+    {"@d6.", 1721426, "01.01.0001", 1721426},
+    {"@d2/", 1721426, "01/01/0001", 1721426},
+    {"@d6", 1721426, "01/01/0001", 1721426},
+    {"@d6.", 1721425, "##########", kNone},
+    {"@d6.", 1, "##########", kNone},
     {"@d6.", -3, "##########", kNone},
     // Times: ticks of a hundredth of a second plus one; 0 is blank.
     {"@t4.", 0, "        ", 0},
