@@ -74,7 +74,8 @@ Status load_field(const FieldRef& field, const Value& value) {
       // Outside this range a day number would have another count of digits and break the
       // date order of the schedule's lists.
       if (!runtime::is_accepted_day(*day)) {
-        return Status::error("la fecha " + quoted(value) + " está fuera del rango admitido, del 1000-01-01 al 9999-12-31");
+        return Status::error("la fecha " + quoted(value) +
+                             " está fuera del rango admitido, del 1000-01-01 al 9999-12-31");
       }
       *static_cast<runtime::DayNumber*>(field.member) = *day;
       return Status::ok();
