@@ -24,7 +24,7 @@ struct Variables {
   String<40> EMPRESA{"Compañía de Prueba S.A."};
   DayNumber FECHA = day_number(2024, 3, 5);
   Cstring<51> APELLNOMB{"Peñalosa Muñoz, Andrés"};
-  String<6> QLI_FECHA;  // a day number held as text
+  String<8> QLI_FECHA;  // a day number held as text, as the list key holds it
   int32_t CPERIODO = 0;
   Packed8 V_K;
   String<12> CUOTA;  // a number held formatted
