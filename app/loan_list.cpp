@@ -11,11 +11,18 @@
 
 namespace app {
 
-std::vector<LoanKey> list_loans(std::string_view employee) {
+std::vector<LoanKey> list_loans(std::string_view employee, std::optional<runtime::DayNumber> granted_since) {
   using appdata::MSP;
-  // The employee's code goes in as a literal no value can end early.
+  // The employee's code and the date go in as literals no value can end early.
   std::string statement = "SELECT * FROM MSP";
-  if (!employee.empty()) statement += " WHERE MSP.EMPLEADO = " + appdata::FNSQLFMT(employee);
+  std::string_view joint = " WHERE ";
+  if (!employee.empty()) {
+    statement += std::string(joint) + "MSP.EMPLEADO = " + appdata::FNSQLFMT(employee);
+    joint = " AND ";
+  }
+  if (granted_since) {
+    statement += std::string(joint) + "MSP.F_PRESTAMO >= " + appdata::FNSQLFMT(runtime::iso_date(*granted_since));
+  }
   if (!appdata::sql(MSP, statement)) runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
   std::vector<LoanKey> loans;
   while (MSP.next() == 0) loans.push_back({MSP.EMPLEADO.str(), MSP.N_PRESTAMO.str()});

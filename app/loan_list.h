@@ -1,9 +1,12 @@
 // The loans of the payroll: which loan numbers an employee has, or every loan.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/values/dates.h"
 
 namespace app {
 
@@ -12,11 +15,13 @@ struct LoanKey {
   std::string loan;
 };
 
-// The loans in MSP of `employee`, or of every employee when `employee` is empty, ordered by
-// employee and loan number (byte order, the same on every engine). Needs this thread's
-// database; a statement the database refuses halts the program with its error texts.
+// The loans in MSP of `employee`, or of every employee when `employee` is empty, and when
+// `granted_since` is given only those whose loan date (F_PRESTAMO) is that day or later;
+// ordered by employee and loan number (byte order, the same on every engine). Needs this
+// thread's database; a statement the database refuses halts the program with its error texts.
 // Leaves MSP holding the last row read.
-std::vector<LoanKey> list_loans(std::string_view employee);
+std::vector<LoanKey> list_loans(std::string_view employee,
+                                std::optional<runtime::DayNumber> granted_since = std::nullopt);
 
 // The sentence a clerk reads when a loan number is not one of `employee`'s:
 // "Préstamos del empleado 1001: P-2024-001, P-2024-030." or "El empleado 1001 no tiene
