@@ -1,14 +1,145 @@
 #include "runtime/pages/cairo_fonts.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 namespace runtime::report {
 namespace {
 
+struct FaceKey {
+  std::string family;
+  bool italic = false;
+  bool bold = false;
+  bool operator<(const FaceKey& other) const {
+    return std::tie(family, italic, bold) < std::tie(other.family, other.italic, other.bold);
+  }
+};
+
+FaceKey face_key(const PageFont& font) { return {font.face, font.italic, font.weight >= 600}; }
+
+// The font file fontconfig gives a family, slant and weight, asked as cairo's own face lookup
+// asks it; with what the file lacks that must be drawn (bold or slant made from the regular).
+struct FaceFile {
+  bool found = false;
+  std::string path;
+  int index = 0;
+  bool embolden = false;
+  bool oblique = false;
+};
+
+FaceFile match_face_file(const FaceKey& key) {
+  FaceFile file;
+  if (!FcInit()) return file;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
+  FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return file;
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+    file.found = true;
+    file.path = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) file.index = 0;
+    FcBool embolden = FcFalse;
+    file.embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+    int slant = FC_SLANT_ROMAN;
+    file.oblique = key.italic && FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
+                   slant == FC_SLANT_ROMAN;
+  }
+  FcPatternDestroy(match);
+  return file;
+}
+
+// Looked up once per process.
+FaceFile face_file(const FaceKey& key) {
+  static std::mutex mutex;
+  static std::map<FaceKey, FaceFile> files;
+  std::lock_guard lock(mutex);
+  auto it = files.find(key);
+  if (it == files.end()) it = files.emplace(key, match_face_file(key)).first;
+  return it->second;
+}
+
+// A FreeType face with a library of its own: cairo may let the face go on any thread (its
+// cache of unused fonts is shared), and a library must never be used by two threads at once.
+struct FreeTypeFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+void release_freetype_face(void* data) {
+  auto* freetype = static_cast<FreeTypeFace*>(data);
+  if (freetype->face != nullptr) FT_Done_Face(freetype->face);
+  if (freetype->library != nullptr) FT_Done_FreeType(freetype->library);
+  delete freetype;
+}
+
+const cairo_user_data_key_t kFreeTypeFaceKey{};
+
+cairo_font_face_t* toy_face(const FaceKey& key) {
+  return cairo_toy_font_face_create(key.family.c_str(), key.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                    key.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+// A new cairo face of its own for `key`; cairo's shared toy face when the file cannot be read.
+cairo_font_face_t* new_face(const FaceKey& key) {
+  const FaceFile file = face_file(key);
+  if (!file.found) return toy_face(key);
+  auto* freetype = new FreeTypeFace;
+  if (FT_Init_FreeType(&freetype->library) != 0 ||
+      FT_New_Face(freetype->library, file.path.c_str(), file.index, &freetype->face) != 0) {
+    release_freetype_face(freetype);
+    return toy_face(key);
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
+  if (cairo_font_face_set_user_data(face, &kFreeTypeFaceKey, freetype, release_freetype_face) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    release_freetype_face(freetype);
+    return toy_face(key);
+  }
+  unsigned int synthesize = 0;
+  if (file.embolden) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (file.oblique) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synthesize != 0) cairo_ft_font_face_set_synthesize(face, synthesize);
+  return face;
+}
+
+// This thread's faces. cairo shares one scaled font, and the lock of its glyph cache, among
+// all who ask for the same face at the same size: threads that measured and drew with
+// shared faces waited on one another at every text. With faces of its own a thread never does.
+class ThreadFaces {
+ public:
+  ~ThreadFaces() {
+    for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
+  }
+  cairo_font_face_t* face(const PageFont& font) {
+    const FaceKey key = face_key(font);
+    auto it = faces_.find(key);
+    if (it == faces_.end()) it = faces_.emplace(key, new_face(key)).first;
+    return it->second;
+  }
+
+ private:
+  std::map<FaceKey, cairo_font_face_t*> faces_;
+};
+
+// A new reference to this thread's face for `font`.
 cairo_font_face_t* create_face(const PageFont& font) {
-  return cairo_toy_font_face_create(font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                    font.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  thread_local ThreadFaces faces;
+  return cairo_font_face_reference(faces.face(font));
 }
 
 cairo_font_options_t* unhinted_options() {

@@ -1,7 +1,8 @@
 // Fonts for cairo: a PageFont as a cairo font, resolved through fontconfig ("Arial" finds its
 // metric-compatible Liberation Sans), with hinting off so that measured widths do not depend
 // on the output device. Measuring and drawing use the same font, so what the report engine
-// measures is what the player draws.
+// measures is what the player draws. Each thread draws with font faces of its own (opened with
+// FreeType from the file fontconfig names), so that threads never wait for one another.
 #pragma once
 
 #include <cairo.h>

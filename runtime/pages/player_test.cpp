@@ -4,7 +4,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
 #include "testing/page_readers.h"
@@ -134,6 +137,39 @@ TEST_F(PlayerTest, AFailedContextIsReported) {
   EXPECT_NE(played.message().find("page-0001.wmf"), std::string::npos) << played.message();
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+// Threads draw with faces of their own: eight threads rendering at once write what one
+// thread writes alone, byte for byte, and measure what it measures.
+TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
+  const Result<std::string> alone_pdf = render_pdf(pages_);
+  const Result<std::string> alone_ps = render_postscript(pages_);
+  const Result<std::string> alone_png = render_png(pages_[0], 100);
+  ASSERT_TRUE(alone_pdf && alone_ps && alone_png);
+  PageFont bold{"Arial", 139, 700, true, false, false};
+  const double alone_width = TextMeasurer().width(bold, "Señores crédito 1,500,000");
+  constexpr int kThreads = 8;
+  std::vector<std::string> pdfs(kThreads), postscripts(kThreads), pngs(kThreads);
+  std::vector<double> widths(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        if (Result<std::string> pdf = render_pdf(pages_)) pdfs[t] = *pdf;
+        if (Result<std::string> ps = render_postscript(pages_)) postscripts[t] = *ps;
+        if (Result<std::string> png = render_png(pages_[0], 100)) pngs[t] = *png;
+        widths[t] = TextMeasurer().width(bold, "Señores crédito 1,500,000");
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(pdfs[t] == *alone_pdf);
+    EXPECT_TRUE(postscripts[t] == *alone_ps);
+    EXPECT_TRUE(pngs[t] == *alone_png);
+    EXPECT_EQ(widths[t], alone_width);
+  }
 }
 
 }  // namespace
