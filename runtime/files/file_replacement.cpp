@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "runtime/files/deferred_flush.h"
 #include "runtime/files/system_error_text.h"
 
 namespace runtime::files {
@@ -92,9 +93,10 @@ Status FileReplacement::write(std::string_view data) {
 Status FileReplacement::commit() {
   if (fd_ < 0) return Status::error("el archivo temporal ya está cerrado");
   // Flushed through a fresh descriptor too when a library wrote the file by name, in case it
-  // put a new file under the temporary name.
-  int e = fsync(fd_) != 0 ? errno : 0;
-  if (e == 0) {
+  // put a new file under the temporary name. A batch flushes once at its end instead.
+  const bool flush = !flushes_deferred();
+  int e = flush && fsync(fd_) != 0 ? errno : 0;
+  if (e == 0 && flush) {
     const int by_name = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (by_name < 0) {
       e = errno;
@@ -112,6 +114,7 @@ Status FileReplacement::commit() {
   }
   temporary_.clear();  // it is the target now
   leftover_.release();
+  if (!flush) return Status::ok();
   if (const int synced = sync_folder(folder_of(target_)); synced != 0) return system_failure(synced);
   return Status::ok();
 }

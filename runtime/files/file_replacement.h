@@ -1,6 +1,7 @@
 // FileReplacement: the one way a file is replaced whole. The new contents are written to a
 // temporary file in the target's folder (so the rename cannot cross file systems), flushed to
-// disk, renamed over the target, and the folder is flushed so the new name survives a crash.
+// disk, renamed over the target, and the folder is flushed so the new name survives a crash
+// (a batch may defer both flushes to its end: runtime/files/deferred_flush.h).
 // Until commit() succeeds the target is untouched: a full disk or any other failure leaves the
 // previous file whole, and the temporary file is removed on every way out: by the destructor
 // on the ordinary ones (a halt that unwinds too), as a registered leftover when a second

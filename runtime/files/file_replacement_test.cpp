@@ -1,4 +1,5 @@
 #include "runtime/files/file_replacement.h"
+#include "runtime/files/deferred_flush.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -65,6 +66,22 @@ TEST_F(FileReplacementTest, ReplacesTheTargetWholeAndLeavesOnlyIt) {
   ASSERT_EQ(stat(fresh.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
   EXPECT_EQ(read(fresh), "");
+}
+
+TEST_F(FileReplacementTest, DeferredFlushesStillReplaceWholeAndFlushAtTheEnd) {
+  write(target_, "previous");
+  {
+    const DeferredFlush deferred;
+    EXPECT_TRUE(flushes_deferred());
+    ASSERT_TRUE(replace_file(target_, "new"));
+    EXPECT_EQ(read(target_), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
+    EXPECT_TRUE(deferred.flush(dir_.string()));
+    const Status missing = deferred.flush((dir_ / "missing").string());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.message().find("no existe"), std::string::npos) << missing.message();
+  }
+  EXPECT_FALSE(flushes_deferred());
 }
 
 // A disk that fills up while the new contents are written leaves the previous file whole and
