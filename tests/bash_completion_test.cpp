@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -67,7 +68,6 @@ TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
     Set expected;
   };
   const Case cases[] = {
-      {{"voska", ""}, Set{"init", "loans", "schedule", "print", "demo", "-h", "--help", "--version"}},
       {{"voska", "s"}, Set{"schedule"}},
       {{"voska", "print", "--dest", ""}, Set{"Impresora", "Disco", "MetaFile"}},
       {{"voska", "print", "--dest", "Me"}, Set{"MetaFile"}},
@@ -103,9 +103,23 @@ TEST_F(BashCompletionTest, PrinterOffersTheCupsQueues) {
   EXPECT_EQ(offers({"voska", "print", "--printer", ""}), queues);
 }
 
-// After `voska SUBCOMMAND -`, the completion offers exactly the options that its --help lists.
+// After `voska`, the completion offers the subcommands --help lists; after `voska SUBCOMMAND -`,
+// exactly the options that its --help lists.
 TEST_F(BashCompletionTest, OffersEveryOptionThatHelpLists) {
-  for (const char* command : {"init", "loans", "schedule", "print", "demo"}) {
+  // The subcommands as --help lists them.
+  const std::string top_help = run_process(VOSKA_COMMAND, {"--help"}, folder_).out;
+  std::vector<std::string> commands;
+  const std::string listed_commands = top_help.substr(std::min(top_help.find("Subórdenes:\n"), top_help.size()));
+  const std::regex command_line("\\n  ([a-z][-a-z]*) ");
+  for (auto it = std::sregex_iterator(listed_commands.begin(), listed_commands.end(), command_line);
+       it != std::sregex_iterator(); ++it) {
+    commands.push_back((*it)[1]);
+  }
+  ASSERT_GE(commands.size(), 5u) << top_help;
+  std::set<std::string> top_offers(commands.begin(), commands.end());
+  top_offers.insert({"-h", "--help", "--version"});
+  EXPECT_EQ(offers({"voska", ""}), top_offers);
+  for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     const std::string help = run_process(VOSKA_COMMAND, {command, "--help"}, folder_).out;
     std::set<std::string> listed;

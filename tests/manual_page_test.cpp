@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -68,7 +69,7 @@ std::vector<std::string> subcommands() {
   const size_t at = help.find("Subórdenes:\n");
   std::vector<std::string> names;
   if (at == std::string::npos) return names;
-  const std::regex line("\\n  ([a-z]+) ");
+  const std::regex line("\\n  ([a-z][-a-z]*) ");
   const std::string rest = help.substr(at);
   for (auto it = std::sregex_iterator(rest.begin(), rest.end(), line); it != std::sregex_iterator(); ++it) {
     names.push_back((*it)[1]);
@@ -88,7 +89,10 @@ TEST(ManualPageTest, GroffReadsItWithoutWarnings) {
 TEST(ManualPageTest, ListsEveryOptionThatHelpLists) {
   const std::string text = page_text();
   const std::vector<std::string> commands = subcommands();
-  ASSERT_EQ(commands, (std::vector<std::string>{"init", "loans", "schedule", "print", "demo"}));
+  // Whatever subcommands --help lists are checked; these five at least.
+  for (const char* known : {"init", "loans", "schedule", "print", "demo"}) {
+    EXPECT_NE(std::find(commands.begin(), commands.end(), known), commands.end()) << known;
+  }
   const std::string synopsis = section(text, "SINOPSIS");
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
