@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/value_names.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
+#include "runtime/files/system_error_text.h"
 #include "runtime/core/interruption.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
@@ -45,7 +47,8 @@ int run_demo(const DemoOptions& options) {
   fs::create_directories(options.dir, error);
   const fs::path dir = fs::absolute(options.dir, error);
   if (error || !fs::is_directory(dir)) {
-    std::cerr << "No se puede usar la carpeta " << options.dir << ": " << error.message() << "\n";
+    std::cerr << "No se puede usar la carpeta " << options.dir << ": "
+              << runtime::files::system_error_text(error ? error.value() : ENOTDIR) << "\n";
     return runtime::exit_code(runtime::Outcome::kFailed);
   }
   const std::string db = (dir / "payroll.db").string();

@@ -35,7 +35,7 @@ bool display_available() {
 std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options, bool& batch) {
   batch = false;
   if (!options.batch) {
-    if (display_available()) {
+    if (!runs_in_batch(options)) {
       if (auto desktop = runtime::window::load_desktop_windows(page_metafile_renderer())) return desktop;
       // The loader has said why; the run goes on without windows.
     } else {
@@ -49,6 +49,8 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
 }
 
 }  // namespace
+
+bool runs_in_batch(const FormRunOptions& options) { return options.batch || !display_available(); }
 
 FormRun run_loan_form(const FormRunOptions& options) {
   FormRun run;

@@ -17,6 +17,10 @@ struct FormRunOptions {
   std::optional<std::string> user;           // GLO:USUARIO; else the database's, else the login name
 };
 
+// Returns true iff a run with `options` shows no windows: batch was asked for, or no display
+// is there. (A desktop module that cannot be loaded also ends in batch, found only then.)
+bool runs_in_batch(const FormRunOptions& options);
+
 // What one run of the form came to, as the host saw it.
 struct FormRun {
   loanform::RunOutcome outcome;

@@ -73,7 +73,7 @@ TEST(VoskaCommandTest, HelpAndUsageErrors) {
   struct Case { const char* arguments; int exit_code; const char* mentions; };
   for (const Case& c : {Case{"--help", 0, "init"}, Case{"init --help", 0, "--sample"}, Case{"", 64, ""},
                         Case{"init", 64, "--db"}, Case{"init --db x.db --bogus", 64, "--bogus"},
-                        Case{"nada", 64, "--help"}}) {
+                        Case{"nada", 64, "no existe la suborden «nada»"}}) {
     SCOPED_TRACE(c.arguments);
     CommandRun run = voska(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.output;

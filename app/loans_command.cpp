@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/json_text.h"
 #include "app/loan_list.h"

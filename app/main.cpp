@@ -6,33 +6,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/documentation_flags.h"
 #include "runtime/core/stop.h"
 
 namespace {
-
-// The command-line parser's messages in Spanish, for the errors a user meets; any other keeps
-// the parser's own text after a Spanish lead.
-std::string spanish_error(const CLI::Error& error) {
-  const std::string text = error.what();
-  const std::string required = " is required";
-  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-    if (text.find("subcommand") != std::string::npos) return "falta la suborden: init, loans, schedule, print o demo.";
-    if (text.size() > required.size() && text.ends_with(required)) {
-      return "falta la opción obligatoria " + text.substr(0, text.size() - required.size()) + ".";
-    }
-  }
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    const size_t colon = text.find(':');
-    return "argumentos que no se esperaban:" + (colon == std::string::npos ? " " + text : text.substr(colon + 1)) + ".";
-  }
-  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
-      dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-    return "valor no válido (" + text + ").";
-  }
-  return "orden no válida (" + text + ").";
-}
 
 // Spanish labels for CLI11's help layout.
 void use_spanish_help(CLI::App& voska) {
@@ -47,8 +26,9 @@ void use_spanish_help(CLI::App& voska) {
   formatter->label("Positionals", "Argumentos");
   voska.option_defaults()->group("Opciones");
   voska.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
-  voska.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "voska: " + spanish_error(error) + "\nEscriba voska --help para ver la ayuda.\n";
+  voska.failure_message([&voska](const CLI::App*, const CLI::Error& error) {
+    return "voska: " + app::spanish_error(error, app::subcommand_names(voska)) +
+           "\nEscriba voska --help para ver la ayuda.\n";
   });
 }
 
@@ -92,6 +72,10 @@ int main(int argc, char** argv) {
 
   use_spanish_groups(voska);
 
+  if (const auto unknown = app::unknown_first_word(voska, argc, argv)) {
+    std::cerr << "voska: " << *unknown << "\n";
+    return runtime::exit_code(runtime::Outcome::kUsage);
+  }
   try {
     voska.parse(argc, argv);
   } catch (const CLI::RuntimeError& stop) {

@@ -5,10 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
 #include "app/value_names.h"
+#include "appdata/output/delivery_check.h"
 #include "appdata/output/output_device.h"
 #include "runtime/core/interruption.h"
 
@@ -21,6 +23,8 @@ struct PrintOptions {
   std::string loan;
   std::string font;
   FormRunOptions run;
+  bool quiet = false;
+  CLI::Option* print_answer = nullptr;  // --print / --no-print, to know whether one was given
 };
 
 // "Typeface,size,colour,style": size in points (default 8), colour a Windows colour value
@@ -63,12 +67,27 @@ int run_print(PrintOptions& options) {
     std::cerr << *refused << "\n";
     return runtime::exit_code(runtime::Outcome::kUsage);
   }
+  // The preview's answer without --print or --no-print: print the pages, except for
+  // "MetaFile", whose user asked for page files, not paper.
+  if (options.print_answer->count() == 0) answers.print = !appdata::is_metafile_destination(answers.device.destination);
+  // Without windows nobody can be asked again: what the delivery needs is checked now, before
+  // anything is computed.
+  if (runs_in_batch(options.run) && !answers.cancel) {
+    if (const runtime::Status checked = appdata::check_batch_delivery(answers.device, answers.print); !checked) {
+      std::cerr << checked.message() << "\n";
+      return runtime::exit_code(checked.outcome());
+    }
+  }
   // From here on a signal ends the run cleanly (runtime/core/interruption.h).
   runtime::catch_interruptions();
   const DatabaseSession session;
   const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
-  return report_outcome(run_loan_form(options.run));
+  const FormRun run = run_loan_form(options.run);
+  if (!options.quiet && run.told_on_stderr) {
+    for (const std::string& line : run.outcome.written) std::cout << line << "\n";
+  }
+  return report_outcome(run);
 }
 
 }  // namespace
@@ -87,21 +106,23 @@ void add_print_command(CLI::App& voska) {
       ->type_name(choice_name({"Impresora", "Disco", "MetaFile"}))
       ->capture_default_str();
   command->add_option("--printer", device.printer, "Impresora que queda como actual")->type_name(kPrinterValue);
-  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript")
+  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript; el archivo tiene una sola copia")
       ->type_name(choice_name({"PDF", "PostScript"}))
       ->capture_default_str();
   command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)")
       ->type_name(kFileValue);
-  command->add_option("--copies", device.copies, "Número de copias, de 1 a 999")
-      ->check(CLI::Range(1, 999).description(""))
+  command->add_option("--copies", device.copies, "Número de copias en la impresora, de 1 a 999 (un archivo tiene una sola)")
+      ->check(whole_number_between(1, 999).description(""))
       ->type_name(kNumberValue)
       ->capture_default_str();
   command->add_flag("--landscape", device.landscape, "Hoja apaisada");
   command->add_option("--font", options->font, "Fuente para todo el formato: \"Tipo,tamaño,color,estilo\"")
       ->type_name("TIPO,TAMAÑO,COLOR,ESTILO");
   command->add_flag("--cancel", options->run.answers.cancel, "Cancela el diálogo de salida");
-  command->add_flag("--print,!--no-print", options->run.answers.print,
-                    "Lo que responde la vista previa: imprimir (por omisión) o cerrar sin imprimir");
+  options->print_answer =
+      command->add_flag("--print,!--no-print", options->run.answers.print,
+                        "Lo que responde la vista previa: imprimir o cerrar sin imprimir (por omisión imprime, "
+                        "salvo con el destino MetaFile)");
   command->add_option("--preview-dir", options->run.answers.preview_dir,
                       "Escribe cada página de la vista previa como PNG en esta carpeta")
       ->type_name(kFolderValue);
@@ -109,6 +130,7 @@ void add_print_command(CLI::App& voska) {
   command->add_option("--preview-wait", options->run.answers.preview_wait_seconds)->group("");
   command->add_option("--empresa", options->run.company, "Nombre de la empresa del encabezado")->type_name(kTextValue);
   command->add_option("--usuario", options->run.user, "Usuario del encabezado")->type_name(kTextValue);
+  command->add_flag("--quiet", options->quiet, "Sin ventanas, no dice en stdout lo que escribió");
   command->callback([options] { throw CLI::RuntimeError(run_print(*options)); });
 }
 

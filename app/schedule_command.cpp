@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/value_names.h"
 #include "app/json_text.h"

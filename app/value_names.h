@@ -14,6 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_line_text.h"
+
 namespace app {
 
 inline constexpr const char* kDatabaseValue = "RUTA|URL";
@@ -34,7 +36,7 @@ inline std::string choice_name(const std::vector<std::string>& choices) {
 
 // Makes `option` accept only `choices` and name its value after them.
 inline CLI::Option* only_choices(CLI::Option* option, const std::vector<std::string>& choices) {
-  return option->check(CLI::IsMember(choices).description(""))->type_name(choice_name(choices));
+  return option->check(one_of(choices).description(""))->type_name(choice_name(choices));
 }
 
 }  // namespace app

@@ -25,6 +25,21 @@ namespace loanform {
 using appdata::GLO;
 using appdata::PVT;
 
+namespace {
+
+// The line that tells what a print delivered: the file with its pages, or the CUPS job.
+std::string printed_line(const runtime::printer::Printed& printed) {
+  const std::string pages = counted(static_cast<size_t>(printed.pages), "página", "páginas");
+  if (!printed.file.empty()) {
+    const char* kind = printed.device == runtime::printer::kPostScriptDevice ? "PostScript" : "PDF";
+    return std::string(kind) + ": " + printed.file + " (" + pages + ")";
+  }
+  return "Impresión: trabajo " + std::to_string(printed.job_id) + " en la cola " + printed.device + " (" + pages +
+         ", " + counted(static_cast<size_t>(printed.copies), "copia", "copias") + ")";
+}
+
+}  // namespace
+
 LoanFormRun::LoanFormRun(RunOutcome& outcome) : outcome_(outcome) {
   // Set-up, with nothing shown to the user.
   local_response_ = 0;
@@ -126,9 +141,19 @@ void LoanFormRun::run_steps() {
   // A signal during the preview closes it: nothing is printed, the run ends here.
   runtime::check_interruption();
   // Closing prints the previewed pages when the user chose to; a failed print is told.
-  delivery(report_->close(), /*modal=*/true);
+  report_->set_job_title("Formato de Libranza " + std::string(appdata::MSP.N_PRESTAMO.clipped()) + ", empleado " +
+                         std::string(appdata::MSP.EMPLEADO.clipped()) + " " + std::string(LOC_->APELLNOMB.clipped()));
+  const runtime::Status closed = report_->close();
+  delivery(closed, /*modal=*/true);
+  if (closed && report_->printed()) outcome_.wrote(printed_line(*report_->printed()));
   runtime::check_interruption();
-  delivery(export_->export_schedule());
+  const runtime::Status exported = export_->export_schedule();
+  delivery(exported);
+  if (exported) {
+    if (const runtime::Result<std::string> base = output::Export::base_name()) {
+      outcome_.wrote("Hoja de cálculo: " + *base + ".xlsx (" + counted(export_->QDATA.count(), "fila", "filas") + ")");
+    }
+  }
   runtime::printer::set_device_name(PVT.SAVPRINTER.clipped());
   runtime::printer::set_print_to_file(false);
   preview_queue_->empty();

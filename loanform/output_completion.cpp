@@ -29,7 +29,11 @@ void OutputCompletion::complete_output() {
   if (metafile) {
     const std::string base_name(PVT.TMPFILE.clipped());
     copy_pages(base_name);
-    if (copied_ > 0) write_index(base_name);
+    if (copied_ > 0 && write_index(base_name)) {
+      outcome_.wrote("Copias de página: " + page_copy_name(base_name, 1) +
+                     (copied_ > 1 ? " a " + page_copy_name(base_name, copied_) : std::string()) + " (" +
+                     counted(static_cast<size_t>(copied_), "página", "páginas") + "), índice " + base_name + ".wsy");
+    }
   }
   if (preview() != 0) report_.set_flush_preview(true);
 }
@@ -56,13 +60,15 @@ void OutputCompletion::copy_pages(const std::string& base_name) {
   }
 }
 
-void OutputCompletion::write_index(const std::string& base_name) {
+bool OutputCompletion::write_index(const std::string& base_name) {
   // An index of an earlier run is replaced whole, so a failure (a full disk) leaves it as it
   // was; a missing one is simply created.
   std::vector<std::string> records{std::string(kIndexFirstRecord)};
   for (int32_t k = 1; k <= copied_; ++k) records.push_back(page_copy_name(base_name, k));
   disk_.set_name(base_name + ".wsy");
-  report_failure(disk_.replace_with(records));
+  const runtime::Status written = disk_.replace_with(records);
+  report_failure(written);
+  return written.is_ok();
 }
 
 uint8_t OutputCompletion::preview() {

@@ -37,7 +37,8 @@ class OutputCompletion {
 
  private:
   void copy_pages(const std::string& base_name);
-  void write_index(const std::string& base_name);
+  // Returns true iff the index was written.
+  bool write_index(const std::string& base_name);
   // Tells the user about a file that could not be written and notes it in the outcome; the
   // run goes on.
   void report_failure(const runtime::Status& status);

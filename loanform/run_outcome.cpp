@@ -8,6 +8,10 @@ void RunOutcome::delivery_failed(const runtime::Status& status) {
   if (outcome == runtime::Outcome::kCompleted) outcome = runtime::Outcome::kDeliveryFailed;
 }
 
+std::string counted(size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 RunOutcome& thread_run_outcome() {
   thread_local RunOutcome outcome;
   return outcome;

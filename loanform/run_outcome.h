@@ -7,7 +7,9 @@
 // like GLOBALRESPONSE: VOSKA resets it when it starts and fills it until it returns.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/outcome.h"
@@ -32,6 +34,9 @@ struct RunOutcome {
   // Notes an output written.
   void wrote(std::string line) { written.push_back(std::move(line)); }
 };
+
+// "1 página", "3 páginas": `count` with the word that fits it, for the lines of `written`.
+std::string counted(size_t count, std::string_view one, std::string_view many);
 
 // This thread's outcome of its last call of VOSKA.
 const RunOutcome& last_run_outcome();

@@ -6,6 +6,7 @@
 #include "appdata/globals.h"
 #include "appdata/records.h"
 #include "appdata/output/spreadsheet_export.h"
+#include "runtime/files/system_error_text.h"
 #include "runtime/values/picture.h"
 
 namespace output {
@@ -82,7 +83,9 @@ runtime::Result<std::string> Export::base_name() {
   if (!appdata::export_folder.empty()) return (std::filesystem::path(appdata::export_folder) / process).string();
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
-  if (error) return runtime::Status::error("No se pudo leer la carpeta actual: " + error.message());
+  if (error) {
+    return runtime::Status::error("No se pudo leer la carpeta actual: " + runtime::files::system_error_text(error.value()));
+  }
   return directory.string() + "/" + process;
 }
 

@@ -1,21 +1,25 @@
-// Every way out of `voska print`, through the command as a user's shell runs it: one table of
-// rows, each with the exit code, the text stderr must hold, and what must exist and what must
-// not afterwards. Every run gets a private TMPDIR, which must be empty after it: no report page
-// folder (voska-report-*) and no temporary file is ever left behind.
+// Every way out of `voska print`, through the command as a user's shell runs it: tables of
+// rows, each with the exit code, the texts stderr and stdout must hold, and the files the
+// output folder holds afterwards (so that no partial file is ever there under a final name,
+// nor a temporary one). Every run gets a private TMPDIR, which must be empty after it: no
+// report page folder (voska-report-*) and no temporary file is ever left behind.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "testing/readers.h"
 #include "testing/spawned_process.h"
 #include "testing/test_database.h"
 #include "testing/voska_process.h"
@@ -30,14 +34,28 @@ using appdata::testing::TestEngine;
 constexpr const char* kEmployee = "1001";
 constexpr const char* kLoan = "P-2024-001";
 
-// A row of the table: the arguments after `voska`, what the run must say and leave.
+// A row of a table: the arguments after `voska`, what the run must say and leave. In every
+// text "{db}" is the test database and "{dir}" the output folder, which is also the run's
+// current folder (where the spreadsheet goes).
 struct WayOut {
   const char* name;
-  std::vector<std::string> arguments;  // "{db}" is the test database, "{dir}" the output folder
+  std::vector<std::string> arguments;
   int exit_code;
-  std::string stderr_holds;            // empty: anything
-  std::set<std::string> files_after;   // the output folder's files afterwards
+  std::vector<std::string> stderr_holds;  // each must be found on stderr
+  std::set<std::string> files_after;      // the output folder's entries afterwards, exactly
+  std::vector<std::string> stdout_holds = {};  // each must be found on stdout (else it is empty)
+  std::map<std::string, std::string> environment = {};  // set for the child only
+  std::function<void(const fs::path& out)> before = {};  // prepares the output folder
+  std::vector<std::string> stdout_lacks = {};            // none may be found on stdout
 };
+
+std::vector<std::string> print_args(std::vector<std::string> extra, const std::string& db = "{db}") {
+  std::vector<std::string> arguments = {"print", "--db", db, "--employee", kEmployee, "--loan", kLoan, "--batch"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
+
+bool cups_available() { return env_or_null("CUPS_SERVER") && env_or_null("VOSKA_CUPS_QUEUE"); }
 
 class WaysOutTest : public ::testing::Test {
  protected:
@@ -66,31 +84,40 @@ class WaysOutTest : public ::testing::Test {
     return names;
   }
 
-  // The row's arguments with {db} and {dir} put in.
+  // `text` with {db} and {dir} put in.
+  std::string filled(std::string text, const std::string& db) const {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{db}", db},
+                                     {"{dir}", (root_ / "out").string()}}) {
+      for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    }
+    return text;
+  }
+
   std::vector<std::string> arguments_of(const WayOut& row, const std::string& db) const {
     std::vector<std::string> arguments;
-    for (std::string argument : row.arguments) {
-      for (const auto& [key, value] : {std::pair<std::string, std::string>{"{db}", db},
-                                       {"{dir}", (root_ / "out").string()}}) {
-        for (size_t at; (at = argument.find(key)) != std::string::npos;) argument.replace(at, key.size(), value);
-      }
-      arguments.push_back(argument);
-    }
+    for (const std::string& argument : row.arguments) arguments.push_back(filled(argument, db));
     return arguments;
   }
 
-  // Runs `start` with TMPDIR set to the private one for the child only (the test's own
-  // databases live in the test's).
+  // Runs `start` with the private TMPDIR and the row's variables set for the child only (the
+  // test's own databases live in the test's TMPDIR), then puts the environment back.
   template <class Start>
-  auto with_private_tmpdir(Start&& start) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::optional<std::string> previous = tmpdir != nullptr ? std::optional<std::string>(tmpdir) : std::nullopt;
-    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  auto with_child_environment(const WayOut& row, Start&& start) {
+    std::map<std::string, std::string> variables = row.environment;
+    variables["TMPDIR"] = (root_ / "tmp").string();
+    std::map<std::string, std::optional<std::string>> previous;
+    for (const auto& [name, value] : variables) {
+      const char* now = std::getenv(name.c_str());
+      previous[name] = now != nullptr ? std::optional<std::string>(now) : std::nullopt;
+      setenv(name.c_str(), value.c_str(), 1);
+    }
     auto started = start();
-    if (previous) {
-      setenv("TMPDIR", previous->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
+    for (const auto& [name, value] : previous) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
     }
     return started;
   }
@@ -98,15 +125,27 @@ class WaysOutTest : public ::testing::Test {
   // Runs the row with `db` as {db} and checks what it must say and leave.
   void check(const WayOut& row, const std::string& db) {
     SCOPED_TRACE(row.name);
+    if (row.before) row.before(root_ / "out");
     const std::vector<std::string> arguments = arguments_of(row, db);
-    const ProcessResult run = with_private_tmpdir([&] { return run_process(VOSKA_COMMAND, arguments, root_ / "out"); });
-    check_after(row, run);
+    const ProcessResult run =
+        with_child_environment(row, [&] { return run_process(VOSKA_COMMAND, arguments, root_ / "out"); });
+    check_after(row, run, db);
   }
 
   // Checks what the run `run` of `row` said and left, and empties the folders for the next row.
-  void check_after(const WayOut& row, const ProcessResult& run) {
+  void check_after(const WayOut& row, const ProcessResult& run, const std::string& db) {
     EXPECT_EQ(run.exit_code, row.exit_code) << run.err;
-    EXPECT_NE(run.err.find(row.stderr_holds), std::string::npos) << run.err;
+    for (const std::string& text : row.stderr_holds) {
+      EXPECT_NE(run.err.find(filled(text, db)), std::string::npos) << filled(text, db) << "\n" << run.err;
+    }
+    for (const std::string& text : row.stdout_holds) {
+      EXPECT_NE(run.out.find(filled(text, db)), std::string::npos) << filled(text, db) << "\n" << run.out;
+    }
+    if (row.stdout_holds.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    for (const std::string& text : row.stdout_lacks) EXPECT_EQ(run.out.find(text), std::string::npos) << run.out;
+    // Never a system's "Success" after a failure.
     EXPECT_EQ(run.err.find("Success"), std::string::npos) << run.err;
     EXPECT_EQ(files_in(root_ / "out"), row.files_after);
     EXPECT_EQ(files_in(root_ / "tmp"), std::set<std::string>{}) << "left in TMPDIR";
@@ -117,37 +156,146 @@ class WaysOutTest : public ::testing::Test {
   fs::path root_;
 };
 
-std::vector<std::string> print_args(std::vector<std::string> extra, const char* db = "{db}") {
-  std::vector<std::string> arguments = {"print", "--db", db, "--employee", kEmployee, "--loan", kLoan, "--batch"};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  return arguments;
-}
-
-// The database cannot be used: each way says why, with its own code, before anything is made.
-TEST_F(WaysOutTest, DatabaseThatCannotBeUsed) {
+// The command line and the database cannot be used: each says why, with its own code, before
+// anything is made.
+TEST_F(WaysOutTest, CommandLineOrDatabaseThatCannotBeUsed) {
   TestDatabase db(TestEngine::kSqlite);
   sample(db);
   const std::string folder = (root_ / "tmp-db").string();
   fs::create_directory(folder);
   const std::string text_file = (root_ / "no-es-base.db").string();
-  {
-    std::ofstream(text_file) << "esto no es una base de datos SQLite, sino un texto cualquiera\n";
-  }
+  std::ofstream(text_file) << "esto no es una base de datos SQLite, sino un texto cualquiera\n";
   const std::string bare = (root_ / "vacia.db").string();
   {
     TestDatabase empty(TestEngine::kSqlite);
-    (void)empty.writer().execute_script("CREATE TABLE OTRA (X INTEGER)");
+    ASSERT_TRUE(empty.writer().execute_script("CREATE TABLE OTRA (X INTEGER)").is_ok());
     fs::copy_file(empty.target(), bare);
   }
   const std::vector<WayOut> rows = {
-      {"missing file", print_args({}, "/nonexistent/payroll.db"), 66, "No existe el archivo de base de datos", {}},
-      {"a folder", print_args({}, folder.c_str()), 66, "es una carpeta", {}},
-      {"not SQLite", print_args({}, text_file.c_str()), 66, "no es una base de datos SQLite", {}},
-      {"no payroll tables", print_args({}, bare.c_str()), 66, "Falta la tabla MSP en la base de datos.", {}},
+      {"unknown subcommand", {"imprimir", "--db", "{db}"}, 64,
+       {"no existe la suborden «imprimir»; las subórdenes son init, loans, schedule, print o demo."}, {}},
+      {"copies that are no number", print_args({"--copies", "tres"}), 64,
+       {"el valor de --copies no vale: debe ser un número entero de 1 a 999, no «tres»."}, {}},
+      {"value of no option", print_args({"--dest"}), 64, {"a la opción --dest le falta su valor"}, {}},
+      {"missing file", print_args({}, "/nonexistent/payroll.db"), 66,
+       {"No existe el archivo de base de datos \"/nonexistent/payroll.db\"."}, {}},
+      {"a folder", print_args({}, folder), 66, {"es una carpeta"}, {}},
+      {"not SQLite", print_args({}, text_file), 66, {"no es una base de datos SQLite"}, {}},
+      {"no payroll tables", print_args({}, bare), 66, {"Falta la tabla MSP en la base de datos."}, {}},
       {"unknown scheme", print_args({}, "mysql://servidor/nomina"), 64,
-       "usa el esquema mysql:// que voska no conoce; se aceptan un archivo SQLite", {}},
+       {"usa el esquema mysql:// que voska no conoce; se aceptan un archivo SQLite"}, {}},
+      {"loan not found", {"print", "--db", "{db}", "--employee", kEmployee, "--loan", "P-1999-999", "--batch"}, 2,
+       {"No existe el préstamo P-1999-999 del empleado 1001."}, {}},
   };
   for (const WayOut& row : rows) check(row, db.target());
+}
+
+// What a batch run can know before it computes anything is refused then, with 64: nothing is
+// written, not even the spreadsheet.
+TEST_F(WaysOutTest, DeliveriesThatCannotHappenAreRefusedFirst) {
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  const std::vector<WayOut> rows = {
+      {"Disco without --file", print_args({"--dest", "Disco"}), 64,
+       {"El destino Disco escribe el formato en un archivo: indique su nombre con --file."}, {}},
+      {"a --genprint that is no file device", print_args({"--dest", "Disco", "--genprint", "PNG", "--file", "{dir}/f.png"}),
+       64, {"«PNG», en --genprint, no es un dispositivo de archivo; los que hay son PDF y PostScript."}, {}},
+      {"the folder of --file missing (Disco)", print_args({"--dest", "Disco", "--file", "{dir}/no-hay/libranza.pdf"}), 64,
+       {"La carpeta «{dir}/no-hay» de --file no existe."}, {}},
+      {"the folder of --file missing (MetaFile)", print_args({"--dest", "MetaFile", "--file", "{dir}/no-hay/pagina"}),
+       64, {"La carpeta «{dir}/no-hay» de --file no existe."}, {}},
+      {"--file names a folder", print_args({"--dest", "Disco", "--file", "{dir}/carpeta"}), 64,
+       {"«{dir}/carpeta», en --file, es una carpeta, no un archivo."}, {"carpeta"}, {}, {},
+       [](const fs::path& out) { fs::create_directory(out / "carpeta"); }},
+      {"a file device to print on", print_args({"--dest", "Impresora", "--printer", "PDF"}), 64,
+       {"El dispositivo PDF solo escribe archivos, no imprime. Para un archivo PDF use --dest Disco --file ARCHIVO."},
+       {}},
+      {"CUPS cannot be reached", print_args({"--dest", "Impresora"}), 69,
+       {"No se puede llegar al servidor de impresión CUPS", "--dest Disco --file"}, {}, {},
+       {{"CUPS_SERVER", "/nonexistent/cups.sock"}}},
+      // In another letter case a file device is still the file device.
+      {"--genprint in small letters", print_args({"--dest", "Disco", "--genprint", "postscript", "--file", "{dir}/f.ps"}),
+       0, {}, {"TRMB.xlsx", "f.ps"}, {"PostScript: {dir}/f.ps (2 páginas)"}},
+  };
+  for (const WayOut& row : rows) check(row, db.target());
+}
+
+// A made form and what was delivered: one line per output on stdout, or none with --quiet;
+// "MetaFile" prints no paper unless --print asks for it.
+TEST_F(WaysOutTest, WhatWasWrittenIsSaid) {
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  const std::string sheet = "Hoja de cálculo: {dir}/TRMB.xlsx (";
+  const std::set<std::string> metafile = {"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"};
+  const std::vector<WayOut> rows = {
+      {"Disco", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 0, {}, {"TRMB.xlsx", "libranza.pdf"},
+       {"PDF: {dir}/libranza.pdf (2 páginas)\n", sheet}},
+      {"MetaFile", print_args({"--dest", "MetaFile", "--file", "{dir}/libranza"}), 0, {}, metafile,
+       {"Copias de página: {dir}/libranza001.wmf a {dir}/libranza002.wmf (2 páginas), índice {dir}/libranza.wsy\n",
+        sheet}},
+      {"quiet", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf", "--quiet"}), 0, {},
+       {"TRMB.xlsx", "libranza.pdf"}},
+  };
+  for (const WayOut& row : rows) check(row, db.target());
+}
+
+// Deliveries that fail once the form is made: exit 4, every failure on stderr with its file
+// or printer, the other outputs made, nothing half-written.
+TEST_F(WaysOutTest, FailedDeliveriesAreEachListed) {
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  auto occupied = [](const char* name) { return [name](const fs::path& out) { fs::create_directory(out / name); }; };
+  std::vector<WayOut> rows = {
+      {"spreadsheet", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 4,
+       {"No se pudo escribir la hoja de cálculo {dir}/TRMB.xlsx: es una carpeta, no un archivo"},
+       {"TRMB.xlsx", "libranza.pdf"}, {"PDF: {dir}/libranza.pdf (2 páginas)"}, {}, occupied("TRMB.xlsx")},
+      {"a page copy", print_args({"--dest", "MetaFile", "--file", "{dir}/libranza"}), 4,
+       {"{dir}/libranza002.wmf"}, {"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"},
+       {"Copias de página: {dir}/libranza001.wmf (1 página), índice {dir}/libranza.wsy"}, {},
+       occupied("libranza002.wmf")},
+  };
+  if (cups_available()) {
+    rows.push_back({"a stopped printer and the spreadsheet",
+                    print_args({"--dest", "Impresora", "--printer", env_or_null("VOSKA_CUPS_STOPPED_QUEUE")}), 4,
+                    {std::string("La impresora ") + env_or_null("VOSKA_CUPS_STOPPED_QUEUE") + " está detenida",
+                     "No se pudo escribir la hoja de cálculo {dir}/TRMB.xlsx"},
+                    {"TRMB.xlsx"}, {}, {}, occupied("TRMB.xlsx")});
+  }
+  for (const WayOut& row : rows) check(row, db.target());
+}
+
+// Printing to CUPS: the job is named after the form, the loan and the employee, and the
+// summary gives its number and queue; a printer that CUPS does not have is refused first.
+TEST_F(WaysOutTest, PrintJobIsNamedAndTold) {
+  if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  const std::string queue = env_or_null("VOSKA_CUPS_QUEUE");
+  check({"unknown printer", print_args({"--dest", "Impresora", "--printer", "no-hay"}), 64,
+         {"La impresora «no-hay» no existe; las que hay son ", queue, "PDF y PostScript."}, {}},
+        db.target());
+  check({"MetaFile closes the preview", print_args({"--dest", "MetaFile", "--file", "{dir}/p", "--printer", queue}), 0,
+         {}, {"TRMB.xlsx", "p.wsy", "p001.wmf", "p002.wmf"}, {"Copias de página: "}, {}, {}, {"Impresión:"}},
+        db.target());
+  check({"MetaFile with --print", print_args({"--dest", "MetaFile", "--file", "{dir}/p", "--printer", queue, "--print"}),
+         0, {}, {"TRMB.xlsx", "p.wsy", "p001.wmf", "p002.wmf"}, {"Copias de página: ", "Impresión: trabajo "}},
+        db.target());
+
+  const WayOut printed = {"printed", print_args({"--dest", "Impresora", "--printer", queue, "--copies", "2"}), 0, {},
+                          {"TRMB.xlsx"}, {"en la cola " + queue + " (2 páginas, 2 copias)\n"}};
+  const ProcessResult run = with_child_environment(
+      printed, [&] { return run_process(VOSKA_COMMAND, arguments_of(printed, db.target()), root_ / "out"); });
+  const std::string lead = "Impresión: trabajo ";
+  const size_t at = run.out.find(lead);
+  ASSERT_NE(at, std::string::npos) << run.out << run.err;
+  const size_t number = at + lead.size();
+  const std::string job = run.out.substr(number, run.out.find(' ', number) - number);
+  check_after(printed, run, db.target());
+  const fs::path options = fs::path(env_or_null("VOSKA_CUPS_JOBS")) / ("job-" + job + ".options");
+  for (int wait = 0; wait < 100 && !fs::exists(options); ++wait) usleep(100000);
+  EXPECT_NE(read_text(options).find("\ntitle=Formato de Libranza P-2024-001, empleado 1001 Gómez Restrepo Carlos Andrés\n"),
+            std::string::npos)
+      << read_text(options);
 }
 
 // Another program holds the SQLite file locked: the run says so and asks to try again (75),
@@ -156,8 +304,8 @@ TEST_F(WaysOutTest, LockedSqliteFile) {
   TestDatabase db(TestEngine::kSqlite);
   sample(db);
   ASSERT_TRUE(db.writer().execute_script("BEGIN EXCLUSIVE; UPDATE CPT SET DESCRIPCION = DESCRIPCION").is_ok());
-  check({"locked", print_args({"--dest", "Disco", "--file", out("libranza.pdf")}), 75,
-         "está bloqueada por otro programa; inténtelo de nuevo", {}},
+  check({"locked", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 75,
+         {"está bloqueada por otro programa; inténtelo de nuevo"}, {}},
         db.target());
   ASSERT_TRUE(db.writer().execute_script("ROLLBACK").is_ok());
 }
@@ -165,8 +313,8 @@ TEST_F(WaysOutTest, LockedSqliteFile) {
 // A PostgreSQL server that cannot be reached (69), a database it does not have (66), a login
 // it refuses (77).
 TEST_F(WaysOutTest, PostgresqlThatCannotBeUsed) {
-  const char* url = std::getenv("VOSKA_TEST_PG_URL");
-  if (url == nullptr || *url == '\0') GTEST_SKIP() << "no PostgreSQL test server (scripts/servers/postgres.sh)";
+  const char* url = env_or_null("VOSKA_TEST_PG_URL");
+  if (url == nullptr) GTEST_SKIP() << "no PostgreSQL test server (scripts/servers/postgres.sh)";
   const std::string server(url);
   auto with = [&](const std::string& from, const std::string& to) {
     std::string changed = server;
@@ -174,13 +322,13 @@ TEST_F(WaysOutTest, PostgresqlThatCannotBeUsed) {
     EXPECT_NE(at, std::string::npos) << server;
     return at == std::string::npos ? changed : changed.replace(at, from.size(), to);
   };
-  const std::string unreachable = with("host=", "host=/nonexistent/socket/folder&application_name=");
-  const std::string no_database = with("/voska_test?", "/voska_no_such_database?");
-  const std::string no_login = with("user=voska", "user=voska_no_such_role");
   const std::vector<WayOut> rows = {
-      {"unreachable", print_args({}, unreachable.c_str()), 69, "No se puede llegar al servidor PostgreSQL", {}},
-      {"no such database", print_args({}, no_database.c_str()), 66, "La base de datos PostgreSQL no existe", {}},
-      {"login refused", print_args({}, no_login.c_str()), 77, "PostgreSQL rechazó la conexión", {}},
+      {"unreachable", print_args({}, with("host=", "host=/nonexistent/socket/folder&application_name=")), 69,
+       {"No se puede llegar al servidor PostgreSQL"}, {}},
+      {"no such database", print_args({}, with("/voska_test?", "/voska_no_such_database?")), 66,
+       {"La base de datos PostgreSQL no existe"}, {}},
+      {"login refused", print_args({}, with("user=voska", "user=voska_no_such_role")), 77,
+       {"PostgreSQL rechazó la conexión"}, {}},
   };
   for (const WayOut& row : rows) check(row, server);
 }
@@ -195,9 +343,9 @@ TEST_F(WaysOutTest, HaltOnEachEngine) {
     if (!db.skip_reason().empty()) continue;
     sample(db);
     db.run("UPDATE LIB SET VALOR = VALOR + 123400000000 WHERE N_PRESTAMO = 'P-2024-001' AND CONCEPTO = '0301'");
-    for (const char* destination : {"Disco", "MetaFile", "Impresora"}) {
-      check({destination, print_args({"--dest", destination, "--file", out("libranza"), "--no-print"}), 3,
-             "no cabe en un campo decimal de 11 dígitos", {}},
+    for (const char* destination : {"Disco", "MetaFile"}) {
+      check({destination, print_args({"--dest", destination, "--file", "{dir}/libranza", "--no-print"}), 3,
+             {"no cabe en un campo decimal de 11 dígitos"}, {}},
             db.target());
     }
   }
@@ -216,14 +364,17 @@ TEST_F(WaysOutTest, SignalDuringThePreview) {
   };
   const std::set<std::string> metafile = {"libranza.wsy", "libranza001.wmf", "libranza002.wmf"};
   const std::vector<Row> rows = {
-      {{"SIGTERM, Disco", print_args({"--dest", "Disco", "--file", out("libranza.pdf")}), 143,
-        "Ejecución terminada por la señal SIGTERM: no queda nada a medio escribir.", {}},
+      {{"SIGTERM, Disco", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 143,
+        {"Ejecución terminada por la señal SIGTERM: no queda nada a medio escribir."}, {}},
        {SIGTERM}},
-      {{"Ctrl-C, MetaFile", print_args({"--dest", "MetaFile", "--file", out("libranza")}), 130,
-        "Ejecución interrumpida con Ctrl-C (SIGINT)", metafile},
+      {{"Ctrl-C, MetaFile", print_args({"--dest", "MetaFile", "--file", "{dir}/libranza", "--print"}), 130,
+        {"Ejecución interrumpida con Ctrl-C (SIGINT)"}, metafile, {"Copias de página: "}},
        {SIGINT}},
-      {{"SIGHUP, Impresora", print_args({"--dest", "Impresora"}), 129, "señal SIGHUP", {}}, {SIGHUP}},
-      {{"two signals, Disco", print_args({"--dest", "Disco", "--file", out("libranza.pdf")}), 143, "", {}},
+      {{"SIGHUP, Disco in PostScript",
+        print_args({"--dest", "Disco", "--genprint", "PostScript", "--file", "{dir}/libranza.ps"}), 129,
+        {"señal SIGHUP"}, {}},
+       {SIGHUP}},
+      {{"two signals, Disco", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 143, {}, {}},
        {SIGINT, SIGTERM}},
   };
   const fs::path pages = root_ / "png";
@@ -233,11 +384,11 @@ TEST_F(WaysOutTest, SignalDuringThePreview) {
     std::vector<std::string> arguments = arguments_of(row.way, db.target());
     // The batch preview writes its pages as images, then waits as a user would.
     arguments.insert(arguments.end(), {"--preview-dir", pages.string(), "--preview-wait", "60"});
-    auto child = with_private_tmpdir(
-        [&] { return std::make_unique<SpawnedProcess>(VOSKA_COMMAND, arguments, root_ / "out"); });
+    auto child = with_child_environment(
+        row.way, [&] { return std::make_unique<SpawnedProcess>(VOSKA_COMMAND, arguments, root_ / "out"); });
     ASSERT_TRUE(child->wait_until([&] { return fs::exists(pages / "page-002.png"); })) << child->wait().err;
     for (int signal_number : row.signals) child->signal(signal_number);
-    check_after(row.way, child->wait());
+    check_after(row.way, child->wait(), db.target());
   }
 }
 

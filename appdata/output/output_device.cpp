@@ -32,7 +32,9 @@ std::optional<std::string> refuse_unfitting_choice(const runtime::window::Device
 void O_GETDEV() {
   runtime::window::WindowSystem& windows = runtime::window::windows();
   runtime::window::DeviceDialogRequest request;
-  request.printers = runtime::printer::devices();
+  // The printers are the CUPS queues (none when CUPS cannot be reached); the file devices are
+  // offered for "Disco" only, where they can print.
+  if (runtime::Result<std::vector<std::string>> queues = runtime::printer::queues()) request.printers = *queues;
   request.current_printer = runtime::printer::device_name();
   const std::optional<runtime::window::DeviceChoice> choice = windows.device_dialog(request);
   if (!choice) {

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "runtime/core/run_clock.h"
 #include "runtime/files/file_replacement.h"
+#include "runtime/files/system_error_text.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/printable.h"
@@ -208,6 +210,24 @@ std::string sheet_name(std::string_view title) {
 }
 
 // Creates an empty file of a fresh name beside `target`; the name, or an error.
+// libxlsxwriter's failure in Spanish: what it was doing and, when the system said why, the
+// cause (a full disk, a file size limit); never the library's English text.
+std::string workbook_error_text(lxw_error error) {
+  const int cause = errno;
+  std::string text;
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "no hay memoria suficiente";
+    case LXW_ERROR_CREATING_XLSX_FILE: text = "no se pudo crear el archivo"; break;
+    case LXW_ERROR_CREATING_TMPFILE: text = "no se pudo crear un archivo temporal"; break;
+    case LXW_ERROR_READING_TMPFILE: text = "no se pudo leer un archivo temporal"; break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: text = "no se pudo escribir el archivo"; break;
+    default: return "la biblioteca de hojas de cálculo falló (código " + std::to_string(static_cast<int>(error)) + ")";
+  }
+  return cause != 0 ? text + ": " + runtime::files::system_error_text(cause) : text;
+}
+
 Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& rows, const std::vector<size_t>& numbers,
                       std::string_view title, const std::string& target) {
   const auto failed = [&](const std::string& cause) {
@@ -284,9 +304,10 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   }
   if (error != LXW_NO_ERROR) {
     workbook_close(workbook);
-    return failed(lxw_strerror(error));
+    return failed(workbook_error_text(error));
   }
-  if (lxw_error closed = workbook_close(workbook); closed != LXW_NO_ERROR) return failed(lxw_strerror(closed));
+  errno = 0;
+  if (lxw_error closed = workbook_close(workbook); closed != LXW_NO_ERROR) return failed(workbook_error_text(closed));
   return Status::ok();
 }
 

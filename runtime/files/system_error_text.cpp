@@ -7,6 +7,7 @@ namespace runtime::files {
 
 std::string system_error_text(int error_number) {
   switch (error_number) {
+    case 0: return "el sistema no dio la causa";
     case ENOENT: return "no existe el archivo o una carpeta de su ruta";
     case ENOTDIR: return "una parte de la ruta no es una carpeta";
     case EACCES:

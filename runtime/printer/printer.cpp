@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -37,6 +38,15 @@ std::string dest_name(const cups_dest_t& dest) {
   return name;
 }
 
+// Whether the CUPS server answers at all: a server without queues and one that is down both
+// give no destinations.
+bool reachable() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (http == nullptr) return false;
+  httpClose(http);
+  return true;
+}
+
 std::string default_device() {
   Destinations dests;
   for (int i = 0; i < dests.count; ++i) {
@@ -54,8 +64,6 @@ const std::string& current_device() {
   if (!settings.device) settings.device = process_default_device();
   return *settings.device;
 }
-
-bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
 
 // Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
 Status write_file_atomically(const std::string& path, const std::string& data) {
@@ -76,8 +84,8 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
   return Status::ok();
 }
 
-Status print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
-                      std::string_view title) {
+Result<int> print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
+                           std::string_view title) {
   std::string name = device;
   std::string instance;
   if (size_t slash = device.find('/'); slash != std::string::npos) {
@@ -87,7 +95,10 @@ Status print_to_queue(const std::string& device, int copies, const std::vector<s
   Destinations dests;
   cups_dest_t* dest =
       cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), dests.count, dests.list);
-  if (dest == nullptr) return Status::error("La impresora " + device + " no existe");
+  if (dest == nullptr) {
+    if (!reachable()) return Status::error(Outcome::kUnreachable, "No se puede llegar a CUPS: no se imprimió en " + device);
+    return Status::error("La impresora " + device + " no existe");
+  }
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   if (state != nullptr && std::string_view(state) == "5") {
     return Status::error("La impresora " + device + " está detenida; no se imprimió");
@@ -116,7 +127,8 @@ Status print_to_queue(const std::string& device, int copies, const std::vector<s
     cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
   }
   cupsFreeOptions(num_options, options);
-  return status;
+  if (!status) return status;
+  return job;
 }
 
 }  // namespace
@@ -153,6 +165,41 @@ void set_copies(int n) {
   settings.copies = n < 1 ? 1 : n;
 }
 
+bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
+
+std::optional<std::string> file_device_named(std::string_view name) {
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+  };
+  for (std::string_view device : {kPdfDevice, kPostScriptDevice}) {
+    if (same(name, device)) return std::string(device);
+  }
+  return std::nullopt;
+}
+
+Result<std::vector<std::string>> queues() {
+  std::vector<std::string> names;
+  Destinations dests;
+  for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
+  if (names.empty() && !reachable()) {
+    return Status::error(Outcome::kUnreachable, std::string("No se puede llegar al servidor de impresión CUPS (") +
+                                                    cupsServer() + ")");
+  }
+  return names;
+}
+
+std::optional<std::string> default_queue() {
+  Destinations dests;
+  for (int i = 0; i < dests.count; ++i) {
+    if (dests.list[i].is_default) return dest_name(dests.list[i]);
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> devices() {
   std::vector<std::string> names;
   {
@@ -164,11 +211,14 @@ std::vector<std::string> devices() {
   return names;
 }
 
-Status print_pages(const std::vector<std::string>& page_files, std::string_view title) {
+Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title) {
   current_device();
   const Settings now = settings;
   const std::string& device = *now.device;
-  if (page_files.empty()) return Status::ok();
+  Printed printed;
+  printed.device = device;
+  printed.pages = static_cast<int>(page_files.size());
+  if (page_files.empty()) return printed;
   // A file device prints only where print-to-file names the file: a name left from an
   // earlier run must never be written over by a print that did not ask for a file.
   if (is_file_device(device) && !now.to_file) {
@@ -182,9 +232,15 @@ Status print_pages(const std::vector<std::string>& page_files, std::string_view 
     Result<std::string> document = device == kPostScriptDevice ? report::render_postscript(page_files)
                                                                : report::render_pdf(page_files);
     if (!document) return document.status();
-    return write_file_atomically(now.file_name, *document);
+    if (Status written = write_file_atomically(now.file_name, *document); !written) return written;
+    printed.file = now.file_name;
+    return printed;
   }
-  return print_to_queue(device, now.copies, page_files, title);
+  Result<int> job = print_to_queue(device, now.copies, page_files, title);
+  if (!job) return job.status();
+  printed.job_id = *job;
+  printed.copies = now.copies;
+  return printed;
 }
 
 }  // namespace runtime::printer

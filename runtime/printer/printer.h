@@ -9,11 +9,13 @@
 // Printing page files: a file device, or any device with print-to-file on, writes the pages
 // to the print-to-file name in the device's format (PostScript for "PostScript", PDF for the
 // others), through a temporary name in the same folder that is renamed at the end, so a
-// failure never leaves half a file under that name. Otherwise the pages go as one PDF job to
-// the CUPS queue with the copies as the job's option. Every failure is returned as an error
-// with a Spanish message; nothing that failed reports success.
+// failure never leaves half a file under that name; a file holds one copy whatever the number
+// of copies says. Otherwise the pages go as one PDF job to the CUPS queue with the copies as
+// the job's option. Every failure is returned as an error with a Spanish message; nothing that
+// failed reports success.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +40,27 @@ void set_copies(int copies);
 // The devices to choose from: the CUPS queues, then "PDF" and "PostScript".
 std::vector<std::string> devices();
 
+// The CUPS queues ("name" or "name/instance"); an error whose outcome is kUnreachable when
+// the CUPS server cannot be reached (an empty list means it has none).
+Result<std::vector<std::string>> queues();
+// The CUPS default queue; nullopt when there is none (or CUPS cannot be reached).
+std::optional<std::string> default_queue();
+// Returns true iff `device` is one of the file devices, written exactly.
+bool is_file_device(std::string_view device);
+// The file device that `name` names in any letter case ("pdf" is "PDF"); nullopt otherwise.
+std::optional<std::string> file_device_named(std::string_view name);
+
+// What a print delivered.
+struct Printed {
+  std::string device;  // the device printed with
+  std::string file;    // the file written, for a print to a file; empty for a CUPS job
+  int job_id = 0;      // the CUPS job's number
+  int pages = 0;
+  int copies = 1;      // the copies asked of the CUPS job (a file holds one)
+};
+
 // Prints the page metafiles `page_files`, in order, as the settings say; `title` names the
-// job in the CUPS queue.
-Status print_pages(const std::vector<std::string>& page_files, std::string_view title);
+// job in the CUPS queue. Printing no pages does nothing (and says so with 0 pages).
+Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title);
 
 }  // namespace runtime::printer

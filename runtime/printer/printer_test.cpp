@@ -101,7 +101,10 @@ TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
     set_device_name(c.device);
     set_print_to_file(c.to_file);
     set_print_to_file_name(folder_ + "/" + c.name);
-    ASSERT_TRUE(print_pages(pages_, "TEST"));
+    const Result<Printed> printed = print_pages(pages_, "TEST");
+    ASSERT_TRUE(printed) << printed.message();
+    EXPECT_EQ(printed->file, folder_ + "/" + c.name);
+    EXPECT_EQ(printed->pages, 2);
     const std::string written = read_file(folder_ + "/" + c.name);
     EXPECT_EQ(written.rfind(c.starts_with, 0), 0u);
   }
@@ -134,7 +137,7 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
     set_device_name(c.device);
     set_print_to_file(true);
     set_print_to_file_name(c.name);
-    Status status = print_pages(pages_, "TEST");
+    Status status = print_pages(pages_, "TEST").status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
@@ -144,7 +147,7 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
   set_device_name("PDF");
   set_print_to_file(false);
   set_print_to_file_name(kept);
-  const Status status = print_pages(pages_, "TEST");
+  const Status status = print_pages(pages_, "TEST").status();
   EXPECT_FALSE(status);
   EXPECT_NE(status.message().find("solo imprime en un archivo"), std::string::npos) << status.message();
   EXPECT_EQ(read_file(kept), "earlier content");
@@ -197,7 +200,7 @@ TEST_F(PrinterTest, EachThreadPrintsWithItsOwnSettings) {
     set_device_name(kPostScriptDevice);
     set_print_to_file(true);
     set_print_to_file_name(theirs);
-    printed_there = print_pages(pages_, "other");
+    printed_there = print_pages(pages_, "other").status();
   });
   other.join();
   // The other thread started from the defaults, not from this thread's settings...
@@ -255,7 +258,14 @@ class CupsTest : public PrinterTest {
 TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
   set_device_name(env("VOSKA_CUPS_QUEUE"));
   set_copies(3);
-  ASSERT_TRUE(print_pages(pages_, title_));
+  const Result<Printed> printed = print_pages(pages_, title_);
+  ASSERT_TRUE(printed) << printed.message();
+  // What was delivered, for the run's summary: the job's number, its pages and copies.
+  EXPECT_GT(printed->job_id, 0);
+  EXPECT_EQ(printed->pages, 2);
+  EXPECT_EQ(printed->copies, 3);
+  EXPECT_EQ(printed->device, env("VOSKA_CUPS_QUEUE"));
+  EXPECT_EQ(printed->file, "");
   const std::string job = wait_for_job();
   ASSERT_FALSE(job.empty()) << "the backend stored no job";
   const std::string options = read_file(jobs_ + "/" + job);
@@ -281,7 +291,7 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     set_device_name(c.device);
-    Status status = print_pages(pages_, title_);
+    Status status = print_pages(pages_, title_).status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();

@@ -417,7 +417,10 @@ Status Report::close() {
     }
   }
   if (files.empty()) return Status::ok();
-  return printer::print_pages(files, layout_.name);
+  Result<printer::Printed> printed = printer::print_pages(files, job_title_.empty() ? layout_.name : job_title_);
+  if (!printed) return printed.status();
+  printed_ = std::move(*printed);
+  return Status::ok();
 }
 
 void Report::release_folder() {

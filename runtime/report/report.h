@@ -27,6 +27,7 @@
 #include "runtime/pages/font.h"
 #include "runtime/report/layout.h"
 #include "runtime/pages/page.h"
+#include "runtime/printer/printer.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/values/picture.h"
 
@@ -56,6 +57,8 @@ class Report {
   // From now on finished pages are named in `queue`.
   void set_preview_queue(PreviewQueue& queue) { queue_ = &queue; }
   void set_flush_preview(bool flush) { flush_preview_ = flush; }
+  // The title of the print job that closing sends (the layout's name when none is set).
+  void set_job_title(std::string title) { job_title_ = std::move(title); }
 
   // Prints detail band `band_number` with the values the bound variables hold now.
   Status print(int band_number);
@@ -64,6 +67,8 @@ class Report {
   // Ends the current page and prints the pages as the class comment says; the report is
   // closed afterwards even when printing fails, and the failure is returned.
   Status close();
+  // What the last close printed; nullopt when it printed nothing.
+  const std::optional<printer::Printed>& printed() const { return printed_; }
 
   // Number of the current page, counted from 1 (0 before the first page begins).
   int page_number() const { return page_number_; }
@@ -121,6 +126,8 @@ class Report {
   bool landscape_ = false;
   PreviewQueue* queue_ = nullptr;
   bool flush_preview_ = false;
+  std::string job_title_;
+  std::optional<printer::Printed> printed_;
   bool open_ = false;
   std::string folder_;
   Leftover folder_leftover_;

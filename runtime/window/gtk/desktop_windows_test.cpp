@@ -121,6 +121,34 @@ TEST_F(DesktopWindows, DeviceDialogCancelledByButtonOrByClosing) {
   }
 }
 
+// Without any printer the dialog starts from "Disco" with "PDF", which can succeed, rather than
+// from "Impresora"; a remembered destination of files is kept.
+TEST_F(DesktopWindows, DeviceDialogWithoutPrintersStartsFromDisco) {
+  fs::remove(device_settings_path());
+  const DeviceDialogRequest no_printers{{}, "PDF", {"PDF", "PostScript"}};
+  struct Case {
+    const char* remembered;  // nullptr: nothing remembered
+    guint destination;
+  };
+  for (const Case& c : {Case{nullptr, 1}, Case{"Impresora", 1}, Case{"MetaFile", 2}}) {
+    SCOPED_TRACE(c.remembered != nullptr ? c.remembered : "nothing remembered");
+    fs::remove(device_settings_path());
+    if (c.remembered != nullptr) {
+      DeviceChoice remembered;
+      remembered.destination = c.remembered;
+      ASSERT_TRUE(save_device_settings(device_settings_path(), remembered));
+    }
+    when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(find_widget(dialog, "destino"))), c.destination);
+      EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(find_widget(dialog, "formato"))), 0u);  // PDF
+      click(find_widget(dialog, "cancelar"));
+    });
+    EXPECT_FALSE(windows().device_dialog(no_printers));
+  }
+  fs::remove(device_settings_path());
+}
+
 TEST_F(DesktopWindows, DeviceDialogAcceptsTheChoiceAndRemembersIt) {
   fs::remove(device_settings_path());
   when_shown("voska-device-dialog", [](GtkWidget* dialog) {

@@ -124,7 +124,11 @@ class DeviceDialog {
     gtk_grid_set_column_spacing(grid, 12);
 
     int index = 0;
-    destination_ = GTK_DROP_DOWN(add_row(grid, 0, "_Destino:", make_drop_down(device_destinations(), remembered.destination, &index), "destino"));
+    // Without a printer, "Impresora" cannot succeed: the dialog starts from "Disco" (with the
+    // remembered file device, PDF at first) unless a destination of files was remembered.
+    std::string destination = remembered.destination;
+    if (request_.printers.empty() && destination != "Disco" && destination != "MetaFile") destination = "Disco";
+    destination_ = GTK_DROP_DOWN(add_row(grid, 0, "_Destino:", make_drop_down(device_destinations(), destination, &index), "destino"));
     gtk_drop_down_set_selected(destination_, index < 0 ? 0 : static_cast<guint>(index));
 
     std::vector<std::string> printers = request_.printers;
