@@ -87,7 +87,9 @@ std::optional<std::string> unknown_first_word(CLI::App& voska, int argc, const c
   const std::string first = argv[1];
   if (first.starts_with("-")) {
     const std::string name = first.substr(0, first.find('='));
-    if (name == "-h" || name == "--help" || name == "--version") return std::nullopt;
+    for (const CLI::Option* option : voska.get_options()) {
+      if (option->check_name(name)) return std::nullopt;
+    }
     return "no existe la opción " + name + " de voska; las subórdenes son " + subcommand_names(voska) +
            " (voska --help).";
   }
