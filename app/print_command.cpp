@@ -1,4 +1,7 @@
 // `voska print`: the whole run of the loan form for one loan.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -38,16 +41,19 @@ std::optional<runtime::window::FontChoice> parse_font(const std::string& text, s
     return std::nullopt;
   }
   runtime::window::FontChoice font{parts[0], 8, -1, 400};
-  try {
-    if (parts.size() > 1 && !parts[1].empty()) font.size = std::stoi(parts[1]);
-    if (parts.size() > 2 && !parts[2].empty()) font.color = std::stoi(parts[2], nullptr, 0);
-    if (parts.size() > 3 && !parts[3].empty()) font.style = std::stoi(parts[3], nullptr, 0);
-  } catch (const std::exception&) {
+  // Each number whole ("8.5" or "8pt" is refused, not read as 8); colour and style may be hex.
+  const auto read = [](const std::string& part, int base, int32_t& out) {
+    if (part.empty()) return true;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(part.c_str(), &end, base);
+    if (errno != 0 || end != part.c_str() + part.size() || value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+  };
+  if (!(parts.size() <= 1 || read(parts[1], 10, font.size)) || !(parts.size() <= 2 || read(parts[2], 0, font.color)) ||
+      !(parts.size() <= 3 || read(parts[3], 0, font.style))) {
     error = "La fuente tiene un número que no se entiende: " + text;
-    return std::nullopt;
-  }
-  if (font.size <= 0) {
-    error = "El tamaño de la fuente debe ser mayor que cero: " + text;
     return std::nullopt;
   }
   return font;

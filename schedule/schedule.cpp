@@ -1,5 +1,7 @@
 #include "schedule/schedule.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -29,7 +31,13 @@ using runtime::Decimal;
 namespace {
 
 // Whole days of a day number held in a REAL.
-int32_t whole_days(double day) { return static_cast<int32_t>(day); }
+// Whole days of a day number held in a REAL; a value beyond what a LONG holds saturates
+// instead of being undefined (only a step past every date the program takes makes one).
+int32_t whole_days(double day) {
+  if (!(day < static_cast<double>(INT32_MAX))) return day != day ? 0 : INT32_MAX;
+  if (!(day > static_cast<double>(INT32_MIN))) return INT32_MIN;
+  return static_cast<int32_t>(day);
+}
 
 // A date as the user reads it: day/month/year.
 std::string date_text(runtime::DayNumber day) {
@@ -205,13 +213,14 @@ void Schedule::generate_schedule() {
     }
 
     // 20-21. Days to the next installment.
-    LOC.DIAPRD = MSP.AMORTIZACION;
+    // The sums are taken in 64 bits: a step as long as a LONG holds must not wrap round (it
+    // takes the date past every date there is, and the projection ends there).
     const int32_t date = whole_days(LOC.FECHA_CUOTA);
-    if (MSP.CALENDARIO == "C" && runtime::day_of(date) + LOC.DIAPRD > 30) {
-      LOC.DIAPRD = MSP.AMORTIZACION - 30 + last_day_of_month(date);
-    }
+    int64_t step = MSP.AMORTIZACION;
+    if (MSP.CALENDARIO == "C" && runtime::day_of(date) + step > 30) step = step - 30 + last_day_of_month(date);
+    LOC.DIAPRD = static_cast<int32_t>(std::min<int64_t>(step, INT32_MAX));
     LOC.FECHA_ANT = LOC.FECHA_CUOTA;
-    LOC.FECHA_CUOTA += LOC.DIAPRD + LOC.DIAS_AJUSTE;
+    LOC.FECHA_CUOTA += static_cast<double>(step + LOC.DIAS_AJUSTE);
     LOC.DIAS_AJUSTE = 0;
 
     // 22. The period of the new date, then the end of February. No calendar holds a date past
@@ -368,7 +377,7 @@ void Schedule::month_end_rule() {
   if (LOC.MES != 2) return;
   if (runtime::upper(MSP.CALENDARIO.clipped()) != "C") return;
   LOC.DIA = runtime::day_of(previous);
-  LOC.DIA_FIN = LOC.DIA + LOC.DIAPRD;
+  LOC.DIA_FIN = static_cast<int32_t>(std::min<int64_t>(int64_t{LOC.DIA} + LOC.DIAPRD, INT32_MAX));
   if (LOC.DIA_FIN != 30) return;
   LOC.ULTIMO_DIA = appdata::O_LASTDAY(previous);
   const runtime::Ymd d = runtime::ymd_of(previous);

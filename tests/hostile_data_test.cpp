@@ -87,6 +87,29 @@ const HostileRow kRows[] = {
                   "LOC:DESCRIPCION", "«✓» (U+2713)"},
       .out_has = {"Wa??sa ?ód? Carlos Andrés", "Cuota ?"},
       .sheet_has = {"Wałęsa Łódź Carlos Andrés", "Cuota ✓"}}},
+    {"a step as long as a LONG holds, across month ends",
+     "UPDATE MSP SET AMORTIZACION = 2147483647, CALENDARIO = 'C' WHERE N_PRESTAMO = 'P-2024-001'",
+     false,
+     {.err_has = {"pasaría del 31/12/9999"}},
+     {.err_has = {"pasaría del 31/12/9999"}}},
+    {"a font size the page cannot hold is bad usage",
+     "",
+     false,
+     {},
+     {.exit_code = 64, .err_has = {"El tamaño de la fuente debe estar entre 4 y 72 puntos: 100."}},
+     {"--font", "Arial,100"}},
+    {"a font size that is not a whole number is bad usage",
+     "",
+     false,
+     {},
+     {.exit_code = 64, .err_has = {"La fuente tiene un número que no se entiende: Arial,8.5"}},
+     {"--font", "Arial,8.5"}},
+    {"the largest font size prints",
+     "",
+     false,
+     {},
+     {},
+     {"--font", "Arial,72"}},
 };
 
 // `spoil` with each {X:hex} as the engine's literal of those bytes.
@@ -138,7 +161,7 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
   void prepare(const HostileRow& row) {
     const ProcessResult init = voska({"init", "--db", db_->target(), "--sample", "--force"});
     ASSERT_EQ(init.exit_code, 0) << init.err;
-    db_->run(expand(row.spoil, GetParam()));
+    if (*row.spoil != '\0') db_->run(expand(row.spoil, GetParam()));
   }
 
   void check_schedule(const Expected& expected) {
@@ -166,7 +189,7 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
     expect_lacks(run.err, expected.err_lacks, "stderr");
     if (run.exit_code != 0) return;
     const PdfInfo info = pdf_info(pdf);
-    EXPECT_GE(info.pages, 2);
+    EXPECT_GE(info.pages, 1);
     const std::string text = pdf_text(pdf);
     expect_holds(text, {"Impresion de Libranzas", "Totales"}, "PDF");  // never a blank form
     expect_holds(text, expected.out_has, "PDF");

@@ -24,6 +24,10 @@ std::optional<std::string> refuse_unfitting_choice(const runtime::window::Device
   if (auto m = too_long("dispositivo", choice.printer, decltype(PVT.SAVPRINTER)::kCapacity)) return m;
   if (choice.font) {
     if (auto m = too_long("tipo de letra", choice.font->typeface, decltype(PVT.TYPEFACE)::kCapacity)) return m;
+    if (choice.font->size < runtime::window::FontChoice::kSmallestSize || choice.font->size > runtime::window::FontChoice::kLargestSize) {
+      return "El tamaño de la fuente debe estar entre " + std::to_string(runtime::window::FontChoice::kSmallestSize) + " y " +
+             std::to_string(runtime::window::FontChoice::kLargestSize) + " puntos: " + std::to_string(choice.font->size) + ".";
+    }
   }
   if (auto m = too_long("destino", choice.destination, decltype(PVT.DESTINO)::kCapacity)) return m;
   return std::nullopt;

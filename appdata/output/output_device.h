@@ -16,7 +16,8 @@ namespace appdata {
 void O_GETDEV();
 
 // Returns the message for a choice whose values do not fit the output settings (a file name
-// over 60 characters, a device over 30, a typeface over 20), or nullopt when it fits. Such
+// over 60 characters, a device over 30, a typeface over 20, a font size outside 4..72 points),
+// or nullopt when it fits. Such
 // values are refused, never cut, so that nothing is written under a name the user did not give.
 std::optional<std::string> refuse_unfitting_choice(const runtime::window::DeviceChoice& choice);
 

@@ -64,8 +64,9 @@ void put32(std::string& out, uint32_t v) {
   put16(out, static_cast<uint16_t>(v & 0xFFFF));
   put16(out, static_cast<uint16_t>(v >> 16));
 }
+// The 16-bit word of a value already known to fit (see PageWriter::fit).
 uint16_t word(int v) {
-  assert(v >= -32768 && v <= 65535 && "metafile coordinates are 16-bit");
+  assert(v >= -32768 && v <= 32767 && "metafile values are signed 16-bit");
   return static_cast<uint16_t>(v);
 }
 
@@ -134,7 +135,10 @@ class PageWriter {
  public:
   explicit PageWriter(const Page& page) : page_(page) {}
 
-  std::string write() {
+  Result<std::string> write() {
+    // Every coordinate and size goes into a signed 16-bit field: a value that does not fit
+    // would wrap round silently and draw somewhere else, so it refuses the page instead.
+    if (Status fits = check_fits(); !fits) return fits;
     out_.record(kSetMapMode, {kAnisotropic});
     out_.record(kSetWindowOrg, {0, 0});
     out_.record(kSetWindowExt, {word(page_.height), word(page_.width)});
@@ -148,6 +152,48 @@ class PageWriter {
   }
 
  private:
+  static Status fit(int64_t value, const char* what) {
+    if (value >= -32768 && value <= 32767) return Status::ok();
+    return Status::error("La página no cabe en un metarchivo: " + std::string(what) + " " + std::to_string(value) +
+                         " no cabe en un campo de 16 bits (de -32768 a 32767).");
+  }
+
+  Status check_fits() const {
+    Status status = fit(page_.width, "el ancho de la página");
+    if (status) status = fit(page_.height, "el alto de la página");
+    for (const PageItem& item : page_.items) {
+      if (!status) break;
+      if (const auto* text = std::get_if<TextRun>(&item)) {
+        for (const auto& [value, what] : {std::pair<int64_t, const char*>{text->x, "la posición de un texto"},
+                                          {text->baseline, "la línea base de un texto"},
+                                          {text->clip.left, "el recuadro de un texto"},
+                                          {text->clip.top, "el recuadro de un texto"},
+                                          {text->clip.right, "el recuadro de un texto"},
+                                          {text->clip.bottom, "el recuadro de un texto"},
+                                          {-static_cast<int64_t>(text->font.height), "la altura de una fuente"},
+                                          {text->font.height, "la altura de una fuente"},
+                                          {text->font.weight, "el grosor de una fuente"}}) {
+          if (status) status = fit(value, what);
+        }
+        // The record counts the text's bytes in one word.
+        // (Windows-1252 never takes more bytes than UTF-8, so most texts need no conversion here.)
+        if (status && text->text.size() > 32767 && to_windows_1252(text->text).size() > 32767) {
+          status = fit(static_cast<int64_t>(to_windows_1252(text->text).size()), "la longitud de un texto");
+        }
+      }
+      if (const auto* line = std::get_if<LineRun>(&item)) {
+        for (const auto& [value, what] : {std::pair<int64_t, const char*>{line->x1, "la posición de una línea"},
+                                          {line->y1, "la posición de una línea"},
+                                          {line->x2, "la posición de una línea"},
+                                          {line->y2, "la posición de una línea"},
+                                          {line->thickness, "el grosor de una línea"}}) {
+          if (status) status = fit(value, what);
+        }
+      }
+    }
+    return status;
+  }
+
   // An invisible line from corner to corner. Readers that fit the picture to the extent of
   // what it draws (libwmf does) then keep every item at its place on the paper.
   void write_page_frame() {
@@ -529,7 +575,7 @@ class PageReader {
 
 }  // namespace
 
-std::string write_metafile(const Page& page) { return PageWriter(page).write(); }
+Result<std::string> write_metafile(const Page& page) { return PageWriter(page).write(); }
 
 Result<Page> read_metafile(std::string_view bytes) {
   Result<Page> page = PageReader(bytes).read();

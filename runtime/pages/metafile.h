@@ -19,8 +19,9 @@
 
 namespace runtime::report {
 
-// The metafile bytes of `page`. Coordinates must fit in 16 bits.
-std::string write_metafile(const Page& page);
+// The metafile bytes of `page`. A coordinate or size that does not fit the format's signed
+// 16-bit fields is an error naming it, never a value wrapped round.
+Result<std::string> write_metafile(const Page& page);
 
 // The page stored in metafile `bytes`.
 Result<Page> read_metafile(std::string_view bytes);

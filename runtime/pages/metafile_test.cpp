@@ -53,13 +53,48 @@ std::string temp_folder() {
 
 TEST(Metafile, ReadsBackWhatItWrites) {
   Page page = sample_page();
-  Result<Page> back = read_metafile(write_metafile(page));
+  Result<Page> back = read_metafile(write_metafile(page).value());
   ASSERT_TRUE(back) << back.message();
   EXPECT_EQ(*back, page);
 }
 
+// Every coordinate and size is a signed 16-bit field: a value beyond it is refused with the
+// value named, never wrapped round to another place on the page.
+TEST(Metafile, ValuesBeyondSixteenBitsAreRefusedNamed) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Page&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"page width", [](Page& p) { p.width = 40000; }, "el ancho de la página 40000"},
+      {"text x", [](Page& p) { std::get<TextRun>(p.items[0]).x = 32768; }, "la posición de un texto 32768"},
+      {"baseline", [](Page& p) { std::get<TextRun>(p.items[1]).baseline = -32769; }, "la línea base de un texto -32769"},
+      {"clip", [](Page& p) { std::get<TextRun>(p.items[2]).clip.right = 70000; }, "el recuadro de un texto 70000"},
+      {"font height", [](Page& p) { std::get<TextRun>(p.items[0]).font.height = 40000; }, "la altura de una fuente"},
+      {"line", [](Page& p) { std::get<LineRun>(p.items[4]).y2 = 100000; }, "la posición de una línea 100000"},
+      {"pen", [](Page& p) { std::get<LineRun>(p.items[5]).thickness = 33000; }, "el grosor de una línea 33000"},
+      {"text length", [](Page& p) { std::get<TextRun>(p.items[0]).text = std::string(40000, 'x'); },
+       "la longitud de un texto 40000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page = sample_page();
+    c.spoil(page);
+    const Result<std::string> bytes = write_metafile(page);
+    ASSERT_FALSE(bytes);
+    EXPECT_NE(bytes.message().find(c.message), std::string::npos) << bytes.message();
+    EXPECT_NE(bytes.message().find("16 bits"), std::string::npos) << bytes.message();
+  }
+  // The extremes themselves fit.
+  Page page = sample_page();
+  std::get<TextRun>(page.items[0]).x = 32767;
+  std::get<TextRun>(page.items[0]).baseline = -32768;
+  EXPECT_TRUE(write_metafile(page));
+}
+
 TEST(Metafile, PlaceableHeaderAndTextAsWritten) {
-  const std::string bytes = write_metafile(sample_page());
+  const std::string bytes = write_metafile(sample_page()).value();
   auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
                                                           (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
   EXPECT_EQ(u16(0) | (u16(2) << 16), 0x9AC6CDD7u);
@@ -78,7 +113,7 @@ TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
   const std::string folder = temp_folder();
   const std::string path = folder + "/page.wmf";
   const Page page = sample_page();
-  testing::write_file(path, write_metafile(page));
+  testing::write_file(path, write_metafile(page).value());
   testing::SvgPage svg = testing::convert_with_wmf2svg(path, page.width, page.height);
   ASSERT_TRUE(svg.converted) << svg.messages;
   EXPECT_EQ(svg.messages, "");
@@ -98,7 +133,7 @@ TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
 }
 
 TEST(Metafile, RefusesEveryTruncation) {
-  const std::string bytes = write_metafile(sample_page());
+  const std::string bytes = write_metafile(sample_page()).value();
   for (size_t length = 0; length < bytes.size(); ++length) {
     SCOPED_TRACE(length);
     Result<Page> page = read_metafile(std::string_view(bytes).substr(0, length));
@@ -107,7 +142,7 @@ TEST(Metafile, RefusesEveryTruncation) {
 }
 
 TEST(Metafile, CorruptedFilesGiveAnErrorOrAPageNeverACrash) {
-  const std::string bytes = write_metafile(sample_page());
+  const std::string bytes = write_metafile(sample_page()).value();
   std::mt19937 random(20240305);
   int refused = 0;
   for (int round = 0; round < 20000; ++round) {
@@ -134,7 +169,7 @@ TEST(Metafile, NamesTheFileThatIsMissingOrBroken) {
   Result<Page> missing = read_metafile_file(folder + "/none.wmf");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.message().find("none.wmf"), std::string::npos);
-  const std::string bytes = write_metafile(sample_page());
+  const std::string bytes = write_metafile(sample_page()).value();
   testing::write_file(folder + "/cut.wmf", bytes.substr(0, bytes.size() / 2));
   Result<Page> cut = read_metafile_file(folder + "/cut.wmf");
   ASSERT_FALSE(cut);

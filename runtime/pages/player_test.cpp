@@ -49,8 +49,8 @@ class PlayerTest : public ::testing::Test {
     second.height = 8500;
     second.items.emplace_back(text_at(500, 1000, "Pagina    2"));
     pages_ = {folder_ + "/page-0001.wmf", folder_ + "/page-0002.wmf"};
-    testing::write_file(pages_[0], write_metafile(first));
-    testing::write_file(pages_[1], write_metafile(second));
+    testing::write_file(pages_[0], write_metafile(first).value());
+    testing::write_file(pages_[1], write_metafile(second).value());
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -118,7 +118,7 @@ TEST_F(PlayerTest, ControlCharactersNeverBlankThePage) {
   page.items.emplace_back(text_at(500, 1000, std::string("ACME\0S.A.\x1b", 10)));
   page.items.emplace_back(text_at(500, 1500, "Jos\xE9 y el resto"));  // not UTF-8: read as Windows-1252
   page.items.emplace_back(text_at(500, 2000, "Saldo final"));
-  testing::write_file(pages_[0], write_metafile(page));
+  testing::write_file(pages_[0], write_metafile(page).value());
   Result<std::string> pdf = render_pdf({pages_[0]});
   ASSERT_TRUE(pdf) << pdf.message();
   testing::write_file(folder_ + "/out.pdf", *pdf);

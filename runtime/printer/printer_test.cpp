@@ -45,7 +45,7 @@ class PrinterTest : public ::testing::Test {
       page.items.emplace_back(text_at(1000, 1000, "Formato de Libranza"));
       page.items.emplace_back(text_at(1000, 1300, "Pagina " + std::to_string(n) + " señores"));
       pages_.push_back(folder_ + "/page-" + std::to_string(n) + ".wmf");
-      write_file(pages_.back(), report::write_metafile(page));
+      write_file(pages_.back(), report::write_metafile(page).value());
     }
     set_print_to_file(false);
     set_print_to_file_name("");

@@ -149,6 +149,16 @@ Status Report::open() {
   if (open_) return Status::ok();
   if (folder_.empty()) {
     std::string pattern = temp_root() + "/voska-report-XXXXXX";
+    // The preview queue holds each page's full name in a field of fixed width: a longer name
+    // would be cut, the page then not found, and the run would deliver nothing without a word.
+    constexpr size_t kQueueName = decltype(PreviewQueueRow::FILENAME)::kCapacity;
+    constexpr size_t kLongestPageName = sizeof "/page-99999.wmf" - 1;
+    if (char_count(pattern) + kLongestPageName > kQueueName) {
+      return Status::error("La carpeta temporal " + temp_root() + " tiene un nombre demasiado largo para las páginas del reporte (" +
+                           std::to_string(char_count(temp_root())) + " caracteres; como máximo " +
+                           std::to_string(kQueueName - kLongestPageName - (sizeof "/voska-report-XXXXXX" - 1)) +
+                           "): elija otra con la variable TMPDIR.");
+    }
     if (mkdtemp(pattern.data()) == nullptr) {
       return Status::error("No se pudo crear la carpeta temporal del reporte en " + temp_root());
     }
@@ -387,11 +397,12 @@ Status Report::end_page() {
   char name[32];
   std::snprintf(name, sizeof name, "/page-%04d.wmf", page_number_);
   const std::string path = folder_ + name;
-  const std::string bytes = write_metafile(*page_);
+  const Result<std::string> bytes = write_metafile(*page_);
   page_.reset();
   detail_used_ = 0;
+  if (!bytes) return Status::error("Página " + std::to_string(page_number_) + ": " + bytes.message());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
   out.close();
   if (!out) return Status::error("No se pudo escribir la página " + path);
   pages_written_.push_back(path);

@@ -480,6 +480,29 @@ TEST(Report, EndPageWithoutAPageWritesNothing) {
   EXPECT_EQ(queue.count(), 1u);
 }
 
+// The preview queue holds each page's full name in a field of fixed width: a temporary folder
+// whose name would not leave room for the page names is refused at open, with a message, so
+// that a run never goes on to deliver pages it cannot find.
+TEST(Report, OpenRefusesATemporaryFolderTooLongForThePageNames) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string saved_value = saved != nullptr ? saved : "";
+  std::string deep = "/tmp/voska-report-test-XXXXXX";
+  ASSERT_NE(mkdtemp(deep.data()), nullptr);
+  const std::string top = deep;
+  while (deep.size() < 240) deep += "/carpeta-de-nombre-largo";
+  std::filesystem::create_directories(deep);
+  setenv("TMPDIR", deep.c_str(), 1);
+  Variables v;
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings());
+  ASSERT_TRUE(report);
+  const Status opened = (*report)->open();
+  if (saved != nullptr) setenv("TMPDIR", saved_value.c_str(), 1); else unsetenv("TMPDIR");
+  std::filesystem::remove_all(top);
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.message().find("TMPDIR"), std::string::npos) << opened.message();
+  EXPECT_NE(opened.message().find("demasiado largo"), std::string::npos) << opened.message();
+}
+
 TEST(Report, PrintNeedsAnOpenReportAndAKnownBand) {
   Variables v;
   Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings());

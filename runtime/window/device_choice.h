@@ -12,6 +12,11 @@ namespace runtime::window {
 // (0x00BBGGRR); style the weight (400 regular, 700 bold) plus 0x1000 italic, 0x2000
 // underline, 0x4000 strikeout, as the report's fonts count them.
 struct FontChoice {
+  // The sizes a font override may ask for, in points: below 4 the form cannot be read, above
+  // 72 a line of the form no longer fits its band on the page.
+  static constexpr int32_t kSmallestSize = 4;
+  static constexpr int32_t kLargestSize = 72;
+
   std::string typeface;
   int32_t size = 0;
   int32_t color = 0;

@@ -63,7 +63,10 @@ DeviceChoice load_device_settings(const std::string& path) {
     font.size = read_number(file.get(), "Tamano", 0);
     font.color = read_number(file.get(), "Color", 0);
     font.style = read_number(file.get(), "Estilo", 400);
-    if (!font.typeface.empty() && font.size > 0) choice.font = font;
+    // A size outside what a run accepts is as good as none: the dialog offers no override.
+    if (!font.typeface.empty() && font.size >= FontChoice::kSmallestSize && font.size <= FontChoice::kLargestSize) {
+      choice.font = font;
+    }
   }
   return choice;
 }
