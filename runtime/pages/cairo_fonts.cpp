@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+#include "runtime/pages/metric_faces.h"
+
 namespace runtime::report {
 namespace {
 
@@ -62,13 +64,26 @@ FaceFile match_face_file(const FaceKey& key) {
   return file;
 }
 
-// Looked up once per process.
+// The file of a typeface of the metric table, found without fontconfig, which would parse its
+// whole configuration for this answer; a face there has every weight and slant of its own.
+FaceFile metric_file(const FaceKey& key) {
+  FaceFile file;
+  file.path = metric_face_file(key.family, key.bold, key.italic);
+  file.found = !file.path.empty();
+  return file;
+}
+
+// Looked up once per process: in the metric table, else through fontconfig.
 FaceFile face_file(const FaceKey& key) {
   static std::mutex mutex;
   static std::map<FaceKey, FaceFile> files;
   std::lock_guard lock(mutex);
   auto it = files.find(key);
-  if (it == files.end()) it = files.emplace(key, match_face_file(key)).first;
+  if (it == files.end()) {
+    FaceFile file = metric_file(key);
+    if (!file.found) file = match_face_file(key);
+    it = files.emplace(key, std::move(file)).first;
+  }
   return it->second;
 }
 

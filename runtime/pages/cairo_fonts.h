@@ -1,8 +1,9 @@
-// Fonts for cairo: a PageFont as a cairo font, resolved through fontconfig ("Arial" finds its
-// metric-compatible Liberation Sans), with hinting off so that measured widths do not depend
-// on the output device. Measuring and drawing use the same font, so what the report engine
-// measures is what the player draws. Each thread draws with font faces of its own (opened with
-// FreeType from the file fontconfig names), so that threads never wait for one another.
+// Fonts for cairo: a PageFont as a cairo font, found in the metric table or through fontconfig
+// ("Arial" is its metric-compatible Liberation Sans), with hinting off so that measured widths
+// do not depend on the output device. Measuring and drawing use the same font, so what the
+// report engine measures is what the player draws. Each thread draws with font faces of its own
+// (opened with FreeType from the file of the metric table, metric_faces.h, or else the file
+// fontconfig names), so that threads never wait for one another.
 #pragma once
 
 #include <cairo.h>

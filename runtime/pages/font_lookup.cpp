@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/pages/metric_faces.h"
+
 namespace runtime::report {
 namespace {
 
@@ -36,7 +38,10 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 bool typeface_available(std::string_view typeface) {
-  if (typeface.empty() || !FcInit()) return false;
+  if (typeface.empty()) return false;
+  // A face of the metric table is there when its file is: no need to ask fontconfig.
+  if (!metric_face_file(typeface, false, false).empty()) return true;
+  if (!FcInit()) return false;
   if (family_installed(std::string(typeface))) return true;
   const std::string wanted = lower(typeface);
   for (const auto& [name, stand_in] : kMetricStandIns) {
