@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/files/file_replacement.h"
+
 namespace runtime::window {
 
 Result<cairo_surface_t*> render_page(const PageRenderer& pages, const std::string& page_file,
@@ -25,15 +27,26 @@ Result<cairo_surface_t*> render_page(const PageRenderer& pages, const std::strin
   return surface;
 }
 
+namespace {
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 Status write_page_png(const PageRenderer& pages, const std::string& page_file,
                       const std::string& png_path, double pixels_per_inch) {
   Result<cairo_surface_t*> surface = render_page(pages, page_file, pixels_per_inch);
   if (!surface.is_ok()) return surface.status();
-  cairo_status_t written = cairo_surface_write_to_png(*surface, png_path.c_str());
+  std::string png;
+  const cairo_status_t encoded = cairo_surface_write_to_png_stream(*surface, append_to_string, &png);
   cairo_surface_destroy(*surface);
-  if (written != CAIRO_STATUS_SUCCESS) {
-    return Status::error("No se pudo escribir la imagen " + png_path + ": " +
-                         cairo_status_to_string(written));
+  if (encoded != CAIRO_STATUS_SUCCESS) return Status::error("No se pudo formar la imagen " + png_path);
+  // Replaced whole, like every file written here: never half an image under its name.
+  if (Status written = files::replace_file(png_path, png); !written) {
+    return Status::error("No se pudo escribir la imagen " + png_path + ": " + written.message());
   }
   return Status::ok();
 }

@@ -1,0 +1,115 @@
+// A run in desktop windows whose display goes away while the preview is on screen: the window
+// layer leaves GTK through its way back from the broken connection (a non-local jump), the run
+// goes on without windows, and its exit step still removes the report's page folder. Runs on
+// an Xvfb of its own, which the test stops at the preview.
+#include "loanform/voska.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/host_settings.h"
+#include "app/setup/initialise.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "loanform/run_outcome.h"
+#include "runtime/pages/player.h"
+#include "runtime/window/gtk/desktop_windows.h"
+#include "runtime/window/gtk/gtk_test_support.h"
+#include "runtime/window/window_system.h"
+#include "testing/voska_process.h"
+
+namespace voska_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::window::gtk::testing::click;
+using runtime::window::gtk::testing::find_widget;
+using runtime::window::gtk::testing::when_shown;
+
+TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
+  const char* source = std::getenv("VOSKA_SOURCE_DIR");
+  if (source == nullptr || std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb and VOSKA_SOURCE_DIR";
+  }
+  std::string folder = "/tmp/voska-lost-run-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const fs::path root(folder);
+  fs::create_directory(root / "tmp");
+  fs::create_directory(root / "config");
+  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);  // no remembered device choices
+  const std::string script = (fs::path(source) / "scripts/servers/xvfb.sh").string();
+  const std::string state = (root / "xvfb").string();
+  const std::string exports = shell_output(script + " start " + state);
+  const std::string prefix = "export DISPLAY=";
+  ASSERT_EQ(exports.rfind(prefix, 0), 0u) << exports;
+  std::string display = exports.substr(prefix.size());
+  display.erase(display.find_last_not_of(" \n'") + 1);
+  display.erase(0, display.find_first_not_of('\''));
+  setenv("DISPLAY", display.c_str(), 1);
+
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);  // the spreadsheet lands in the current folder
+  const std::string db = folder + "/payroll.db";
+  ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
+  ASSERT_TRUE(appdata::open_database(db));
+  ASSERT_TRUE(appdata::load_host_settings());
+  appdata::MSP.clear();
+  appdata::MSP.EMPLEADO = "1001";
+  appdata::MSP.N_PRESTAMO = "P-2024-001";
+  ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE));
+  setenv("TMPDIR", (root / "tmp").c_str(), 1);  // where the report makes its page folder
+
+  auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
+      [](cairo_t* cr, const std::string& page, double scale) {
+        cairo_scale(cr, scale / 1000.0, scale / 1000.0);
+        return runtime::report::play_page_file(cr, page);
+      }));
+  ASSERT_NE(desktop, nullptr);
+  runtime::window::set_windows(std::move(desktop));
+
+  const std::string base = folder + "/libranza";
+  when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), base.c_str());
+    click(find_widget(dialog, "aceptar"));
+  });
+  bool preview_shown = false;
+  when_shown("voska-preview", [&](GtkWidget* preview) {
+    ASSERT_NE(preview, nullptr);
+    preview_shown = true;
+    ASSERT_FALSE(fs::is_empty(root / "tmp"));  // the page folder is there while the preview shows
+    shell_output(script + " stop " + state);
+  });
+
+  std::fflush(stderr);
+  ::testing::internal::CaptureStderr();
+  VOSKA();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(preview_shown);
+  EXPECT_NE(said.find("Se perdió la conexión con la pantalla"), std::string::npos) << said;
+  // The form was made and copied; nobody could answer the preview, so nothing was printed.
+  EXPECT_EQ(appdata::GLOBALRESPONSE, 1);
+  EXPECT_EQ(loanform::last_run_outcome().outcome, runtime::Outcome::kCompleted) << said;
+  EXPECT_TRUE(fs::exists(base + "001.wmf"));
+  EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
+  EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the page folder was left behind";
+
+  runtime::window::set_windows(nullptr);
+  appdata::close_database();
+  fs::current_path(previous);
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace voska_e2e
