@@ -1,8 +1,6 @@
 // The one table of exit codes, as `voska --help` prints it and as README lists it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -11,24 +9,17 @@
 #include <vector>
 
 #include "runtime/core/outcome.h"
+#include "testing/process.h"
 
 namespace {
 
-std::string command_output(const std::string& arguments, int* exit_code) {
-  std::string output;
-  FILE* pipe = popen(("'" + std::string(VOSKA_COMMAND) + "' " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
+using voska_testing::ProcessResult;
+using voska_testing::run_voska;
 
 TEST(ExitCodeTable, HelpEndsWithEveryCodeAndItsMeaning) {
-  int exit_code = -1;
-  const std::string help = command_output("--help", &exit_code);
-  EXPECT_EQ(exit_code, 0);
+  const ProcessResult run = run_voska({"--help"});
+  EXPECT_EQ(run.exit_code, 0) << run.describe();
+  const std::string& help = run.out;
   const size_t table = help.find("Códigos de salida:\n");
   ASSERT_NE(table, std::string::npos) << help;
   size_t at = table;
@@ -65,9 +56,9 @@ TEST(ExitCodeTable, ReadmeListsTheSameCodes) {
 }
 
 TEST(ExitCodeTable, VersionIsPrinted) {
-  int exit_code = -1;
-  const std::string version = command_output("--version", &exit_code);
-  EXPECT_EQ(exit_code, 0);
+  const ProcessResult run = run_voska({"--version"});
+  EXPECT_EQ(run.exit_code, 0) << run.describe();
+  const std::string& version = run.out;
   EXPECT_TRUE(std::regex_match(version, std::regex(R"(voska \d+\.\d+(\.\d+)?\n)"))) << version;
 }
 

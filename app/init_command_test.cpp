@@ -1,41 +1,19 @@
 // `voska init` run as a command, on both engines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "testing/process.h"
 #include "testing/test_database.h"
 
 namespace {
 
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
-struct CommandRun {
-  int exit_code;
-  std::string output;  // stdout and stderr
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-CommandRun voska(const std::string& arguments) {
-  std::string command = quoted(VOSKA_COMMAND) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  CommandRun run{-1, ""};
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using voska_testing::ProcessResult;
+using voska_testing::run_voska;
 
 class InitCommandTest : public ::testing::TestWithParam<TestEngine> {
  protected:
@@ -47,17 +25,16 @@ class InitCommandTest : public ::testing::TestWithParam<TestEngine> {
 };
 
 TEST_P(InitCommandTest, CreatesRefusesAndReplaces) {
-  std::string db = "--db " + quoted(db_->target());
-  CommandRun created = voska("init " + db + " --sample");
-  EXPECT_EQ(created.exit_code, 0) << created.output;
-  EXPECT_NE(created.output.find("P-2024-001"), std::string::npos) << created.output;
+  const ProcessResult created = run_voska({"init", "--db", db_->target(), "--sample"});
+  EXPECT_EQ(created.exit_code, 0) << created.describe();
+  EXPECT_NE(created.out.find("P-2024-001"), std::string::npos) << created.out;
 
-  CommandRun refused = voska("init " + db);
-  EXPECT_EQ(refused.exit_code, 1) << refused.output;
-  EXPECT_NE(refused.output.find("--force"), std::string::npos) << refused.output;
+  const ProcessResult refused = run_voska({"init", "--db", db_->target()});
+  EXPECT_EQ(refused.exit_code, 1) << refused.describe();
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
 
-  CommandRun replaced = voska("init " + db + " --force");
-  EXPECT_EQ(replaced.exit_code, 0) << replaced.output;
+  const ProcessResult replaced = run_voska({"init", "--db", db_->target(), "--force"});
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.describe();
   auto cursor = db_->writer().query("SELECT COUNT(*) FROM MSP");
   ASSERT_TRUE(cursor.is_ok()) << cursor.message();
   ASSERT_TRUE(*(*cursor)->next());
@@ -66,18 +43,20 @@ TEST_P(InitCommandTest, CreatesRefusesAndReplaces) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, InitCommandTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
-                           return appdata::testing::engine_name(engine_info.param);
+                           return voska_testing::engine_name(engine_info.param);
                          });
 
 TEST(VoskaCommandTest, HelpAndUsageErrors) {
-  struct Case { const char* arguments; int exit_code; const char* mentions; };
-  for (const Case& c : {Case{"--help", 0, "init"}, Case{"init --help", 0, "--sample"}, Case{"", 64, ""},
-                        Case{"init", 64, "--db"}, Case{"init --db x.db --bogus", 64, "--bogus"},
-                        Case{"nada", 64, "no existe la suborden «nada»"}}) {
-    SCOPED_TRACE(c.arguments);
-    CommandRun run = voska(c.arguments);
-    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
-    EXPECT_NE(run.output.find(c.mentions), std::string::npos) << run.output;
+  struct Case { std::vector<std::string> arguments; int exit_code; const char* mentions; };
+  const Case cases[] = {{{"--help"}, 0, "init"}, {{"init", "--help"}, 0, "--sample"}, {{}, 64, ""},
+                        {{"init"}, 64, "--db"}, {{"init", "--db", "x.db", "--bogus"}, 64, "--bogus"},
+                        {{"nada"}, 64, "no existe la suborden «nada»"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProcessResult run = run_voska(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.describe();
+    // Help goes to stdout, a usage error to stderr.
+    EXPECT_NE((c.exit_code == 0 ? run.out : run.err).find(c.mentions), std::string::npos) << run.out << run.err;
   }
 }
 

@@ -16,8 +16,8 @@
 namespace appdata {
 namespace {
 
-using testing::TestDatabase;
-using testing::TestEngine;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
 constexpr const char* kFixture = R"sql(
 INSERT INTO CMP (CLASE_PRE, DESCRIPCION, COD_INTERES, COD_SEGURO, MIN_SEGURO)
@@ -417,7 +417,7 @@ TEST_P(DataModuleTest, RecordsAndConnectionAreThreadLocal) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
-                           return testing::engine_name(engine_info.param);
+                           return voska_testing::engine_name(engine_info.param);
                          });
 
 // Legacy data: texts whose bytes are not UTF-8 (Latin-1 or Windows-1252 written by older

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,29 +20,21 @@
 #include "output/report_bindings.h"
 #include "output/voska001.h"
 #include "runtime/pages/renderers.h"
-#include "testing/page_readers.h"
 #include "runtime/sql/connection.h"
 #include "runtime/values/dates.h"
 #include "runtime/window/batch_windows.h"
+#include "testing/file_contents.h"
+#include "testing/pdf_reader.h"
+#include "testing/temporary_folder.h"
+#include "testing/wmf_reader.h"
+#include "testing/workbook_reader.h"
 
 namespace output {
 namespace {
 
 namespace fs = std::filesystem;
 using runtime::day_number;
-using runtime::report::testing::read_file;
-using runtime::report::testing::run_command;
-
-// Splits pdftotext's output at its form feeds: one text per page.
-std::vector<std::string> split_pages(const std::string& text) {
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
-    pages.push_back(text.substr(start, ff - start));
-  }
-  if (start < text.size() && text.find_first_not_of("\n ", start) != std::string::npos) pages.push_back(text.substr(start));
-  return pages;
-}
+using voska_testing::write_file;
 
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -99,10 +90,6 @@ std::vector<std::string> words(const std::string& line) {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("voska-form-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     const std::string db = (folder_ / "payroll.db").string();
     ASSERT_TRUE(appdata::initialise_database(db, {}));
     {
@@ -146,8 +133,6 @@ class FormTest : public ::testing::Test {
 
   void TearDown() override {
     appdata::close_database();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   // A schedule row.
@@ -188,42 +173,34 @@ class FormTest : public ::testing::Test {
     runtime::Result<std::string> pdf = runtime::report::render_pdf(page_files_);
     EXPECT_TRUE(pdf) << pdf.message();
     const std::string pdf_path = (folder_ / "form.pdf").string();
-    runtime::report::testing::write_file(pdf_path, *pdf);
+    write_file(pdf_path, *pdf);
     if (const char* keep = std::getenv("VOSKA_KEEP_FORMS")) {
       // For looking at the form: a copy of the PDF and PNGs of its first and last page.
       const std::string base = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      runtime::report::testing::write_file(base + ".pdf", *pdf);
+      write_file(base + ".pdf", *pdf);
       for (size_t i : {size_t{0}, page_files_.size() - 1}) {
         runtime::Result<std::string> png = runtime::report::render_png(page_files_[i], 150);
-        if (png) runtime::report::testing::write_file(base + "-page" + std::to_string(i + 1) + ".png", *png);
+        if (png) write_file(base + "-page" + std::to_string(i + 1) + ".png", *png);
       }
     }
-    const auto text = run_command("pdftotext -layout '" + pdf_path + "' -");
-    EXPECT_EQ(text.exit_code, 0) << text.output;
-    return split_pages(text.output);
+    return voska_testing::pdf_pages(pdf_path);
   }
 
   // Exports the printed rows into the folder as the run does and reads the sheet back with
-  // openpyxl: {"rows": [[null or [type, value, number format], ...], ...], "freeze", "title"}.
-  nlohmann::json export_and_read() {
+  // openpyxl.
+  voska_testing::Workbook export_and_read() {
     appdata::export_folder = folder_.string();
     appdata::PVT.PROCESO = "TRMB";
     const runtime::Status exported = exporter_.export_schedule();
     appdata::export_folder.clear();
     EXPECT_TRUE(exported) << exported.message();
-    const std::string path = (folder_ / "TRMB.xlsx").string();
-    const auto read = run_command("/usr/bin/python3 -c '"
-                                  "import json, sys, openpyxl\n"
-                                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                  "rows = [[None if c.value is None else [type(c.value).__name__, str(c.value), c.number_format]"
-                                  " for c in r] for r in ws.iter_rows()]\n"
-                                  "print(json.dumps({\"rows\": rows, \"freeze\": ws.freeze_panes, \"title\": ws.title}))' '" +
-                                  path + "'");
-    EXPECT_EQ(read.exit_code, 0) << read.output;
-    return read.exit_code == 0 ? nlohmann::json::parse(read.output) : nlohmann::json::object();
+    voska_testing::Workbook sheet = voska_testing::read_workbook(folder_ / "TRMB.xlsx");
+    EXPECT_TRUE(sheet.read) << sheet.messages;
+    return sheet;
   }
 
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
   schedule::Qli QLI;
   Loc LOC;
   ReportVariables RPT;
@@ -345,12 +322,11 @@ TEST_F(FormTest, SpreadsheetKeepsAmountsTooWideForTheForm) {
   const std::vector<std::string> pages = print();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(words(line_with(pages[0], "Valor a Pagar :")).at(4), "###########");
-  const nlohmann::json sheet = export_and_read();
-  ASSERT_EQ(sheet["rows"].size(), 4u);
-  const nlohmann::json& row = sheet["rows"][3];
-  EXPECT_EQ(row[5], (nlohmann::json{"int", "199999999998", "#,##0"}));  // Valor A Pagar
-  EXPECT_EQ(row[8], (nlohmann::json{"int", "99999999999", "#,##0"}));   // Capital
-  EXPECT_EQ(row[11], (nlohmann::json{"int", "199999999998", "#,##0"})); // Cuota
+  const voska_testing::Workbook sheet = export_and_read();
+  ASSERT_EQ(sheet.rows.size(), 4u);
+  EXPECT_EQ(sheet.cell_text(4, 6), "int:199999999998:#,##0");  // Valor A Pagar
+  EXPECT_EQ(sheet.cell_text(4, 9), "int:99999999999:#,##0");   // Capital
+  EXPECT_EQ(sheet.cell_text(4, 12), "int:199999999998:#,##0");  // Cuota
 }
 
 // Row numbers past 999 outgrow the three digits of the period's picture; the sheet keeps the
@@ -395,11 +371,9 @@ TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
 
   // The page metafiles open in an independent reader, with the texts where the engine put them.
   for (const std::string& file : {page_files_.front(), page_files_.back()}) {
-    const auto svg = runtime::report::testing::convert_with_wmf2svg(file, 8500, 11000);
-    ASSERT_TRUE(svg.converted) << svg.messages;
-    bool found = false;
-    for (const auto& t : svg.texts) found = found || t.text.rfind("Pagina", 0) == 0;
-    EXPECT_TRUE(found) << file;
+    const voska_testing::WmfPage svg = voska_testing::read_wmf(file, 8500, 11000);
+    ASSERT_TRUE(svg.read) << svg.messages;
+    EXPECT_TRUE(svg.has_text_starting("Pagina")) << file;
   }
 }
 
@@ -410,53 +384,58 @@ TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
   add_row(first, 100000, 18500, 0.5, 1100000, "CUOT", 3000);
   add_row(first + 30, -5000, 17000, 0, 1105000, "ABON");
   print();
-  const nlohmann::json sheet = export_and_read();
-  EXPECT_EQ(sheet["title"], "Formato de Libranza VOSKA");
-  EXPECT_EQ(sheet["freeze"], "A3");
-  const nlohmann::json& rows = sheet["rows"];
-  ASSERT_EQ(rows.size(), 2u + 3u);  // title, column titles, opening row and two schedule rows
-  EXPECT_EQ(rows[0][0][1], "Formato de Libranza VOSKA");
+  const voska_testing::Workbook sheet = export_and_read();
+  EXPECT_EQ(sheet.sheet, "Formato de Libranza VOSKA");
+  EXPECT_EQ(sheet.freeze, "A3");
+  ASSERT_EQ(sheet.rows.size(), 2u + 3u);  // title, column titles, opening row and two schedule rows
+  // The cell of the sheet at `row` and `col`; an empty cell has no type.
+  auto sheet_cell = [&](size_t row, size_t col) {
+    const voska_testing::WorkbookCell* found = sheet.cell(row, col);
+    return found != nullptr ? *found : voska_testing::WorkbookCell{};
+  };
+  EXPECT_EQ(sheet_cell(1, 1).value, "Formato de Libranza VOSKA");
   const char* titles[] = {"Empleado", "Nombre", "N_prestamo", "Inicio", "Valor", "Valor A Pagar",
                           "Periodo", "Fecha", "Capital", "Capitalizable", "Intereses", "Cuota",
                           "Saldo", "Seguro", "Pagado", "Concepto", "Descripcion"};
-  ASSERT_EQ(rows[1].size(), 17u);
-  for (size_t c = 0; c < 17; ++c) EXPECT_EQ(rows[1][c][1], titles[c]) << c;
+  ASSERT_EQ(sheet.rows[1].size(), 17u);
+  for (size_t c = 0; c < 17; ++c) EXPECT_EQ(sheet_cell(2, c + 1).value, titles[c]) << c;
 
-  auto cell = [&](size_t row, size_t col) -> const nlohmann::json& { return rows[row + 1][col - 1]; };
+  // Row `row` of the schedule (the opening row is 1), column `col`.
+  auto cell = [&](size_t row, size_t col) { return sheet_cell(row + 2, col); };
   // Every row repeats the loan; the name keeps its 50 characters.
   for (size_t r = 1; r <= 3; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
-    EXPECT_EQ(cell(r, 1)[1], "E-1001");
-    EXPECT_EQ(cell(r, 2)[1], "Montenegro Santacruz de la Torre Maria Fernanda Jo");
-    EXPECT_EQ(cell(r, 3)[1], "L-77");
-    EXPECT_EQ(cell(r, 4)[0], "datetime");
-    EXPECT_EQ(cell(r, 4)[1], "2024-02-15 00:00:00");
-    EXPECT_EQ(cell(r, 4)[2], "dd.mm.yyyy");
-    EXPECT_EQ(cell(r, 5)[1], "1200000");
-    EXPECT_EQ(cell(r, 6)[0], "int");
-    EXPECT_EQ(cell(r, 6)[1], "133500");  // the amount to pay: 95,000 + 35,500 + 3,000 insurance
+    EXPECT_EQ(cell(r, 1).value, "E-1001");
+    EXPECT_EQ(cell(r, 2).value, "Montenegro Santacruz de la Torre Maria Fernanda Jo");
+    EXPECT_EQ(cell(r, 3).value, "L-77");
+    EXPECT_EQ(cell(r, 4).type, "datetime");
+    EXPECT_EQ(cell(r, 4).value, "2024-02-15 00:00:00");
+    EXPECT_EQ(cell(r, 4).format, "dd.mm.yyyy");
+    EXPECT_EQ(cell(r, 5).value, "1200000");
+    EXPECT_EQ(cell(r, 6).type, "int");
+    EXPECT_EQ(cell(r, 6).value, "133500");  // the amount to pay: 95,000 + 35,500 + 3,000 insurance
   }
   // The opening row: period 000 and the balance, nothing else of the schedule.
-  EXPECT_EQ(cell(1, 7)[1], "0");
-  EXPECT_EQ(cell(1, 7)[2], "000");
-  for (size_t c : {8, 9, 10, 11, 12, 15, 16, 17}) EXPECT_TRUE(cell(1, c).is_null()) << c;
-  EXPECT_EQ(cell(1, 13)[1], "1200000");
-  EXPECT_EQ(cell(1, 14)[1], "0");  // "@n11" shows a zero
+  EXPECT_EQ(cell(1, 7).value, "0");
+  EXPECT_EQ(cell(1, 7).format, "000");
+  for (size_t c : {8, 9, 10, 11, 12, 15, 16, 17}) EXPECT_EQ(cell(1, c).type, "") << c;
+  EXPECT_EQ(cell(1, 13).value, "1200000");
+  EXPECT_EQ(cell(1, 14).value, "0");  // "@n11" shows a zero
   // Schedule rows: periods 001, 002; numbers as numbers, dates as dates.
-  EXPECT_EQ(cell(2, 7)[1], "1");
-  EXPECT_EQ(cell(3, 7)[1], "2");
-  EXPECT_EQ(cell(2, 8)[0], "datetime");
-  EXPECT_EQ(cell(2, 8)[1], "2024-02-15 00:00:00");
-  EXPECT_EQ(cell(3, 8)[1], "2024-03-16 00:00:00");
-  EXPECT_EQ(cell(2, 9)[1], "100000");
-  EXPECT_EQ(cell(2, 9)[2], "#,##0");
-  EXPECT_EQ(cell(3, 9)[1], "-5000");
-  EXPECT_EQ(cell(2, 10)[1], "1");  // 0.5 shows as 1 under @n-12b, and the cell holds what it shows
-  EXPECT_EQ(cell(2, 12)[1], "118501");
-  EXPECT_EQ(cell(3, 10), nullptr);  // a zero under a "b" picture is an empty cell
-  EXPECT_EQ(cell(2, 16)[1], "CUOT");
-  EXPECT_EQ(cell(2, 17)[1], "Cuota de libranza");
-  EXPECT_EQ(cell(3, 17)[1], "Abono extraordinario");  // cut to 20 characters
+  EXPECT_EQ(cell(2, 7).value, "1");
+  EXPECT_EQ(cell(3, 7).value, "2");
+  EXPECT_EQ(cell(2, 8).type, "datetime");
+  EXPECT_EQ(cell(2, 8).value, "2024-02-15 00:00:00");
+  EXPECT_EQ(cell(3, 8).value, "2024-03-16 00:00:00");
+  EXPECT_EQ(cell(2, 9).value, "100000");
+  EXPECT_EQ(cell(2, 9).format, "#,##0");
+  EXPECT_EQ(cell(3, 9).value, "-5000");
+  EXPECT_EQ(cell(2, 10).value, "1");  // 0.5 shows as 1 under @n-12b, and the cell holds what it shows
+  EXPECT_EQ(cell(2, 12).value, "118501");
+  EXPECT_EQ(cell(3, 10).type, "");  // a zero under a "b" picture is an empty cell
+  EXPECT_EQ(cell(2, 16).value, "CUOT");
+  EXPECT_EQ(cell(2, 17).value, "Cuota de libranza");
+  EXPECT_EQ(cell(3, 17).value, "Abono extraordinario");  // cut to 20 characters
 }
 
 TEST(ExportBaseName, TheHostsFolderOrTheCurrentOneAndTheProcessCode) {

@@ -20,8 +20,8 @@
 namespace schedule {
 namespace {
 
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
 // The loan's fields that the cases vary; the rest are those of an ordinary loan.
 struct Loan {
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres), ::testing::ValuesIn(kCases)),
     [](const ::testing::TestParamInfo<std::tuple<TestEngine, Case>>& param_info) {
       return std::string(std::get<1>(param_info.param).name) + "_" +
-             appdata::testing::engine_name(std::get<0>(param_info.param));
+             voska_testing::engine_name(std::get<0>(param_info.param));
     });
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace appdata::testing {
+namespace voska_testing {
 
 std::string engine_name(TestEngine engine) { return engine == TestEngine::kSqlite ? "SQLite" : "PostgreSQL"; }
 
@@ -84,4 +84,4 @@ void TestDatabase::run(const std::string& script) {
   ASSERT_TRUE(status.is_ok()) << status.message() << "\n" << script;
 }
 
-}  // namespace appdata::testing
+}  // namespace voska_testing

@@ -11,7 +11,7 @@
 
 #include "runtime/sql/connection.h"
 
-namespace appdata::testing {
+namespace voska_testing {
 
 enum class TestEngine { kSqlite, kPostgres };
 
@@ -49,4 +49,4 @@ class TestDatabase {
   std::unique_ptr<runtime::sql::Connection> writer_;
 };
 
-}  // namespace appdata::testing
+}  // namespace voska_testing

@@ -2,7 +2,6 @@
 // each subcommand's --help, and the values of options (the destinations, devices and formats,
 // file and folder names, the CUPS queues).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,13 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "testing/readers.h"
-#include "testing/voska_process.h"
+#include "testing/cups_jobs.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using voska_testing::env_or_null;
+using voska_testing::ProcessResult;
+using voska_testing::run_process;
 
 fs::path completion_script() {
   const char* dir = env_or_null("VOSKA_BINARY_DIR");
@@ -29,27 +32,23 @@ fs::path completion_script() {
 class BashCompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = "/tmp/voska-completion-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
     fs::create_directories(folder_ / "salida");
     std::ofstream(folder_ / "payroll.db") << "";
     std::ofstream(folder_ / "pagos.pdf") << "";
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
   }
 
   // What the completion offers for the command line `words` (the last one being completed),
   // run in the test's folder.
   std::set<std::string> offers(const std::vector<std::string>& words) {
-    std::string array;
-    for (const std::string& word : words) array += " " + shell_quoted(word);
-    const std::string script = "source " + shell_quoted(completion_script().string()) + "\nCOMP_WORDS=(" + array +
-                               ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
-                               "\n_voska\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
-    const std::string out =
-        shell_output("cd " + shell_quoted(folder_.string()) + " && bash --norc --noprofile -c " + shell_quoted(script));
+    // The script and the words go to bash as arguments, never as text of its program.
+    std::vector<std::string> argv = {"bash", "--norc", "--noprofile", "-c",
+                                     "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _voska; "
+                                     "printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                     "bash", completion_script().string()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    const std::string out = run_process(argv, options).out;
     std::set<std::string> found;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -58,7 +57,8 @@ class BashCompletionTest : public ::testing::Test {
     return found;
   }
 
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
@@ -94,10 +94,10 @@ TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
 
 // `--printer` offers the queues CUPS knows, as lpstat lists them.
 TEST_F(BashCompletionTest, PrinterOffersTheCupsQueues) {
+  if (!voska_testing::cups_available()) GTEST_SKIP() << "no CUPS test server";
   const char* queue = env_or_null("VOSKA_CUPS_QUEUE");
-  if (env_or_null("CUPS_SERVER") == nullptr || queue == nullptr) GTEST_SKIP() << "no CUPS test server";
   std::set<std::string> queues;
-  std::istringstream lines(shell_output("lpstat -e 2>/dev/null"));
+  std::istringstream lines(run_process({"lpstat", "-e"}).out);
   for (std::string line; std::getline(lines, line);) queues.insert(line);
   EXPECT_TRUE(queues.count(queue)) << queue;
   EXPECT_EQ(offers({"voska", "print", "--printer", ""}), queues);
@@ -121,7 +121,7 @@ TEST_F(BashCompletionTest, OffersEveryOptionThatHelpLists) {
   EXPECT_EQ(offers({"voska", ""}), top_offers);
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
-    const std::string help = run_process(VOSKA_COMMAND, {command, "--help"}, folder_).out;
+    const std::string help = voska_testing::run_voska({command, "--help"}).out;
     std::set<std::string> listed;
     const std::regex option_line("\\n  (-[-a-z,!]+)");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option_line); it != std::sregex_iterator(); ++it) {

@@ -23,6 +23,7 @@
 #include "runtime/window/gtk/desktop_windows.h"
 #include "runtime/window/gtk/gtk_test_support.h"
 #include "runtime/window/window_system.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
@@ -35,10 +36,9 @@ using runtime::window::gtk::testing::save_screenshot;
 using runtime::window::gtk::testing::when_shown;
 
 // The remembered device choices go to a folder of the test's own; glib reads it once.
+const voska_testing::TemporaryFolder kConfigHome;
 const bool kConfigHomeSet = [] {
-  const fs::path home = fs::temp_directory_path() / ("voska-desktop-run-" + std::to_string(getpid()));
-  fs::create_directories(home);
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", kConfigHome.path().c_str(), 1);
   return true;
 }();
 
@@ -62,8 +62,8 @@ gboolean watch_progress(gpointer) {
 
 TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
-  std::string folder = "/tmp/voska-desktop-run-XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const voska_testing::TemporaryFolder temporary;
+  const std::string folder = temporary.path().string();
   const fs::path previous = fs::current_path();
   fs::current_path(folder);  // the spreadsheet lands in the current folder
   const std::string db = folder + "/payroll.db";
@@ -118,7 +118,6 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   runtime::window::set_windows(nullptr);
   appdata::close_database();
   fs::current_path(previous);
-  fs::remove_all(folder);
 }
 
 }  // namespace

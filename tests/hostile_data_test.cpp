@@ -4,7 +4,6 @@
 // everything it writes must be valid: the JSON parses, the PDF has its pages (pdfinfo,
 // pdftotext), openpyxl opens the spreadsheet.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,17 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "testing/readers.h"
+#include "testing/pdf_reader.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
-#include "testing/voska_process.h"
+#include "testing/workbook_reader.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
-using appdata::testing::TestTexts;
+using voska_testing::pdf_info;
+using voska_testing::pdf_text;
+using voska_testing::PdfInfo;
+using voska_testing::ProcessResult;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
+using voska_testing::TestTexts;
 
 constexpr const char* kEmployee = "1001";
 constexpr const char* kLoan = "P-2024-001";
@@ -147,15 +152,13 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
     // Texts of any bytes: on PostgreSQL a database in SQL_ASCII, which stores them unchecked.
     db_ = std::make_unique<TestDatabase>(GetParam(), TestTexts::kAnyBytes);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    std::string folder = "/tmp/voska-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
   }
 
-  ProcessResult voska(std::vector<std::string> arguments) { return run_process(VOSKA_COMMAND, arguments, folder_); }
+  ProcessResult voska(const std::vector<std::string>& arguments) {
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    return voska_testing::run_voska(arguments, options);
+  }
 
   // A fresh sample company, spoilt as the row says.
   void prepare(const HostileRow& row) {
@@ -193,13 +196,14 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
     const std::string text = pdf_text(pdf);
     expect_holds(text, {"Impresion de Libranzas", "Totales"}, "PDF");  // never a blank form
     expect_holds(text, expected.out_has, "PDF");
-    const std::optional<std::string> sheet = workbook_cells(folder_ / "TRMB.xlsx");
-    ASSERT_TRUE(sheet.has_value()) << "openpyxl refuses TRMB.xlsx";
-    expect_holds(*sheet, expected.sheet_has, "spreadsheet");
+    const voska_testing::Workbook sheet = voska_testing::read_workbook(folder_ / "TRMB.xlsx");
+    ASSERT_TRUE(sheet.read) << "openpyxl refuses TRMB.xlsx: " << sheet.messages;
+    expect_holds(sheet.values(), expected.sheet_has, "spreadsheet");
   }
 
   std::unique_ptr<TestDatabase> db_;
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
 };
 
 TEST_P(HostileDataTest, EveryRowEndsCleanlyWithValidOutputs) {
@@ -215,7 +219,7 @@ TEST_P(HostileDataTest, EveryRowEndsCleanlyWithValidOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileDataTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
-                           return appdata::testing::engine_name(engine_info.param);
+                           return voska_testing::engine_name(engine_info.param);
                          });
 
 }  // namespace

@@ -3,19 +3,27 @@
 // relative to itself, and the installed voska runs from another folder with nothing of the
 // build tree.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "testing/installed_tree.h"
-#include "testing/readers.h"
-#include "testing/voska_process.h"
+#include "testing/pdf_reader.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using voska_testing::elf_files_under;
+using voska_testing::env_or_null;
+using voska_testing::loaded_objects;
+using voska_testing::pdf_text;
+using voska_testing::ProcessResult;
+using voska_testing::run_bare;
+using voska_testing::run_process;
+using voska_testing::runpath_of;
 
 fs::path binary_dir() {
   const char* dir = env_or_null("VOSKA_BINARY_DIR");
@@ -25,23 +33,17 @@ fs::path binary_dir() {
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = "/tmp/voska-install-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    scratch_ = folder;
     prefix_ = scratch_ / "prefix";
-    work_ = scratch_ / "elsewhere";
+    work_ = scratch_ / "w";  // short: the demo's file names hold at most 60 characters
     fs::create_directories(work_);
-    int exit_code = -1;
-    const std::string out = shell_output(std::string(CMAKE_COMMAND) + " --install " + shell_quoted(binary_dir()) +
-                                             " --prefix " + shell_quoted(prefix_.string()) + " 2>&1",
-                                         &exit_code);
-    ASSERT_EQ(exit_code, 0) << out;
-  }
-  void TearDown() override {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    const ProcessResult installed =
+        run_process({CMAKE_COMMAND, "--install", binary_dir().string(), "--prefix", prefix_.string()});
+    ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.describe();
   }
 
-  fs::path scratch_, prefix_, work_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& scratch_ = temporary_.path();
+  fs::path prefix_, work_;
 };
 
 TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesManualPageAndCompletion) {
@@ -68,7 +70,8 @@ TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesManualPageAndCompletion) {
     EXPECT_EQ(runpath.rfind("$ORIGIN", 0), 0u) << runpath;
     EXPECT_EQ(runpath.find(binary_dir().string()), std::string::npos) << runpath;
     // ldd resolves every library; this tree's own ones come from the prefix.
-    const std::string libraries = shell_output("ldd " + shell_quoted(elf.string()) + " 2>&1");
+    const ProcessResult ldd = run_process({"ldd", elf.string()});
+    const std::string libraries = ldd.out + ldd.err;
     EXPECT_EQ(libraries.find("not found"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find(binary_dir().string()), std::string::npos) << libraries;
     if (elf.filename() == "libruntime_window_gtk.so") desktop_module = true;

@@ -14,16 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "testing/readers.h"
+#include "testing/json_schema_reader.h"
+#include "testing/pdf_reader.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
-#include "testing/voska_process.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::env_or_null;
+using voska_testing::json_schema_errors;
+using voska_testing::pdf_text;
+using voska_testing::ProcessResult;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
 constexpr const char* kSampleEmployee = "1001";
 constexpr const char* kSampleLoan = "P-2024-001";
@@ -53,22 +59,18 @@ constexpr const char* kRoundAmountLoans =
 class ListingCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
 
   void set_up(TestEngine engine) {
     db_ = std::make_unique<TestDatabase>(engine);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    std::string folder = "/tmp/voska-list-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
     const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
     ASSERT_EQ(init.exit_code, 0) << init.err;
   }
 
   ProcessResult voska(const std::vector<std::string>& arguments) {
-    return run_process(VOSKA_COMMAND, arguments, folder_);
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    return voska_testing::run_voska(arguments, options);
   }
 
   ProcessResult schedule(const std::string& employee, const std::string& loan, const std::string& format) {
@@ -82,7 +84,8 @@ class ListingCommandsTest : public ::testing::Test {
   }
 
   std::unique_ptr<TestDatabase> db_;
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
 };
 
 // Every buildable sample loan's JSON is valid against docs/schedule-output.schema.json, and the
@@ -169,12 +172,9 @@ TEST_F(ListingCommandsTest, CsvHoldsTheFieldsOfTheJsonRows) {
         "    elif isinstance(v, (int, float)): assert float(text) == v, (k, text, v)\n"
         "    else: assert text == v, (k, text, v)\n"
         "print('same', len(rows))\n";
-    int exit_code = -1;
-    const std::string out = shell_output("/usr/bin/python3 -c " + shell_quoted(script) + " " +
-                                             shell_quoted(csv_file.string()) + " " + shell_quoted(json_file.string()) +
-                                             " 2>&1",
-                                         &exit_code);
-    EXPECT_EQ(exit_code, 0) << out;
+    const ProcessResult compared =
+        voska_testing::run_process({"/usr/bin/python3", "-c", script, csv_file.string(), json_file.string()});
+    EXPECT_EQ(compared.exit_code, 0) << compared.out << compared.err;
   }
 }
 
@@ -342,7 +342,7 @@ TEST_P(LoansCommandTest, AnEmployeeWithoutLoansIsNotFound) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoansCommandTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine) {
-                           return appdata::testing::engine_name(engine.param);
+                           return voska_testing::engine_name(engine.param);
                          });
 
 // A loan number the employee does not have: `schedule` and `print` name the loans they do have.

@@ -19,11 +19,13 @@
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "loanform/run_outcome.h"
-#include "testing/test_database.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/batch_windows.h"
 #include "runtime/window/window_system.h"
-#include "testing/readers.h"
+#include "testing/cups_jobs.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_database.h"
 
 namespace voska_e2e {
 namespace {
@@ -31,15 +33,15 @@ namespace {
 namespace fs = std::filesystem;
 using appdata::GLO;
 using appdata::PVT;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::cups_available;
+using voska_testing::env_or_null;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
+using voska_testing::wait_for_jobs_with;
 
 class LoanFormRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = "/tmp/voska-run-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
     previous_folder_ = fs::current_path();
     fs::current_path(folder_);  // the spreadsheet lands in the current folder
     fs::create_directory(folder_ / "tmp");
@@ -62,7 +64,6 @@ class LoanFormRunTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    fs::remove_all(folder_);
   }
 
   // Loads the loan into MSP, answers the dialog and the preview with `answers`, calls VOSKA.
@@ -101,7 +102,8 @@ class LoanFormRunTest : public ::testing::Test {
   }
 
   TestDatabase db_{TestEngine::kSqlite};
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
   fs::path previous_folder_;
   std::optional<std::string> previous_tmpdir_;
   std::FILE* messages_ = nullptr;
@@ -175,10 +177,8 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
 // that was current, with print-to-file off: the next run's "Impresora" pages go to the queue,
 // not to the earlier run's file.
 TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
+  if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
   const char* queue = env_or_null("VOSKA_CUPS_QUEUE");
-  if (env_or_null("CUPS_SERVER") == nullptr || queue == nullptr) {
-    GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
-  }
   runtime::printer::set_device_name(queue);
   const fs::path pdf = folder_ / "libranza.pdf";
 

@@ -3,7 +3,6 @@
 // the subcommand's --help lists, the exit codes of --help's table, and the files voska reads
 // and writes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,41 +11,28 @@
 #include <string>
 #include <vector>
 
-#include "testing/readers.h"
-#include "testing/voska_process.h"
+#include "testing/process.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using voska_testing::env_or_null;
+using voska_testing::ProcessResult;
+using voska_testing::run_process;
 
 fs::path manual_page() {
   const char* dir = env_or_null("VOSKA_BINARY_DIR");
   return fs::path(dir != nullptr ? dir : ".") / "share/voska.1";
 }
 
-// A folder of this test process's own, removed when it ends: run_process keeps the output of
-// the program there, and tests run in parallel.
-struct OwnFolder {
-  OwnFolder() {
-    std::string name = "/tmp/voska-manual-XXXXXX";
-    if (mkdtemp(name.data()) != nullptr) path = name;
-  }
-  ~OwnFolder() {
-    if (!path.empty()) fs::remove_all(path);
-  }
-  fs::path path;
-};
-
-ProcessResult voska(const std::vector<std::string>& arguments) {
-  static const OwnFolder folder;
-  return run_process(VOSKA_COMMAND, arguments, folder.path);
-}
+ProcessResult voska(const std::vector<std::string>& arguments) { return voska_testing::run_voska(arguments); }
 
 // The page as text, one paragraph per line (lines long enough never to wrap or hyphenate).
 std::string page_text() {
-  return shell_output("groff -k -man -Tutf8 -P-cbou -rLL=2000n -rHY=0 " + shell_quoted(manual_page().string()) +
-                      " 2>&1");
+  const ProcessResult run =
+      run_process({"groff", "-k", "-man", "-Tutf8", "-P-cbou", "-rLL=2000n", "-rHY=0", manual_page().string()});
+  return run.out + run.err;
 }
 
 // The text of the section that starts with the heading line `heading` and ends at the next
@@ -79,11 +65,9 @@ std::vector<std::string> subcommands() {
 
 TEST(ManualPageTest, GroffReadsItWithoutWarnings) {
   ASSERT_TRUE(fs::exists(manual_page()));
-  int exit_code = -1;
-  const std::string warnings =
-      shell_output("groff -k -man -Tutf8 -ww -z " + shell_quoted(manual_page().string()) + " 2>&1", &exit_code);
-  EXPECT_EQ(exit_code, 0);
-  EXPECT_EQ(warnings, "");
+  const ProcessResult run = run_process({"groff", "-k", "-man", "-Tutf8", "-ww", "-z", manual_page().string()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out + run.err, "");
 }
 
 TEST(ManualPageTest, ListsEveryOptionThatHelpLists) {

@@ -3,11 +3,10 @@
 #include "loanform/output_completion.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,9 @@
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
 #include "runtime/window/batch_windows.h"
+#include "testing/file_contents.h"
 #include "testing/file_size_limit.h"
-#include "testing/voska_process.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 using appdata::PVT;
 using loanform::OutputCompletion;
 using loanform::RunOutcome;
+using voska_testing::read_file;
+using voska_testing::write_file;
 
 constexpr const char* kFirstRecord = "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
 
@@ -42,18 +44,11 @@ constexpr const char* kEmptyLayout = R"({
     {"number": 1, "name": "?STRING1", "kind": "text", "text": "Linea", "x": 10, "y": 10}]}]
 })";
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 class OutputCompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = "/tmp/voska-oc-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-    messages_ = std::tmpfile();
+    // In memory, so that a full disk in a test does not cut the messages.
+    messages_ = open_memstream(&message_bytes_, &message_size_);
     ASSERT_NE(messages_, nullptr);
     runtime::window::BatchAnswers answers;
     answers.print = false;
@@ -69,7 +64,7 @@ class OutputCompletionTest : public ::testing::Test {
   }
   void TearDown() override {
     if (messages_ != nullptr) std::fclose(messages_);
-    fs::remove_all(folder_);
+    std::free(message_bytes_);
   }
 
   // Names `page` in the preview queue, as the report engine would.
@@ -89,16 +84,14 @@ class OutputCompletionTest : public ::testing::Test {
 
   std::string messages() {
     std::fflush(messages_);
-    std::rewind(messages_);
-    std::string text;
-    char buffer[1024];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, messages_)) > 0) text.append(buffer, n);
-    return text;
+    return std::string(message_bytes_, message_size_);
   }
 
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
   std::FILE* messages_ = nullptr;
+  char* message_bytes_ = nullptr;
+  size_t message_size_ = 0;
   std::unique_ptr<runtime::window::WindowSystem> windows_;
   std::unique_ptr<runtime::report::Report> report_;
   runtime::report::PreviewQueue queue_;
@@ -118,10 +111,10 @@ TEST_F(OutputCompletionTest, EmptyPageIsSkippedAndTheNumberingHasNoGap) {
 
   complete("MetaFile", base);
 
-  EXPECT_EQ(read_text(base + "001.wmf"), "first page");
-  EXPECT_EQ(read_text(base + "002.wmf"), "third page");
+  EXPECT_EQ(read_file(base + "001.wmf"), "first page");
+  EXPECT_EQ(read_file(base + "002.wmf"), "third page");
   EXPECT_FALSE(fs::exists(base + "003.wmf"));
-  EXPECT_EQ(read_text(base + ".wsy"),
+  EXPECT_EQ(read_file(base + ".wsy"),
             std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n" + base + "002.wmf\r\n");
   EXPECT_EQ(messages(), "");
   EXPECT_EQ(outcome_.outcome, runtime::Outcome::kCompleted);
@@ -136,8 +129,8 @@ TEST_F(OutputCompletionTest, MissingPageIsSkipped) {
 
   complete("METAFILE", base);
 
-  EXPECT_EQ(read_text(base + "001.wmf"), "second page");
-  EXPECT_EQ(read_text(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
+  EXPECT_EQ(read_file(base + "001.wmf"), "second page");
+  EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
 }
 
 // When no page could be copied no index is written, so that of an earlier run stays.
@@ -150,7 +143,7 @@ TEST_F(OutputCompletionTest, NoCopiesLeaveAnEarlierIndexAlone) {
 
   complete("MetaFile", base);
 
-  EXPECT_EQ(read_text(base + ".wsy"), "earlier index\r\n");
+  EXPECT_EQ(read_file(base + ".wsy"), "earlier index\r\n");
   EXPECT_FALSE(fs::exists(base + "001.wmf"));
 }
 
@@ -170,8 +163,8 @@ TEST_F(OutputCompletionTest, AFullDiskKeepsTheEarlierIndexWhole) {
     complete("MetaFile", base);
   }
 
-  EXPECT_EQ(read_text(base + ".wsy"), earlier);
-  EXPECT_EQ(read_text(base + "002.wmf"), "second page");
+  EXPECT_EQ(read_file(base + ".wsy"), earlier);
+  EXPECT_EQ(read_file(base + "002.wmf"), "second page");
   EXPECT_NE(messages().find(base + ".wsy"), std::string::npos) << messages();
   for (const auto& entry : fs::directory_iterator(folder_)) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary left: " << entry.path();
@@ -196,7 +189,7 @@ TEST_F(OutputCompletionTest, OtherDestinationsMakeNoCopies) {
 TEST_F(OutputCompletionTest, FailedCopyIsReportedAndNotListed) {
   write_file(folder_ / "page1.wmf", "first page");
   queue_page(folder_ / "page1.wmf");
-  const std::string base = (folder_ / "no-such-folder" / "copia").string();
+  const std::string base = (folder_ / "none" / "copia").string();
 
   complete("MetaFile", base);
 

@@ -3,53 +3,58 @@
 // machine, and the program unpacked into a scratch root (dpkg -x) running from there:
 // voska --version and voska demo.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "testing/installed_tree.h"
-#include "testing/readers.h"
-#include "testing/voska_process.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using voska_testing::elf_files_under;
+using voska_testing::env_or_null;
+using voska_testing::loaded_objects;
+using voska_testing::ProcessResult;
+using voska_testing::run_bare;
+using voska_testing::runpath_of;
 
 fs::path binary_dir() {
   const char* dir = env_or_null("VOSKA_BINARY_DIR");
   return fs::weakly_canonical(dir != nullptr ? dir : ".");
 }
 
-std::string run_ok(const std::string& command) {
-  int exit_code = -1;
-  const std::string out = shell_output(command + " 2>&1", &exit_code);
-  EXPECT_EQ(exit_code, 0) << command << "\n" << out;
-  return out;
+// Runs `argv` and expects it to succeed; returns what it wrote on stdout.
+std::string run_ok(const std::vector<std::string>& argv) {
+  const ProcessResult run = voska_testing::run_process(argv);
+  EXPECT_EQ(run.exit_code, 0) << ::testing::PrintToString(argv) << "\n" << run.out << run.describe();
+  return run.out;
 }
 
 class PackageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string folder = "/tmp/voska-package-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    scratch_ = folder;
-    run_ok(std::string(CPACK_COMMAND) + " -G DEB --config " + shell_quoted((binary_dir() / "CPackConfig.cmake").string()) +
-           " -B " + shell_quoted(scratch_.string()));
+    temporary_ = std::make_unique<voska_testing::TemporaryFolder>();
+    scratch_ = temporary_->path();
+    run_ok({CPACK_COMMAND, "-G", "DEB", "--config", (binary_dir() / "CPackConfig.cmake").string(), "-B",
+            scratch_.string()});
     package_ = scratch_ / ("voska_" + std::string(VOSKA_VERSION) + "_amd64.deb");
   }
-  static void TearDownTestSuite() {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
+  static void TearDownTestSuite() { temporary_.reset(); }
 
   static std::string field(const std::string& name) {
-    std::string value = run_ok("dpkg-deb -f " + shell_quoted(package_.string()) + " " + name);
+    std::string value = run_ok({"dpkg-deb", "-f", package_.string(), name});
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
 
+  static inline std::unique_ptr<voska_testing::TemporaryFolder> temporary_;
   static inline fs::path scratch_;
   static inline fs::path package_;
 };
@@ -67,11 +72,11 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
   }
   // apt accepts the package on this machine: every dependency is there.
-  const std::string simulated = run_ok("apt-get install -s " + shell_quoted(package_.string()));
+  const std::string simulated = run_ok({"apt-get", "install", "-s", package_.string()});
   EXPECT_NE(simulated.find("Inst voska"), std::string::npos) << simulated;
 
   // Everything lands under /usr; the libraries are private, in their own folder.
-  const std::string contents = run_ok("dpkg-deb -c " + shell_quoted(package_.string()));
+  const std::string contents = run_ok({"dpkg-deb", "-c", package_.string()});
   for (const char* file : {"./usr/bin/voska\n", "./usr/share/man/man1/voska.1.gz\n",
                            "./usr/share/bash-completion/completions/voska\n",
                            "./usr/share/doc/voska/schedule-output.schema.json\n"}) {
@@ -85,9 +90,9 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
 
 TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
   const fs::path root = scratch_ / "root";
-  const fs::path work = scratch_ / "work";
+  const fs::path work = scratch_ / "w";  // short: the demo's file names hold at most 60 characters
   fs::create_directories(work);
-  run_ok("dpkg -x " + shell_quoted(package_.string()) + " " + shell_quoted(root.string()));
+  run_ok({"dpkg", "-x", package_.string(), root.string()});
   const fs::path voska = root / "usr/bin/voska";
   for (const fs::path& elf : elf_files_under(root)) {
     EXPECT_EQ(runpath_of(elf).rfind("$ORIGIN", 0), 0u) << elf;

@@ -15,16 +15,33 @@
 #include <string>
 #include <vector>
 
+#include "testing/cups_jobs.h"
+#include "testing/file_contents.h"
+#include "testing/pdf_reader.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
-#include "testing/readers.h"
-#include "testing/voska_process.h"
+#include "testing/wmf_reader.h"
+#include "testing/workbook_reader.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::cups_available;
+using voska_testing::env_or_null;
+using voska_testing::jobs_with;
+using voska_testing::pdf_info;
+using voska_testing::pdf_text;
+using voska_testing::PdfInfo;
+using voska_testing::ProcessResult;
+using voska_testing::read_file;
+using voska_testing::read_wmf;
+using voska_testing::StoredJob;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
+using voska_testing::wait_for_jobs_with;
+using voska_testing::WmfText;
 
 constexpr const char* kSampleEmployee = "1001";
 constexpr const char* kSampleLoan = "P-2024-001";
@@ -53,27 +70,34 @@ std::vector<std::string> lines_of(const std::string& text, const std::string& en
   return lines;
 }
 
+// The sum of the column titled `title` in the sheet's second row, over the rows below it.
+long long column_sum(const voska_testing::Workbook& sheet, const std::string& title) {
+  long long sum = 0;
+  for (size_t column = 1; sheet.cell(2, column) != nullptr; ++column) {
+    if (sheet.cell(2, column)->value != title) continue;
+    for (size_t row = 3; row <= sheet.rows.size(); ++row) {
+      if (const voska_testing::WorkbookCell* cell = sheet.cell(row, column)) sum += std::stoll(cell->value);
+    }
+  }
+  return sum;
+}
+
 class PrintCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
 
   void set_up(TestEngine engine) {
     db_ = std::make_unique<TestDatabase>(engine);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    // The output settings hold file names of at most 60 characters: keep the folder short.
-    std::string folder = "/tmp/voska-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
     const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
     ASSERT_EQ(init.exit_code, 0) << init.err;
   }
 
-  static bool cups_available() { return env_or_null("CUPS_SERVER") && env_or_null("VOSKA_CUPS_QUEUE"); }
-
-  ProcessResult voska(std::vector<std::string> arguments) { return run_process(VOSKA_COMMAND, arguments, folder_); }
+  ProcessResult voska(const std::vector<std::string>& arguments) {
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    return voska_testing::run_voska(arguments, options);
+  }
 
   // `voska print` in batch for `loan` with the options `extra`.
   ProcessResult print(const std::string& employee, const std::string& loan, std::vector<std::string> extra) {
@@ -93,7 +117,9 @@ class PrintCommandTest : public ::testing::Test {
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
   std::unique_ptr<TestDatabase> db_;
-  fs::path folder_;
+  // The output settings hold file names of at most 60 characters: the folder's name is short.
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
 };
 
 // Each way out before the report opens: its message on stderr, exit code 2, and nothing
@@ -159,17 +185,19 @@ TEST_P(FullRunTest, PrintsTheFormAndExportsTheSchedule) {
   long long capital = 0;
   for (const auto& row : rows) capital += row["V_K"].get<long long>();
 
-  const WorkbookSummary workbook = read_workbook(path("TRMB.xlsx"));
-  ASSERT_TRUE(workbook.read);
-  EXPECT_EQ(workbook.title, "Formato de Libranza VOSKA");
-  // The opening balance row comes first, then one row per schedule row.
-  EXPECT_EQ(workbook.data_rows, static_cast<int>(rows.size()) + 1);
-  EXPECT_EQ(workbook.capital, capital);
+  const voska_testing::Workbook workbook = voska_testing::read_workbook(path("TRMB.xlsx"));
+  ASSERT_TRUE(workbook.read) << workbook.messages;
+  ASSERT_NE(workbook.cell(1, 1), nullptr);
+  EXPECT_EQ(workbook.cell(1, 1)->value, "Formato de Libranza VOSKA");
+  // Below the title and the column titles, the opening balance row comes first, then one row
+  // per schedule row.
+  EXPECT_EQ(workbook.rows.size(), 2 + rows.size() + 1);
+  EXPECT_EQ(column_sum(workbook, "Capital"), capital);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FullRunTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine) {
-                           return appdata::testing::engine_name(engine.param);
+                           return voska_testing::engine_name(engine.param);
                          });
 
 // A payment form that FPF lacks, or none at all, prints with a blank description.
@@ -221,20 +249,19 @@ TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
 TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {
   for (const char* destination : {"metafile", "METAFILE", "MetaFile ", "MetaFile   "}) {
     SCOPED_TRACE(std::string("[") + destination + "]");
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    temporary_.clear();
     const std::string base = path("libranza");
     const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", destination, "--file", base, "--no-print"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(files(), (std::set<std::string>{"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"}));
-    EXPECT_EQ(read_text(base + ".wsy"),
+    EXPECT_EQ(read_file(base + ".wsy"),
               "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)\r\n" + base + "001.wmf\r\n" +
                   base + "002.wmf\r\n");
     for (const char* copy : {"libranza001.wmf", "libranza002.wmf"}) {
-      const auto texts = wmf_texts(path(copy));
-      ASSERT_TRUE(texts.has_value()) << copy;
+      const voska_testing::WmfPage page = read_wmf(path(copy));
+      ASSERT_TRUE(page.read) << copy << ": " << page.messages;
       bool header = false;
-      for (const SvgText& text : *texts) header = header || text.text == "Impresion de Libranzas";
+      for (const WmfText& text : page.texts) header = header || text.text == "Impresion de Libranzas";
       EXPECT_TRUE(header) << copy;
     }
   }
@@ -248,12 +275,12 @@ TEST_F(PrintCommandTest, ShorterRunLeavesEarlierCopiesAndRewritesTheIndex) {
   ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base, "--landscape", "--no-print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_TRUE(fs::exists(base + "003.wmf"));
-  const std::string third_page = read_text(base + "003.wmf");
+  const std::string third_page = read_file(base + "003.wmf");
 
   run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base + "   ", "--no-print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(read_text(base + "003.wmf"), third_page);
-  const std::vector<std::string> index = lines_of(read_text(base + ".wsy"), "\r\n");
+  EXPECT_EQ(read_file(base + "003.wmf"), third_page);
+  const std::vector<std::string> index = lines_of(read_file(base + ".wsy"), "\r\n");
   ASSERT_EQ(index.size(), 3u);
   EXPECT_EQ(index[1], base + "001.wmf");
   EXPECT_EQ(index[2], base + "002.wmf");
@@ -303,10 +330,10 @@ TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
     EXPECT_EQ(run.err, "");
     int numbered = 0;
     for (const char* page : {"001.wmf", "002.wmf"}) {
-      const auto texts = wmf_texts(base + page);
-      ASSERT_TRUE(texts.has_value()) << page;
-      ASSERT_FALSE(texts->empty()) << page;
-      for (const SvgText& text : *texts) {
+      const voska_testing::WmfPage read = read_wmf(base + page);
+      ASSERT_TRUE(read.read) << page << ": " << read.messages;
+      ASSERT_FALSE(read.texts.empty()) << page;
+      for (const WmfText& text : read.texts) {
         SCOPED_TRACE(std::string(page) + ": " + text.text);
         if (kUnnumberedCaptions.count(text.text) != 0) {
           EXPECT_EQ(text.family, "Helvetica");

@@ -13,23 +13,27 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "testing/readers.h"
-#include "testing/spawned_process.h"
+#include "testing/cups_jobs.h"
+#include "testing/file_contents.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
-#include "testing/voska_process.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::cups_available;
+using voska_testing::env_or_null;
+using voska_testing::Process;
+using voska_testing::ProcessResult;
+using voska_testing::read_file;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
 constexpr const char* kEmployee = "1001";
 constexpr const char* kLoan = "P-2024-001";
@@ -55,24 +59,18 @@ std::vector<std::string> print_args(std::vector<std::string> extra, const std::s
   return arguments;
 }
 
-bool cups_available() { return env_or_null("CUPS_SERVER") && env_or_null("VOSKA_CUPS_QUEUE"); }
-
 class WaysOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = "/tmp/voska-wo-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    root_ = folder;
     fs::create_directory(root_ / "out");
     fs::create_directory(root_ / "tmp");
-  }
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
   }
 
   // Makes the sample company in `db`.
   void sample(TestDatabase& db) {
-    const ProcessResult init = run_process(VOSKA_COMMAND, {"init", "--db", db.target(), "--sample"}, root_ / "out");
+    voska_testing::ProcessOptions options;
+    options.cwd = root_ / "out";
+    const ProcessResult init = voska_testing::run_voska({"init", "--db", db.target(), "--sample"}, options);
     ASSERT_EQ(init.exit_code, 0) << init.err;
   }
 
@@ -99,27 +97,14 @@ class WaysOutTest : public ::testing::Test {
     return arguments;
   }
 
-  // Runs `start` with the private TMPDIR and the row's variables set for the child only (the
-  // test's own databases live in the test's TMPDIR), then puts the environment back.
-  template <class Start>
-  auto with_child_environment(const WayOut& row, Start&& start) {
-    std::map<std::string, std::string> variables = row.environment;
-    variables["TMPDIR"] = (root_ / "tmp").string();
-    std::map<std::string, std::optional<std::string>> previous;
-    for (const auto& [name, value] : variables) {
-      const char* now = std::getenv(name.c_str());
-      previous[name] = now != nullptr ? std::optional<std::string>(now) : std::nullopt;
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-    auto started = start();
-    for (const auto& [name, value] : previous) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    return started;
+  // The options of a run of `row`: in the output folder, with the private TMPDIR and the
+  // row's variables set for the child only (the test's own databases live in the test's TMPDIR).
+  voska_testing::ProcessOptions run_options(const WayOut& row) const {
+    voska_testing::ProcessOptions options;
+    options.cwd = root_ / "out";
+    for (const auto& [name, value] : row.environment) options.environment[name] = value;
+    options.environment["TMPDIR"] = (root_ / "tmp").string();
+    return options;
   }
 
   // Runs the row with `db` as {db} and checks what it must say and leave.
@@ -127,8 +112,7 @@ class WaysOutTest : public ::testing::Test {
     SCOPED_TRACE(row.name);
     if (row.before) row.before(root_ / "out");
     const std::vector<std::string> arguments = arguments_of(row, db);
-    const ProcessResult run =
-        with_child_environment(row, [&] { return run_process(VOSKA_COMMAND, arguments, root_ / "out"); });
+    const ProcessResult run = voska_testing::run_voska(arguments, run_options(row));
     check_after(row, run, db);
   }
 
@@ -153,7 +137,8 @@ class WaysOutTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(root_ / "tmp")) fs::remove_all(entry.path());
   }
 
-  fs::path root_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& root_ = temporary_.path();
 };
 
 // The command line and the database cannot be used: each says why, with its own code, before
@@ -283,8 +268,7 @@ TEST_F(WaysOutTest, PrintJobIsNamedAndTold) {
 
   const WayOut printed = {"printed", print_args({"--dest", "Impresora", "--printer", queue, "--copies", "2"}), 0, {},
                           {"TRMB.xlsx"}, {"en la cola " + queue + " (2 páginas, 2 copias)\n"}};
-  const ProcessResult run = with_child_environment(
-      printed, [&] { return run_process(VOSKA_COMMAND, arguments_of(printed, db.target()), root_ / "out"); });
+  const ProcessResult run = voska_testing::run_voska(arguments_of(printed, db.target()), run_options(printed));
   const std::string lead = "Impresión: trabajo ";
   const size_t at = run.out.find(lead);
   ASSERT_NE(at, std::string::npos) << run.out << run.err;
@@ -293,9 +277,9 @@ TEST_F(WaysOutTest, PrintJobIsNamedAndTold) {
   check_after(printed, run, db.target());
   const fs::path options = fs::path(env_or_null("VOSKA_CUPS_JOBS")) / ("job-" + job + ".options");
   for (int wait = 0; wait < 100 && !fs::exists(options); ++wait) usleep(100000);
-  EXPECT_NE(read_text(options).find("\ntitle=Formato de Libranza P-2024-001, empleado 1001 Gómez Restrepo Carlos Andrés\n"),
+  EXPECT_NE(read_file(options).find("\ntitle=Formato de Libranza P-2024-001, empleado 1001 Gómez Restrepo Carlos Andrés\n"),
             std::string::npos)
-      << read_text(options);
+      << read_file(options);
 }
 
 // Another program holds the SQLite file locked: the run says so and asks to try again (75),
@@ -338,7 +322,7 @@ TEST_F(WaysOutTest, PostgresqlThatCannotBeUsed) {
 // exit, nothing written and nothing left in TMPDIR.
 TEST_F(WaysOutTest, HaltOnEachEngine) {
   for (TestEngine engine : {TestEngine::kSqlite, TestEngine::kPostgres}) {
-    SCOPED_TRACE(appdata::testing::engine_name(engine));
+    SCOPED_TRACE(voska_testing::engine_name(engine));
     TestDatabase db(engine);
     if (!db.skip_reason().empty()) continue;
     sample(db);
@@ -384,11 +368,10 @@ TEST_F(WaysOutTest, SignalDuringThePreview) {
     std::vector<std::string> arguments = arguments_of(row.way, db.target());
     // The batch preview writes its pages as images, then waits as a user would.
     arguments.insert(arguments.end(), {"--preview-dir", pages.string(), "--preview-wait", "60"});
-    auto child = with_child_environment(
-        row.way, [&] { return std::make_unique<SpawnedProcess>(VOSKA_COMMAND, arguments, root_ / "out"); });
-    ASSERT_TRUE(child->wait_until([&] { return fs::exists(pages / "page-002.png"); })) << child->wait().err;
-    for (int signal_number : row.signals) child->signal(signal_number);
-    check_after(row.way, child->wait(), db.target());
+    Process child(voska_testing::voska_argv(arguments), run_options(row.way));
+    ASSERT_TRUE(child.wait_until([&] { return fs::exists(pages / "page-002.png"); })) << child.wait().describe();
+    for (int signal_number : row.signals) child.signal(signal_number);
+    check_after(row.way, child.wait(), db.target());
   }
 }
 

@@ -11,14 +11,15 @@
 #include "appdata/host_settings.h"
 #include "appdata/records.h"
 #include "app/setup/sample_company.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
 #include "runtime/core/stop.h"
 
 namespace appdata {
 namespace {
 
-using testing::TestDatabase;
-using testing::TestEngine;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 
 class InitialiseTest : public ::testing::TestWithParam<TestEngine> {
  protected:
@@ -150,12 +151,12 @@ TEST_P(InitialiseTest, SampleCompanyCoversTheFormsBranches) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, InitialiseTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
-                           return testing::engine_name(engine_info.param);
+                           return voska_testing::engine_name(engine_info.param);
                          });
 
 TEST(OpenDatabaseTest, AMissingFileIsNotCreated) {
-  std::string path = (std::filesystem::temp_directory_path() / "voska_no_such_payroll.db").string();
-  std::filesystem::remove(path);
+  const voska_testing::TemporaryFolder folder;
+  const std::string path = folder / "payroll.db";
   runtime::Status opened = open_database(path);
   EXPECT_FALSE(opened.is_ok());
   EXPECT_NE(opened.message().find("No existe"), std::string::npos) << opened.message();

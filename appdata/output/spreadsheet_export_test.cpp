@@ -1,10 +1,7 @@
 #include "appdata/output/spreadsheet_export.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +11,8 @@
 
 #include "runtime/values/dates.h"
 #include "testing/file_size_limit.h"
+#include "testing/temporary_folder.h"
+#include "testing/workbook_reader.h"
 
 namespace appdata {
 namespace {
@@ -41,35 +40,19 @@ class People : public runtime::List<PersonRow>, public ExportRows {
   std::vector<FieldRef> fields_;
 };
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
-  return out;
-}
-
-// The sheet as openpyxl reads it: one line per row, cells "type:value:format" joined by "|".
+// The sheet as openpyxl reads it: one line per row, cells "type:value:format" joined by "|",
+// after a first line with the sheet's name and its frozen top-left cell.
 std::string read_back(const std::string& path) {
-  return run("/usr/bin/python3 -c '"
-             "import sys, openpyxl\n"
-             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-             "print(ws.title, ws.freeze_panes)\n"
-             "for r in ws.iter_rows():\n"
-             "  print(\"|\".join(\"\" if c.value is None else type(c.value).__name__ + \":\" + str(c.value) + \":\" + "
-             "c.number_format for c in r))' '" +
-             path + "'");
+  const voska_testing::Workbook workbook = voska_testing::read_workbook(path);
+  EXPECT_TRUE(workbook.read) << workbook.messages;
+  std::string lines = workbook.sheet + " " + workbook.freeze + "\n";
+  for (size_t row = 1; row <= workbook.rows.size(); ++row) lines += workbook.row_text(row) + "\n";
+  return lines;
 }
 
 class SpreadsheetExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("voska-export-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     add_column("Nombre", "@s5");
     add_column("Alta", "@d6.");
     add_column("Saldo", "@n-12b");
@@ -81,8 +64,6 @@ class SpreadsheetExportTest : public ::testing::Test {
     fields_.FIELDPAR = ";";
     fields_.append();
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void add_column(const char* title, const char* picture) {
     columns_.ID = static_cast<int16_t>(columns_.count() + 1);
     columns_.NOMBRE = title;
@@ -103,7 +84,8 @@ class SpreadsheetExportTest : public ::testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
   Qhl columns_;
   People people_;
   QFieldPar fields_;

@@ -12,6 +12,7 @@
 #include "runtime/core/interruption.h"
 #include "runtime/core/leftovers.h"
 #include "runtime/core/stop.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime {
 namespace {
@@ -38,9 +39,6 @@ namespace fs = std::filesystem;
 class LeftoversTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "voska-leftovers-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     folder_ = root_ / "voska-report-x";
     fs::create_directory(folder_);
     for (const char* page : {"page-0001.wmf", "page-0002.wmf", ".hidden"}) std::ofstream(folder_ / page) << "page";
@@ -49,9 +47,9 @@ class LeftoversTest : public ::testing::Test {
     kept_ = root_ / "libranza.pdf";
     std::ofstream(kept_) << "a finished file";
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_, folder_, file_, kept_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& root_ = temporary_.path();
+  fs::path folder_, file_, kept_;
 };
 
 // Ctrl-C, then SIGTERM before the run got to an interruption point: the second signal removes

@@ -1,44 +1,29 @@
 #include "runtime/files/file_replacement.h"
 #include "runtime/files/deferred_flush.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/file_contents.h"
 #include "testing/file_size_limit.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::files {
 namespace {
 
 namespace fs = std::filesystem;
 
+using voska_testing::read_file;
+using voska_testing::write_file;
+
 class FileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "voska-replace-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    target_ = (dir_ / "index.wsy").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
   // The names in the folder, so a temporary left behind shows.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -47,14 +32,15 @@ class FileReplacementTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
-  std::string target_;
+  voska_testing::TemporaryFolder folder_;
+  const fs::path& dir_ = folder_.path();
+  const std::string target_ = folder_ / "index.wsy";
 };
 
 TEST_F(FileReplacementTest, ReplacesTheTargetWholeAndLeavesOnlyIt) {
-  write(target_, "previous index, longer than the new one\r\n");
+  write_file(target_, "previous index, longer than the new one\r\n");
   ASSERT_TRUE(replace_file(target_, "new\r\n"));
-  EXPECT_EQ(read(target_), "new\r\n");
+  EXPECT_EQ(read_file(target_), "new\r\n");
   EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
 
   // A missing target is created, with the permissions a new file gets.
@@ -65,7 +51,7 @@ TEST_F(FileReplacementTest, ReplacesTheTargetWholeAndLeavesOnlyIt) {
   struct stat info {};
   ASSERT_EQ(stat(fresh.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
-  EXPECT_EQ(read(fresh), "");
+  EXPECT_EQ(read_file(fresh), "");
 }
 
 TEST_F(FileReplacementTest, DeferredFlushesStillReplaceWholeAndFlushAtTheEnd) {
@@ -87,7 +73,7 @@ TEST_F(FileReplacementTest, DeferredFlushesStillReplaceWholeAndFlushAtTheEnd) {
 // A disk that fills up while the new contents are written leaves the previous file whole and
 // no temporary file behind.
 TEST_F(FileReplacementTest, AFullDiskLeavesThePreviousFileWhole) {
-  write(target_, "previous index\r\n");
+  write_file(target_, "previous index\r\n");
   Status replaced;
   {
     voska_testing::FileSizeLimit full_disk(64);
@@ -95,7 +81,7 @@ TEST_F(FileReplacementTest, AFullDiskLeavesThePreviousFileWhole) {
   }
   ASSERT_FALSE(replaced);
   EXPECT_FALSE(replaced.message().empty());
-  EXPECT_EQ(read(target_), "previous index\r\n");
+  EXPECT_EQ(read_file(target_), "previous index\r\n");
   EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
 }
 
@@ -115,7 +101,7 @@ TEST_F(FileReplacementTest, FailuresLeaveNoTemporaryFile) {
 
 // A replacement abandoned before commit() removes its temporary file and leaves the target.
 TEST_F(FileReplacementTest, AnAbandonedReplacementChangesNothing) {
-  write(target_, "previous");
+  write_file(target_, "previous");
   {
     Result<FileReplacement> replacement = FileReplacement::begin(target_);
     ASSERT_TRUE(replacement) << replacement.message();
@@ -123,7 +109,7 @@ TEST_F(FileReplacementTest, AnAbandonedReplacementChangesNothing) {
     EXPECT_TRUE(fs::exists(replacement->temporary_path()));
     EXPECT_EQ(fs::path(replacement->temporary_path()).parent_path(), dir_);
   }
-  EXPECT_EQ(read(target_), "previous");
+  EXPECT_EQ(read_file(target_), "previous");
   EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
 }
 
@@ -134,9 +120,9 @@ TEST_F(FileReplacementTest, AFileWrittenByNameIsPutInPlace) {
   ASSERT_TRUE(replacement) << replacement.message();
   const std::string temporary = replacement->temporary_path();
   fs::remove(temporary);
-  write(temporary, "written by a library");
+  write_file(temporary, "written by a library");
   ASSERT_TRUE(replacement->commit());
-  EXPECT_EQ(read(target_), "written by a library");
+  EXPECT_EQ(read_file(target_), "written by a library");
   EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
   EXPECT_FALSE(replacement->commit());  // once only
 }

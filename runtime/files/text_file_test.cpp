@@ -8,12 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "testing/file_contents.h"
 #include "testing/file_size_limit.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime {
 namespace {
@@ -22,26 +22,13 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "voska-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& leaf) const { return folder_ / leaf; }
 
-  std::string path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+  static void write(const std::string& name, const std::string& bytes) { voska_testing::write_file(name, bytes); }
+  static std::string read(const std::string& name) { return voska_testing::read_file(name); }
 
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  fs::path dir_;
+  voska_testing::TemporaryFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 // Expects a failed status whose message names `name`.

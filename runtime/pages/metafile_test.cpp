@@ -1,12 +1,12 @@
 #include "runtime/pages/metafile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <random>
 
-#include "testing/page_readers.h"
+#include "testing/file_contents.h"
+#include "testing/temporary_folder.h"
+#include "testing/wmf_reader.h"
 
 namespace runtime::report {
 namespace {
@@ -43,12 +43,6 @@ Page sample_page() {
   page.items.emplace_back(LineRun{1000, 3000, 6000, 3000, 10, 0});
   page.items.emplace_back(LineRun{1000, 3500, 6000, 3500, 25, 0x00FF00});
   return page;
-}
-
-std::string temp_folder() {
-  std::string pattern = "/tmp/voska-metafile-test-XXXXXX";
-  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-  return pattern;
 }
 
 TEST(Metafile, ReadsBackWhatItWrites) {
@@ -110,12 +104,12 @@ TEST(Metafile, PlaceableHeaderAndTextAsWritten) {
 }
 
 TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
-  const std::string folder = temp_folder();
-  const std::string path = folder + "/page.wmf";
+  const voska_testing::TemporaryFolder folder;
+  const std::string path = folder / "page.wmf";
   const Page page = sample_page();
-  testing::write_file(path, write_metafile(page).value());
-  testing::SvgPage svg = testing::convert_with_wmf2svg(path, page.width, page.height);
-  ASSERT_TRUE(svg.converted) << svg.messages;
+  voska_testing::write_file(path, write_metafile(page).value());
+  const voska_testing::WmfPage svg = voska_testing::read_wmf(path, page.width, page.height);
+  ASSERT_TRUE(svg.read) << svg.messages;
   EXPECT_EQ(svg.messages, "");
   ASSERT_EQ(svg.texts.size(), 4u);
   EXPECT_EQ(svg.texts[0].text, "Señores: crédito, indemnización");
@@ -129,7 +123,6 @@ TEST(Metafile, Wmf2svgConvertsItWithoutWarningsAndTextsAtTheirPlaces) {
   EXPECT_EQ(svg.texts[3].text, "Sistema - Tessaron");
   EXPECT_NEAR(svg.texts[3].x, 1000, 3);
   EXPECT_NEAR(svg.texts[3].baseline, 2500, 3);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Metafile, RefusesEveryTruncation) {
@@ -165,17 +158,16 @@ TEST(Metafile, CorruptedFilesGiveAnErrorOrAPageNeverACrash) {
 }
 
 TEST(Metafile, NamesTheFileThatIsMissingOrBroken) {
-  const std::string folder = temp_folder();
-  Result<Page> missing = read_metafile_file(folder + "/none.wmf");
+  const voska_testing::TemporaryFolder folder;
+  Result<Page> missing = read_metafile_file(folder / "none.wmf");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.message().find("none.wmf"), std::string::npos);
   const std::string bytes = write_metafile(sample_page()).value();
-  testing::write_file(folder + "/cut.wmf", bytes.substr(0, bytes.size() / 2));
-  Result<Page> cut = read_metafile_file(folder + "/cut.wmf");
+  voska_testing::write_file(folder / "cut.wmf", bytes.substr(0, bytes.size() / 2));
+  Result<Page> cut = read_metafile_file(folder / "cut.wmf");
   ASSERT_FALSE(cut);
   EXPECT_NE(cut.message().find("cut.wmf"), std::string::npos);
   EXPECT_NE(cut.message().find("truncado"), std::string::npos) << cut.message();
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "runtime/pages/player.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <thread>
@@ -10,10 +9,15 @@
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
-#include "testing/page_readers.h"
+#include "testing/file_contents.h"
+#include "testing/pdf_reader.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::report {
 namespace {
+
+using voska_testing::read_file;
+using voska_testing::write_file;
 
 TextRun text_at(int x, int baseline, std::string text, TextAnchor anchor = TextAnchor::kLeft) {
   TextRun run;
@@ -31,9 +35,6 @@ TextRun text_at(int x, int baseline, std::string text, TextAnchor anchor = TextA
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/voska-player-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     Page first;
     first.items.emplace_back(text_at(4250, 1000, "Impresion de Libranzas", TextAnchor::kCentre));
     first.items.emplace_back(text_at(500, 1500, "Fecha"));
@@ -48,34 +49,34 @@ class PlayerTest : public ::testing::Test {
     second.width = 11000;
     second.height = 8500;
     second.items.emplace_back(text_at(500, 1000, "Pagina    2"));
-    pages_ = {folder_ + "/page-0001.wmf", folder_ + "/page-0002.wmf"};
-    testing::write_file(pages_[0], write_metafile(first).value());
-    testing::write_file(pages_[1], write_metafile(second).value());
+    pages_ = {folder_ / "page-0001.wmf", folder_ / "page-0002.wmf"};
+    write_file(pages_[0], write_metafile(first).value());
+    write_file(pages_[1], write_metafile(second).value());
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string folder_;
+  voska_testing::TemporaryFolder folder_;
   std::vector<std::string> pages_;
 };
 
 TEST_F(PlayerTest, PdfShowsTheTextsInReadingOrder) {
   Result<std::string> pdf = render_pdf(pages_);
   ASSERT_TRUE(pdf) << pdf.message();
-  testing::write_file(folder_ + "/out.pdf", *pdf);
-  testing::CommandResult text = testing::run_command("pdftotext -layout '" + folder_ + "/out.pdf' -");
-  ASSERT_EQ(text.exit_code, 0) << text.output;
+  write_file(folder_ / "out.pdf", *pdf);
+  const std::string text = voska_testing::pdf_text(folder_ / "out.pdf");
   const std::vector<std::string> in_order = {"Impresion de Libranzas", "Fecha", "Capital", "Saldo", "05.03.2024",
                                              "1,500,000", "-98,765", "Señores crédito", "\f", "Pagina", "2"};
   size_t at = 0;
   for (const std::string& part : in_order) {
-    size_t found = text.output.find(part, at);
-    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in:\n" << text.output;
+    size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in:\n" << text;
     at = found + part.size();
   }
   // Each page keeps its own paper.
-  testing::CommandResult info = testing::run_command("pdfinfo -f 1 -l 2 '" + folder_ + "/out.pdf'");
-  EXPECT_NE(info.output.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info.output;
-  EXPECT_NE(info.output.find("Page    2 size:  792 x 612 pts"), std::string::npos) << info.output;
+  const voska_testing::PdfInfo info = voska_testing::pdf_info(folder_ / "out.pdf");
+  ASSERT_EQ(info.page_sizes.size(), 2u);
+  EXPECT_EQ(info.page_sizes[0].width, 612);
+  EXPECT_EQ(info.page_sizes[0].height, 792);
+  EXPECT_EQ(info.page_sizes[1].width, 792);
+  EXPECT_EQ(info.page_sizes[1].height, 612);
 }
 
 TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
@@ -86,8 +87,8 @@ TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
 
   Result<std::string> png = render_png(pages_[1], 50);
   ASSERT_TRUE(png) << png.message();
-  testing::write_file(folder_ + "/page.png", *png);
-  cairo_surface_t* image = cairo_image_surface_create_from_png((folder_ + "/page.png").c_str());
+  write_file(folder_ / "page.png", *png);
+  cairo_surface_t* image = cairo_image_surface_create_from_png((folder_ / "page.png").c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(image), 550);
   EXPECT_EQ(cairo_image_surface_get_height(image), 425);
@@ -95,8 +96,8 @@ TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
 }
 
 TEST_F(PlayerTest, RefusesATruncatedPageFileNamingIt) {
-  const std::string bytes = testing::read_file(pages_[0]);
-  testing::write_file(pages_[0], bytes.substr(0, bytes.size() - 7));
+  const std::string bytes = read_file(pages_[0]);
+  write_file(pages_[0], bytes.substr(0, bytes.size() - 7));
   for (auto render : {render_pdf, render_postscript}) {
     Result<std::string> out = render(pages_);
     ASSERT_FALSE(out);

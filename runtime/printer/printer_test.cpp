@@ -4,21 +4,25 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "runtime/pages/metafile.h"
 #include "runtime/report/report.h"
-#include "testing/page_readers.h"
+#include "testing/cups_jobs.h"
+#include "testing/file_contents.h"
+#include "testing/pdf_reader.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::printer {
 namespace {
 
 namespace fs = std::filesystem;
-using report::testing::read_file;
-using report::testing::run_command;
-using report::testing::write_file;
+using voska_testing::pdf_text;
+using voska_testing::read_file;
+using voska_testing::write_file;
 
 report::TextRun text_at(int x, int baseline, std::string text) {
   report::TextRun run;
@@ -29,17 +33,11 @@ report::TextRun text_at(int x, int baseline, std::string text) {
   return run;
 }
 
-const char* env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
+const char* env(const char* name) { return voska_testing::env_or_null(name); }
 
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/voska-printer-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     for (int n = 1; n <= 2; ++n) {
       report::Page page;
       page.items.emplace_back(text_at(1000, 1000, "Formato de Libranza"));
@@ -51,10 +49,6 @@ class PrinterTest : public ::testing::Test {
     set_print_to_file_name("");
     set_copies(1);
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string pdf_text(const std::string& path) { return run_command("pdftotext -layout '" + path + "' -").output; }
-
   // Names in the folder other than the page files: what printing left behind.
   std::vector<std::string> left_in_folder() {
     std::vector<std::string> names;
@@ -66,7 +60,8 @@ class PrinterTest : public ::testing::Test {
     return names;
   }
 
-  std::string folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const std::string folder_ = temporary_.path().string();
   std::vector<std::string> pages_;
 };
 
@@ -218,17 +213,6 @@ TEST_F(PrinterTest, EachThreadPrintsWithItsOwnSettings) {
   EXPECT_EQ(read_file(mine).rfind("%PDF-", 0), 0u);
 }
 
-// The options file of the job the test backend stored under `title`, or "" when there is none.
-// Other tests print to the same server at the same time, so jobs are told apart by title.
-std::string stored_job(const std::string& folder, const std::string& title) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("job-", 0) != 0 || !name.ends_with(".options")) continue;
-    if (read_file(entry.path().string()).find("\ntitle=" + title + "\n") != std::string::npos) return name;
-  }
-  return {};
-}
-
 class CupsTest : public PrinterTest {
  protected:
   void SetUp() override {
@@ -236,22 +220,10 @@ class CupsTest : public PrinterTest {
       GTEST_SKIP() << "no test CUPS server (scripts/test starts one)";
     }
     PrinterTest::SetUp();
-    jobs_ = env("VOSKA_CUPS_JOBS");
     title_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
              std::to_string(getpid());
   }
 
-  // Waits for the backend to store the job titled `title_`; returns its options file name.
-  std::string wait_for_job() {
-    for (int i = 0; i < 200; ++i) {
-      std::string job = stored_job(jobs_, title_);
-      if (!job.empty()) return job;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
-
-  std::string jobs_;
   std::string title_;
 };
 
@@ -266,14 +238,13 @@ TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
   EXPECT_EQ(printed->copies, 3);
   EXPECT_EQ(printed->device, env("VOSKA_CUPS_QUEUE"));
   EXPECT_EQ(printed->file, "");
-  const std::string job = wait_for_job();
-  ASSERT_FALSE(job.empty()) << "the backend stored no job";
-  const std::string options = read_file(jobs_ + "/" + job);
-  EXPECT_NE(options.find("copies=3\n"), std::string::npos) << options;
-  const std::string data_path = jobs_ + "/" + job.substr(0, job.size() - 8) + ".data";
-  EXPECT_EQ(read_file(data_path).rfind("%PDF-", 0), 0u);
+  // Other tests print to the same server at the same time: the job is told apart by its title.
+  const std::optional<voska_testing::StoredJob> job = voska_testing::wait_for_job_titled(title_);
+  ASSERT_TRUE(job) << "the backend stored no job";
+  EXPECT_NE(job->options.find("copies=3\n"), std::string::npos) << job->options;
+  EXPECT_EQ(read_file(job->data).rfind("%PDF-", 0), 0u);
   // One job holds both pages.
-  const std::string text = pdf_text(data_path);
+  const std::string text = pdf_text(job->data);
   EXPECT_NE(text.find("Formato de Libranza"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 1 señores"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 2 señores"), std::string::npos) << text;
@@ -296,9 +267,9 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
     EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
-  report::testing::CommandResult queued = run_command("lpstat -o " + std::string(env("VOSKA_CUPS_STOPPED_QUEUE")));
-  EXPECT_EQ(queued.output, "");  // nothing waits in the stopped queue
-  EXPECT_EQ(stored_job(jobs_, title_), "");
+  const voska_testing::ProcessResult queued = voska_testing::run_process({"lpstat", "-o", env("VOSKA_CUPS_STOPPED_QUEUE")});
+  EXPECT_EQ(queued.out, "");  // nothing waits in the stopped queue
+  EXPECT_FALSE(voska_testing::job_titled(title_));
 }
 
 // Closing a report prints its previewed pages only with flush-preview on.

@@ -9,15 +9,16 @@
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
-#include "testing/page_readers.h"
 #include "runtime/report/testdata/small_report_json.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/packed.h"
+#include "testing/file_contents.h"
+#include "testing/wmf_reader.h"
 
 namespace runtime::report {
 namespace {
 
-using testing::convert_with_wmf2svg;
+using voska_testing::read_wmf;
 
 // The variables the small test layout shows.
 struct Variables {
@@ -115,8 +116,8 @@ void expect_wmf2svg_reads(PreviewQueue& queue) {
     SCOPED_TRACE(file);
     Result<Page> page = read_metafile_file(file);
     ASSERT_TRUE(page);
-    testing::SvgPage svg = convert_with_wmf2svg(file, page->width, page->height);
-    ASSERT_TRUE(svg.converted) << svg.messages;
+    const voska_testing::WmfPage svg = read_wmf(file, page->width, page->height);
+    ASSERT_TRUE(svg.read) << svg.messages;
     EXPECT_EQ(svg.messages, "");
     std::vector<TextRun> texts = texts_of(*page);
     ASSERT_EQ(svg.texts.size(), texts.size());
@@ -328,7 +329,7 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
   Result<std::string> png = render_png(files.at(0), 100);
   ASSERT_TRUE(png) << png.message();
   const std::string path = files.at(0) + ".png";
-  testing::write_file(path, *png);
+  voska_testing::write_file(path, *png);
   cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   const unsigned char* data = cairo_image_surface_get_data(image);
@@ -437,7 +438,7 @@ TEST(Report, SameDataGivesByteIdenticalPages) {
     print_rows(*report, v, 60);
     ASSERT_TRUE(report->print(58));
     ASSERT_TRUE(report->end_page());
-    for (const std::string& file : files_of(queue)) contents.push_back(testing::read_file(file));
+    for (const std::string& file : files_of(queue)) contents.push_back(voska_testing::read_file(file));
     folder = report->folder();
   };
   std::vector<std::string> first, second;

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "testing/temporary_folder.h"
+
 namespace runtime::window {
 namespace {
 
@@ -120,9 +122,8 @@ TEST(BatchWindows, DeviceDialogAnswersAsGiven) {
 }
 
 TEST(BatchWindows, PreviewAnswersAndWritesPagesAsPng) {
-  fs::path dir = fs::path(testing::TempDir()) / "voska-batch-preview";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const voska_testing::TemporaryFolder folder;
+  const fs::path& dir = folder.path();
   fs::path bad = dir / "bad.wmf";
   std::ofstream(dir / "one.wmf") << "page";
   std::ofstream(dir / "landscape.wmf") << "page";

@@ -16,6 +16,7 @@
 #include "runtime/values/dates.h"
 #include "runtime/values/keys.h"
 #include "schedule/schedule.h"
+#include "testing/temporary_folder.h"
 
 namespace schedule::testing {
 
@@ -58,21 +59,13 @@ inline std::vector<Row> rows_of(Qli& qli) {
 class LoanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("voska-schedule-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    path_ = (folder_ / "payroll.db").string();
+    path_ = folder_ / "payroll.db";
     auto connection = runtime::sql::open_connection(path_, runtime::sql::OpenMode::kCreate);
     ASSERT_TRUE(connection) << connection.message();
     ASSERT_TRUE(appdata::create_schema(**connection)) << "schema";
     set_up_loan();
   }
-  void TearDown() override {
-    appdata::close_database();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { appdata::close_database(); }
 
   // Runs `script` on the database (the rows of a test).
   void sql(std::string_view script) {
@@ -126,7 +119,7 @@ class LoanFixture : public ::testing::Test {
   // The rows of QLI, in order.
   std::vector<Row> rows() { return rows_of(QLI); }
 
-  std::filesystem::path folder_;
+  voska_testing::TemporaryFolder folder_;
   std::string path_;
   Qli QLI;
   Qcp QCP;

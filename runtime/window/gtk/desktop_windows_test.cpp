@@ -14,6 +14,7 @@
 #include "runtime/window/gtk/device_settings.h"
 #include "runtime/window/gtk/dialog_units.h"
 #include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::window {
 namespace {
@@ -25,10 +26,9 @@ using gtk::testing::save_screenshot;
 using gtk::testing::when_shown;
 
 // The settings file goes to a folder of the test's own; glib reads the variable once.
+const voska_testing::TemporaryFolder kConfigHome;
 const bool kConfigHomeSet = [] {
-  fs::path home = fs::temp_directory_path() / ("voska-window-test-" + std::to_string(getpid()));
-  fs::create_directories(home);
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", kConfigHome.path().c_str(), 1);
   return true;
 }();
 
@@ -284,15 +284,14 @@ class PreviewTest : public DesktopWindows {
   void SetUp() override {
     DesktopWindows::SetUp();
     if (IsSkipped()) return;
-    dir_ = fs::path(::testing::TempDir()) / "voska-preview-pages";
-    fs::create_directories(dir_);
     for (const char* name : {"pagina-1", "pagina-2-horizontal", "pagina-3-ilegible"}) {
       fs::path file = dir_ / (std::string(name) + ".wmf");
       std::ofstream(file) << "page";
       files_.push_back(file.string());
     }
   }
-  fs::path dir_;
+  voska_testing::TemporaryFolder folder_;
+  const fs::path& dir_ = folder_.path();
   std::vector<std::string> files_;
 };
 

@@ -10,20 +10,20 @@
 #include <sstream>
 
 #include "runtime/window/gtk/desktop_windows.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::window {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  pclose(pipe);
-  return output;
+// Runs the test display's script (scripts/servers/xvfb.sh) with `verb` on `state`.
+std::string xvfb(const std::string& verb, const fs::path& state) {
+  const fs::path script = fs::path(std::getenv("VOSKA_SOURCE_DIR")) / "scripts/servers/xvfb.sh";
+  const voska_testing::ProcessResult run = voska_testing::run_process({script.string(), verb, state.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.describe();
+  return run.out;
 }
 
 // No display at all: no desktop backend, and a message saying why; the host goes batch.
@@ -43,9 +43,9 @@ TEST(DisplayLost, DesktopFallsBackToBatch) {
   if (source == nullptr || std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "needs Xvfb and VOSKA_SOURCE_DIR";
   }
-  fs::path state = fs::temp_directory_path() / ("voska-lost-display-" + std::to_string(getpid()));
-  std::string script = (fs::path(source) / "scripts/servers/xvfb.sh").string();
-  std::string exports = run(script + " start " + state.string());
+  const voska_testing::TemporaryFolder temporary;
+  const fs::path& state = temporary.path();
+  std::string exports = xvfb("start", state);
   std::string prefix = "export DISPLAY=";
   ASSERT_EQ(exports.rfind(prefix, 0), 0u) << exports;
   std::string display = exports.substr(prefix.size());
@@ -61,7 +61,7 @@ TEST(DisplayLost, DesktopFallsBackToBatch) {
   progress->set_percent(10);
   progress->redisplay();
 
-  run(script + " stop " + state.string());
+  xvfb("stop", state);
 
   // What the run does next, with stderr kept to read back.
   fs::path log = state / "stderr.txt";
@@ -92,7 +92,6 @@ TEST(DisplayLost, DesktopFallsBackToBatch) {
   EXPECT_NE(text.str().find("Empleado no localizado\n"), std::string::npos) << text.str();
   EXPECT_FALSE(choice);  // nobody can answer the dialog: cancelled
   EXPECT_FALSE(print);   // nor choose to print what nobody saw
-  fs::remove_all(state);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// poppler's pdftotext and pdfinfo, the independent readers of the PDFs the program writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace voska_testing {
+
+// The text of the PDF as `pdftotext -layout` lays it out; empty when it cannot be read.
+std::string pdf_text(const std::filesystem::path& pdf);
+// The same text, one entry per page (pdftotext ends each page with a form feed).
+std::vector<std::string> pdf_pages(const std::filesystem::path& pdf);
+
+struct PageSize {
+  double width = 0;  // points
+  double height = 0;
+};
+
+struct PdfInfo {
+  int pages = 0;
+  double width = 0;  // points, of the first page
+  double height = 0;
+  std::vector<PageSize> page_sizes;  // of every page
+};
+
+// What pdfinfo says of the PDF; no pages when it cannot be read.
+PdfInfo pdf_info(const std::filesystem::path& pdf);
+
+}  // namespace voska_testing
