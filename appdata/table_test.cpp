@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::
 class LegacyTextTest : public ::testing::TestWithParam<TestEngine> {
  protected:
   void SetUp() override {
-    db_ = std::make_unique<TestDatabase>(GetParam(), testing::TestTexts::kAnyBytes);
+    db_ = std::make_unique<TestDatabase>(GetParam(), voska_testing::TestTexts::kAnyBytes);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
     ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
   }
@@ -473,7 +473,7 @@ TEST_P(LegacyTextTest, BytesThatAreNotUtf8ReadAsWindows1252) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LegacyTextTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const ::testing::TestParamInfo<TestEngine>& engine_info) {
-                           return testing::engine_name(engine_info.param);
+                           return voska_testing::engine_name(engine_info.param);
                          });
 
 }  // namespace

@@ -119,13 +119,13 @@ TEST_F(PlayerTest, ControlCharactersNeverBlankThePage) {
   page.items.emplace_back(text_at(500, 1000, std::string("ACME\0S.A.\x1b", 10)));
   page.items.emplace_back(text_at(500, 1500, "Jos\xE9 y el resto"));  // not UTF-8: read as Windows-1252
   page.items.emplace_back(text_at(500, 2000, "Saldo final"));
-  testing::write_file(pages_[0], write_metafile(page).value());
+  write_file(pages_[0], write_metafile(page).value());
   Result<std::string> pdf = render_pdf({pages_[0]});
   ASSERT_TRUE(pdf) << pdf.message();
-  testing::write_file(folder_ + "/out.pdf", *pdf);
-  testing::CommandResult text = testing::run_command("pdftotext -layout '" + folder_ + "/out.pdf' -");
-  EXPECT_NE(text.output.find("ACME?S.A.?"), std::string::npos) << text.output;
-  EXPECT_NE(text.output.find("Saldo final"), std::string::npos) << text.output;
+  write_file(folder_ / "out.pdf", *pdf);
+  const std::string text = voska_testing::pdf_text(folder_ / "out.pdf");
+  EXPECT_NE(text.find("ACME?S.A.?"), std::string::npos) << text;
+  EXPECT_NE(text.find("Saldo final"), std::string::npos) << text;
 }
 
 // A drawing context that has failed is reported after the page, never passed off as a page.
