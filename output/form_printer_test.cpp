@@ -336,11 +336,11 @@ TEST_F(FormTest, SpreadsheetKeepsPeriodsPastNineHundredNinetyNine) {
     RPT.CPERIODO = period;
     exporter_.add_export_row();
   }
-  const nlohmann::json sheet = export_and_read();
-  ASSERT_EQ(sheet["rows"].size(), 2u + 4u);
+  const voska_testing::Workbook sheet = export_and_read();
+  ASSERT_EQ(sheet.rows.size(), 2u + 4u);
   const char* periods[] = {"7", "999", "1000", "12345"};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(sheet["rows"][2 + i][6], (nlohmann::json{"int", periods[i], "000"})) << periods[i];
+    EXPECT_EQ(sheet.cell_text(3 + i, 7), std::string("int:") + periods[i] + ":000") << periods[i];
   }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/file_contents.h"
 #include "testing/installed_tree.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
@@ -20,6 +21,7 @@ using voska_testing::elf_files_under;
 using voska_testing::env_or_null;
 using voska_testing::loaded_objects;
 using voska_testing::pdf_text;
+using voska_testing::read_file;
 using voska_testing::ProcessResult;
 using voska_testing::run_bare;
 using voska_testing::run_process;
@@ -51,13 +53,14 @@ TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesManualPageAndCompletion) {
   EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.schema.json"));
   // The manual page, compressed, reads back as the one the build made; man finds it by name
   // under the prefix.
-  EXPECT_EQ(shell_output("gzip -dc " + shell_quoted((prefix_ / "share/man/man1/voska.1.gz").string())),
-            read_text(binary_dir() / "share/voska.1"));
-  const std::string page = shell_output("MANPATH=" + shell_quoted((prefix_ / "share/man").string()) +
-                                        " MANWIDTH=100 man voska 2>&1");
-  EXPECT_NE(page.find("voska schedule"), std::string::npos) << page;
-  EXPECT_EQ(read_text(prefix_ / "share/bash-completion/completions/voska"),
-            read_text(binary_dir() / "share/voska.bash-completion"));
+  EXPECT_EQ(run_process({"gzip", "-dc", (prefix_ / "share/man/man1/voska.1.gz").string()}).out,
+            read_file(binary_dir() / "share/voska.1"));
+  voska_testing::ProcessOptions man;
+  man.environment = {{"MANPATH", (prefix_ / "share/man").string()}, {"MANWIDTH", "100"}};
+  const ProcessResult page = run_process({"man", "voska"}, man);
+  EXPECT_NE(page.out.find("voska schedule"), std::string::npos) << page.out << page.err;
+  EXPECT_EQ(read_file(prefix_ / "share/bash-completion/completions/voska"),
+            read_file(binary_dir() / "share/voska.bash-completion"));
   EXPECT_TRUE(fs::exists(prefix_ / "share/doc/voska/schedule-output.md"));
 
   // Every ELF file finds its libraries relative to itself; none names the build tree.
