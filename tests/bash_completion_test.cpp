@@ -107,7 +107,7 @@ TEST_F(BashCompletionTest, PrinterOffersTheCupsQueues) {
 // exactly the options that its --help lists.
 TEST_F(BashCompletionTest, OffersEveryOptionThatHelpLists) {
   // The subcommands as --help lists them.
-  const std::string top_help = run_process(VOSKA_COMMAND, {"--help"}, folder_).out;
+  const std::string top_help = voska_testing::run_voska({"--help"}).out;
   std::vector<std::string> commands;
   const std::string listed_commands = top_help.substr(std::min(top_help.find("Subórdenes:\n"), top_help.size()));
   const std::regex command_line("\\n  ([a-z][-a-z]*) ");

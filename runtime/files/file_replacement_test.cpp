@@ -55,12 +55,12 @@ TEST_F(FileReplacementTest, ReplacesTheTargetWholeAndLeavesOnlyIt) {
 }
 
 TEST_F(FileReplacementTest, DeferredFlushesStillReplaceWholeAndFlushAtTheEnd) {
-  write(target_, "previous");
+  write_file(target_, "previous");
   {
     const DeferredFlush deferred;
     EXPECT_TRUE(flushes_deferred());
     ASSERT_TRUE(replace_file(target_, "new"));
-    EXPECT_EQ(read(target_), "new");
+    EXPECT_EQ(read_file(target_), "new");
     EXPECT_EQ(names(), std::vector<std::string>{"index.wsy"});
     EXPECT_TRUE(deferred.flush(dir_.string()));
     const Status missing = deferred.flush((dir_ / "missing").string());
