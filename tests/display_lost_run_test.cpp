@@ -25,7 +25,8 @@
 #include "runtime/window/gtk/desktop_windows.h"
 #include "runtime/window/gtk/gtk_test_support.h"
 #include "runtime/window/window_system.h"
-#include "testing/voska_process.h"
+#include "testing/process.h"
+#include "testing/temporary_folder.h"
 
 namespace voska_e2e {
 namespace {
@@ -40,15 +41,15 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   if (source == nullptr || std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "needs Xvfb and VOSKA_SOURCE_DIR";
   }
-  std::string folder = "/tmp/voska-lost-run-XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const voska_testing::TemporaryFolder temporary;
+  const std::string folder = temporary.path().string();
   const fs::path root(folder);
   fs::create_directory(root / "tmp");
   fs::create_directory(root / "config");
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);  // no remembered device choices
   const std::string script = (fs::path(source) / "scripts/servers/xvfb.sh").string();
   const std::string state = (root / "xvfb").string();
-  const std::string exports = shell_output(script + " start " + state);
+  const std::string exports = voska_testing::run_process({script, "start", state}).out;
   const std::string prefix = "export DISPLAY=";
   ASSERT_EQ(exports.rfind(prefix, 0), 0u) << exports;
   std::string display = exports.substr(prefix.size());
@@ -88,7 +89,7 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
     ASSERT_NE(preview, nullptr);
     preview_shown = true;
     ASSERT_FALSE(fs::is_empty(root / "tmp"));  // the page folder is there while the preview shows
-    shell_output(script + " stop " + state);
+    voska_testing::run_process({script, "stop", state});
   });
 
   std::fflush(stderr);
@@ -108,7 +109,6 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   runtime::window::set_windows(nullptr);
   appdata::close_database();
   fs::current_path(previous);
-  fs::remove_all(root);
 }
 
 }  // namespace
