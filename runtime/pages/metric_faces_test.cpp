@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/pages/cairo_fonts.h"
+#include "testing/temporary_folder.h"
 
 namespace runtime::report {
 namespace {
@@ -69,9 +70,8 @@ TEST(MetricFaces, TheTableOpensTheFilesFontconfigWouldChoose) {
   for (const char* typeface : {"Helvetica", "Times", "Courier", "DejaVu Sans", "Fuente Que No Existe", ""}) {
     EXPECT_EQ(metric_face_file(typeface, false, false), "") << typeface;
   }
-  const std::filesystem::path empty = std::filesystem::path(::testing::TempDir()) / "voska-no-fonts";
-  std::filesystem::create_directories(empty);
-  EXPECT_EQ(metric_face_file("Arial", false, false, empty.string() + "/"), "");
+  const voska_testing::TemporaryFolder empty;
+  EXPECT_EQ(metric_face_file("Arial", false, false, empty.path().string() + "/"), "");
 }
 
 TEST(MetricFaces, TableAndFontconfigFacesMeasureAsCairosOwnFaces) {
