@@ -129,8 +129,9 @@ class WaysOutTest : public ::testing::Test {
       EXPECT_EQ(run.out, "");
     }
     for (const std::string& text : row.stdout_lacks) EXPECT_EQ(run.out.find(text), std::string::npos) << run.out;
-    // Never a system's "Success" after a failure.
+    // Never a system's "Success" after a failure, nor a password given on the command line.
     EXPECT_EQ(run.err.find("Success"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("clave-secreta"), std::string::npos) << run.err;
     EXPECT_EQ(files_in(root_ / "out"), row.files_after);
     EXPECT_EQ(files_in(root_ / "tmp"), std::set<std::string>{}) << "left in TMPDIR";
     for (const auto& entry : fs::directory_iterator(root_ / "out")) fs::remove_all(entry.path());
@@ -167,8 +168,8 @@ TEST_F(WaysOutTest, CommandLineOrDatabaseThatCannotBeUsed) {
       {"a folder", print_args({}, folder), 66, {"es una carpeta"}, {}},
       {"not SQLite", print_args({}, text_file), 66, {"no es una base de datos SQLite"}, {}},
       {"no payroll tables", print_args({}, bare), 66, {"Falta la tabla MSP en la base de datos."}, {}},
-      {"unknown scheme", print_args({}, "mysql://servidor/nomina"), 64,
-       {"usa el esquema mysql:// que voska no conoce; se aceptan un archivo SQLite"}, {}},
+      {"unknown scheme", print_args({}, "mysql://nomina:clave-secreta@servidor/nomina"), 64,
+       {"usa el esquema mysql://, que voska no conoce; se aceptan un archivo SQLite"}, {}},
       {"loan not found", {"print", "--db", "{db}", "--employee", kEmployee, "--loan", "P-1999-999", "--batch"}, 2,
        {"No existe el préstamo P-1999-999 del empleado 1001."}, {}},
   };

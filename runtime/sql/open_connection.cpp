@@ -37,9 +37,10 @@ Result<std::unique_ptr<Connection>> open_connection(std::string_view target, Ope
     target.remove_prefix(7);
   } else if (const size_t scheme = target.find("://"); scheme != std::string_view::npos) {
     // "mysql://..." is no file name: say which forms there are rather than look for the file.
-    return Status::error(Outcome::kUsage, "La base de datos \"" + std::string(target) + "\" usa el esquema " +
+    // Only the scheme is repeated: the rest of such an address may hold a password.
+    return Status::error(Outcome::kUsage, "La base de datos de --db usa el esquema " +
                                               std::string(target.substr(0, scheme)) +
-                                              ":// que voska no conoce; se aceptan un archivo SQLite (payroll.db, "
+                                              "://, que voska no conoce; se aceptan un archivo SQLite (payroll.db, "
                                               "sqlite:payroll.db) o una URL postgresql:// (o postgres://).");
   }
   if (target.empty()) return Status::error(Outcome::kUsage, "Falta el nombre del archivo de base de datos.");
