@@ -97,6 +97,16 @@ const HostileRow kRows[] = {
      false,
      {.err_has = {"pasaría del 31/12/9999"}},
      {.err_has = {"pasaría del 31/12/9999"}}},
+    {"a date with an era is refused, not read as another date",
+     "UPDATE LIB SET FECHA = '2024-01-15 BC' WHERE EMPLEADO = '1001' AND VALOR = 320000",
+     false,
+     {.exit_code = 3, .err_has = {"LIB.FECHA", "«2024-01-15 BC» no es una fecha"}},
+     {.exit_code = 3, .err_has = {"LIB.FECHA", "«2024-01-15 BC» no es una fecha"}}},
+    {"a date with a time of day is refused",
+     "UPDATE LIB SET FECHA = '2024-01-15 10:30:00' WHERE EMPLEADO = '1001' AND VALOR = 320000",
+     true,  // a PostgreSQL date has no time of day
+     {.exit_code = 3, .err_has = {"«2024-01-15 10:30:00» no es una fecha"}},
+     {.exit_code = 3, .err_has = {"«2024-01-15 10:30:00» no es una fecha"}}},
     {"a font size the page cannot hold is bad usage",
      "",
      false,
@@ -162,6 +172,8 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
 
   // A fresh sample company, spoilt as the row says.
   void prepare(const HostileRow& row) {
+    fs::remove(folder_ / "libranza.pdf");
+    fs::remove(folder_ / "TRMB.xlsx");
     const ProcessResult init = voska({"init", "--db", db_->target(), "--sample", "--force"});
     ASSERT_EQ(init.exit_code, 0) << init.err;
     if (*row.spoil != '\0') db_->run(expand(row.spoil, GetParam()));
@@ -190,7 +202,12 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
     EXPECT_EQ(run.exit_code, expected.exit_code) << run.err;
     expect_holds(run.err, expected.err_has, "stderr");
     expect_lacks(run.err, expected.err_lacks, "stderr");
-    if (run.exit_code != 0) return;
+    if (run.exit_code != 0) {
+      // A run that ends early leaves nothing behind.
+      EXPECT_FALSE(fs::exists(pdf));
+      EXPECT_FALSE(fs::exists(folder_ / "TRMB.xlsx"));
+      return;
+    }
     const PdfInfo info = pdf_info(pdf);
     EXPECT_GE(info.pages, 1);
     const std::string text = pdf_text(pdf);

@@ -1,13 +1,20 @@
 #include "runtime/sql/postgres_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "runtime/core/interruption.h"
+#include "runtime/sql/postgres_settings.h"
 #include "runtime/sql/row_texts.h"
 
 namespace runtime::sql {
@@ -71,6 +78,7 @@ class PostgresCursor : public Cursor {
   ResultPtr row_;
   mutable RowTexts texts_;
   std::deque<ResultPtr> pending_;  // the rest of a detached result, error included
+  std::optional<Status> failure_;  // a wait that failed while detaching, told after pending_
   bool detached_ = false;
   bool done_ = false;
 };
@@ -78,6 +86,15 @@ class PostgresCursor : public Cursor {
 class PostgresConnection : public Connection {
  public:
   explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
+  // From now on the driver waits for an answer at most `limit`.
+  void set_answer_limit(std::chrono::milliseconds limit) { answer_limit_ = limit; }
+
+  // The next result of the statement sent last, null after its last one. Waits for the server
+  // at most the answer limit and watches for an interruption meanwhile. A server that does not
+  // answer in time, a lost connection or an interruption is an error, and the connection is
+  // then given up: every later call fails at once with the same error, nothing waits again.
+  Result<ResultPtr> next_result();
+  bool given_up() const { return given_up_.has_value(); }
   ~PostgresConnection() override {
     assert(active_ == nullptr && "a cursor outlives its connection");
     PQfinish(conn_);
@@ -91,6 +108,7 @@ class PostgresConnection : public Connection {
   Result<std::unique_ptr<Cursor>> query(std::string_view text,
                                         std::span<const std::string_view> params) override {
     end_active();
+    if (given_up_) return *given_up_;
     Result<std::string> name = prepared_name(text);
     if (!name) return name.status();
     std::vector<std::string> values(params.begin(), params.end());
@@ -102,7 +120,7 @@ class PostgresConnection : public Connection {
     }
     if (PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr,
                             nullptr, 0) == 0) {
-      return Status::error(trimmed(PQerrorMessage(conn_)));
+      return lost();
     }
     PQsetSingleRowMode(conn_);
     auto cursor = std::make_unique<PostgresCursor>(this);
@@ -112,12 +130,20 @@ class PostgresConnection : public Connection {
 
   Status execute_script(std::string_view script) override {
     end_active();
-    ResultPtr result(PQexec(conn_, std::string(script).c_str()));
-    ExecStatusType status = PQresultStatus(result.get());
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
-      return Status::ok();
+    if (given_up_) return *given_up_;
+    if (PQsendQuery(conn_, std::string(script).c_str()) == 0) return lost();
+    // Every result is read; the first that failed tells why the script failed.
+    std::optional<Status> failed;
+    for (;;) {
+      Result<ResultPtr> result = next_result();
+      if (!result) return result.status();
+      if (!*result) break;
+      const ExecStatusType status = PQresultStatus(result->get());
+      if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+        failed = Status::error(result_error(result->get(), conn_));
+      }
     }
-    return Status::error(result_error(result.get(), conn_));
+    return failed ? *failed : Status::ok();
   }
 
   Result<std::vector<std::string>> table_columns(std::string_view table) override {
@@ -146,16 +172,59 @@ class PostgresConnection : public Connection {
     auto found = prepared_.find(std::string(text));
     if (found != prepared_.end()) return found->second;
     std::string name = "voska_" + std::to_string(prepared_.size() + 1);
-    ResultPtr result(PQprepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Status::error(result_error(result.get(), conn_));
+    if (given_up_) return *given_up_;
+    if (PQsendPrepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr) == 0) return lost();
+    std::optional<Status> failed;
+    for (;;) {
+      Result<ResultPtr> result = next_result();
+      if (!result) return result.status();
+      if (!*result) break;
+      if (!failed && PQresultStatus(result->get()) != PGRES_COMMAND_OK) {
+        failed = Status::error(result_error(result->get(), conn_));
+      }
+    }
+    if (failed) return *failed;
     prepared_.emplace(std::string(text), name);
     return name;
   }
 
+  // Gives the connection up with `status`, which every later call returns.
+  Status give_up(Status status) {
+    if (!given_up_) given_up_ = status;
+    return *given_up_;
+  }
+  Status lost() {
+    return give_up(Status::error("Se perdió la conexión con el servidor PostgreSQL: " + trimmed(PQerrorMessage(conn_))));
+  }
+
   PGconn* conn_;
+  std::chrono::milliseconds answer_limit_ = kDefaultStatementTimeout + kAnswerGrace;
+  std::optional<Status> given_up_;
   PostgresCursor* active_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;
 };
+
+Result<ResultPtr> PostgresConnection::next_result() {
+  if (given_up_) return *given_up_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + answer_limit_;
+  while (PQisBusy(conn_) != 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      return give_up(Status::error("El servidor PostgreSQL no respondió en " +
+                                   std::to_string(std::chrono::ceil<std::chrono::seconds>(answer_limit_).count()) +
+                                   " segundos: la conexión se da por perdida."));
+    }
+    pollfd waits[2] = {{PQsocket(conn_), POLLIN, 0}, {runtime::interruption_fd(), POLLIN, 0}};
+    const int ready = poll(waits, waits[1].fd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno != EINTR) return lost();
+    if (const int signal_number = runtime::interruption_signal(); signal_number != 0) {
+      return give_up(Status::error(runtime::signal_outcome(signal_number), runtime::interruption_message(signal_number)));
+    }
+    if (ready > 0 && (waits[0].revents != 0) && PQconsumeInput(conn_) == 0) return lost();
+  }
+  return ResultPtr(PQgetResult(conn_));
+}
 
 PostgresCursor::~PostgresCursor() {
   finish();
@@ -164,7 +233,6 @@ PostgresCursor::~PostgresCursor() {
 
 Result<bool> PostgresCursor::next() {
   if (done_) return false;
-  PGconn* conn = owner_->conn();
   ResultPtr result;
   if (detached_) {
     if (!pending_.empty()) {
@@ -172,7 +240,17 @@ Result<bool> PostgresCursor::next() {
       pending_.pop_front();
     }
   } else {
-    result.reset(PQgetResult(conn));
+    Result<ResultPtr> taken = owner_->next_result();
+    if (!taken) {
+      done_ = true;
+      owner_->release(this);
+      return taken.status();
+    }
+    result = std::move(*taken);
+  }
+  if (!result && failure_) {
+    done_ = true;
+    return *failure_;
   }
   ExecStatusType status = PQresultStatus(result.get());
   if (result && status == PGRES_SINGLE_TUPLE) {
@@ -184,7 +262,7 @@ Result<bool> PostgresCursor::next() {
     finish();
     return false;
   }
-  std::string message = result_error(result.get(), conn);
+  std::string message = result_error(result.get(), owner_->conn());
   finish();
   return Status::error(message);
 }
@@ -194,16 +272,26 @@ void PostgresCursor::finish() {
   done_ = true;
   pending_.clear();
   if (!detached_) {
-    PGconn* conn = owner_->conn();
-    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+    // Drops the rest; a connection given up has nothing more to give.
+    for (;;) {
+      Result<ResultPtr> rest = owner_->next_result();
+      if (!rest || !*rest) break;
+    }
   }
   owner_->release(this);
 }
 
 void PostgresCursor::detach() {
   if (done_ || detached_) return;
-  PGconn* conn = owner_->conn();
-  while (PGresult* rest = PQgetResult(conn)) pending_.emplace_back(rest);
+  for (;;) {
+    Result<ResultPtr> rest = owner_->next_result();
+    if (!rest) {
+      failure_ = rest.status();
+      break;
+    }
+    if (!*rest) break;
+    pending_.push_back(std::move(*rest));
+  }
   detached_ = true;
   owner_->release(this);
 }
@@ -213,8 +301,27 @@ void PostgresCursor::detach() {
 // What a failed connection comes to. libpq gives no error code for it, but asking the server
 // whether it accepts connections at all tells an unreachable server (try again later) from
 // one that refused this database or this login.
+// libpq's keyword and value arrays for `parameters`, ended by nulls.
+struct ConnectArrays {
+  explicit ConnectArrays(const std::vector<std::pair<std::string, std::string>>& parameters) {
+    for (const auto& [keyword, value] : parameters) {
+      keywords.push_back(keyword.c_str());
+      values.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+  }
+  std::vector<const char*> keywords;
+  std::vector<const char*> values;
+};
+
 Outcome connection_outcome(const std::string& url, const std::string& message) {
-  const PGPing ping = PQping(url.c_str());
+  // Asked with a short connect timeout of its own (after the URL, so it wins): the connection
+  // has already waited its full time, and a server that never answers must not hang the ping.
+  auto parameters = connect_parameters(url);
+  parameters.emplace_back("connect_timeout", "2");
+  const ConnectArrays arrays(parameters);
+  const PGPing ping = PQpingParams(arrays.keywords.data(), arrays.values.data(), 1);
   if (ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT) return Outcome::kUnreachable;
   if (ping == PQPING_NO_ATTEMPT) return Outcome::kUsage;  // the URL itself is wrong
   // The server's own text, English unless the server is set otherwise.
@@ -225,7 +332,9 @@ Outcome connection_outcome(const std::string& url, const std::string& message) {
 }
 
 Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMode mode) {
-  PGconn* conn = PQconnectdb(url.c_str());
+  const auto parameters = connect_parameters(url);
+  const ConnectArrays arrays(parameters);
+  PGconn* conn = PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
   if (conn == nullptr) return Status::error("No se pudo conectar con PostgreSQL: sin memoria");
   if (PQstatus(conn) != CONNECTION_OK) {
     std::string message = trimmed(PQerrorMessage(conn));
@@ -253,6 +362,21 @@ Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMo
   if (Status set = connection->execute_script(session); !set) {
     return Status::error("No se pudo preparar la sesión de PostgreSQL: " + set.message());
   }
+  // The statement timeout the session has (from the URL's options, PGOPTIONS, the role or the
+  // database), or the driver's default when it has none; the driver waits a little longer.
+  Result<std::vector<std::string>> shown = first_column(*connection, "SHOW statement_timeout");
+  if (!shown) return Status::error("No se pudo preparar la sesión de PostgreSQL: " + shown.message());
+  std::optional<std::chrono::milliseconds> timeout =
+      shown->empty() ? std::nullopt : parse_server_duration(shown->front());
+  if (!timeout || timeout->count() == 0) {
+    const std::string set_default =
+        "SET statement_timeout = '" + std::to_string(kDefaultStatementTimeout.count()) + "s'";
+    if (Status set = connection->execute_script(set_default); !set) {
+      return Status::error("No se pudo preparar la sesión de PostgreSQL: " + set.message());
+    }
+    timeout = kDefaultStatementTimeout;
+  }
+  connection->set_answer_limit(*timeout + kAnswerGrace);
   return std::unique_ptr<Connection>(std::move(connection));
 }
 

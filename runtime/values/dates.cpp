@@ -81,9 +81,28 @@ std::string iso_date(DayNumber day) {
   return buf;
 }
 
+namespace {
+
+// Returns true iff `rest` is what may follow the date: nothing, or the time of midnight that a
+// date stored as a date-time carries (" 00:00", "T00:00:00", " 00:00:00.000"). Anything else,
+// an era ("2024-01-15 BC" is a date before Christ), another time or a time zone, is not a
+// date of the payroll and must not be read as one.
+bool only_midnight_follows(std::string_view rest) {
+  if (rest.empty()) return true;
+  if (rest.front() != ' ' && rest.front() != 'T') return false;
+  rest.remove_prefix(1);
+  if (rest != "00:00" && !rest.starts_with("00:00:00")) return false;
+  rest.remove_prefix(rest.size() == 5 ? 5 : 8);
+  if (rest.empty()) return true;
+  if (rest.front() != '.' || rest.size() == 1) return false;
+  return rest.find_first_not_of('0', 1) == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<DayNumber> parse_iso_date(std::string_view text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') return std::nullopt;
+  if (!only_midnight_follows(text.substr(10))) return std::nullopt;
   int parts[3];
   const std::string_view fields[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
   for (int i = 0; i < 3; ++i) {

@@ -65,8 +65,9 @@ TimeOfDay time_of(int hours, int minutes, int seconds, int hundredths = 0);
 
 // ISO text "YYYY-MM-DD" of a day number; "" for 0.
 std::string iso_date(DayNumber day);
-// The day number of ISO text "YYYY-MM-DD" (a time part after it, "T..." or " ...", is
-// ignored); nullopt when the text is not a valid date.
+// The day number of ISO text "YYYY-MM-DD", which may be followed by the time of midnight
+// (" 00:00:00", "T00:00"); nullopt when the text is not a valid date or anything else follows
+// it: an era ("2024-01-15 BC"), another time of day, a time zone.
 std::optional<DayNumber> parse_iso_date(std::string_view text);
 
 }  // namespace runtime

@@ -58,8 +58,14 @@ TEST(Dates, IsoTextBothWays) {
   EXPECT_EQ(iso_date(day_number(2024, 2, 29)), "2024-02-29");
   EXPECT_EQ(iso_date(0), "");
   EXPECT_EQ(parse_iso_date("2024-02-29"), day_number(2024, 2, 29));
-  EXPECT_EQ(parse_iso_date("2024-02-29 00:00:00"), day_number(2024, 2, 29));
-  for (std::string_view bad : {"2023-02-29", "2024-13-01", "24-02-01", "2024/02/01", "abcd-ef-gh", ""}) {
+  for (std::string_view midnight : {"2024-02-29 00:00:00", "2024-02-29T00:00", "2024-02-29 00:00:00.000"}) {
+    EXPECT_EQ(parse_iso_date(midnight), day_number(2024, 2, 29)) << midnight;
+  }
+  // An era, another time or a time zone makes it something else than the date it starts with.
+  for (std::string_view bad : {"2023-02-29", "2024-13-01", "24-02-01", "2024/02/01", "abcd-ef-gh", "",
+                               "2024-01-15 BC", "2024-01-15 00:00:00 BC", "2024-01-15 10:30:00", "2024-01-15T23:59",
+                               "2024-01-15 00:00:00+05", "2024-01-15 00:00:00.", "2024-01-15x", "12024-01-15",
+                               "2024-01-15 "}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_iso_date(bad).has_value());
   }
