@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace voska_e2e {
+namespace voska_testing {
 
 class TcpProxy {
  public:
@@ -179,4 +179,4 @@ class TcpProxy {
   std::atomic<bool> stopping_{false};
 };
 
-}  // namespace voska_e2e
+}  // namespace voska_testing

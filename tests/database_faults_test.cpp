@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "testing/process.h"
 #include "testing/tcp_proxy.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_database.h"
-#include "testing/voska_process.h"
 
 namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::testing::TestDatabase;
-using appdata::testing::TestEngine;
+using voska_testing::ProcessResult;
+using voska_testing::TcpProxy;
+using voska_testing::TestDatabase;
+using voska_testing::TestEngine;
 using Clock = std::chrono::steady_clock;
 
 // `url` with its "host=SOCKET" replaced by the proxy's address, and a statement timeout of 1 s
@@ -49,17 +52,14 @@ class DatabaseFaultsTest : public ::testing::Test {
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(TestEngine::kPostgres);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    std::string folder = "/tmp/voska-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
     const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
     ASSERT_EQ(init.exit_code, 0) << init.err;
   }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
+  ProcessResult voska(const std::vector<std::string>& arguments) {
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    return voska_testing::run_voska(arguments, options);
   }
-
-  ProcessResult voska(std::vector<std::string> arguments) { return run_process(VOSKA_COMMAND, arguments, folder_); }
 
   ProcessResult print_through(const std::string& url) {
     return voska({"print", "--db", url, "--employee", "1001", "--loan", "P-2024-001", "--batch", "--dest", "Disco",
@@ -74,7 +74,8 @@ class DatabaseFaultsTest : public ::testing::Test {
   }
 
   std::unique_ptr<TestDatabase> db_;
-  fs::path folder_;
+  voska_testing::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(DatabaseFaultsTest, AServerThatFreezesMidRunHaltsIt) {
@@ -82,7 +83,7 @@ TEST_F(DatabaseFaultsTest, AServerThatFreezesMidRunHaltsIt) {
   proxy.freeze_when_client_sends("FROM LIB");
   const Clock::time_point start = Clock::now();
   const ProcessResult run = print_through(through_proxy(db_->target(), proxy.port()));
-  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.exit_code, 3) << run.describe();
   EXPECT_TRUE(proxy.frozen());
   EXPECT_NE(run.err.find("El servidor PostgreSQL no respondió en 6 segundos"), std::string::npos) << run.err;
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20.0);
@@ -93,7 +94,7 @@ TEST_F(DatabaseFaultsTest, AServerThatVanishesMidRunHaltsIt) {
   TcpProxy proxy(server_socket(db_->target()));
   proxy.cut_when_client_sends("FROM LIB");
   const ProcessResult run = print_through(through_proxy(db_->target(), proxy.port()));
-  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.exit_code, 3) << run.describe();
   EXPECT_NE(run.err.find("Se perdió la conexión con el servidor PostgreSQL"), std::string::npos) << run.err;
   EXPECT_EQ(files(), std::vector<std::string>{});
 }
@@ -107,7 +108,7 @@ TEST_F(DatabaseFaultsTest, AServerThatNeverAnswersCannotBeReached) {
   for (const std::vector<std::string>& command : commands) {
     SCOPED_TRACE(command.front());
     const ProcessResult run = voska(command);
-    EXPECT_EQ(run.exit_code, 69) << run.err;
+    EXPECT_EQ(run.exit_code, 69) << run.describe();
     EXPECT_NE(run.err.find("No se puede llegar al servidor PostgreSQL"), std::string::npos) << run.err;
   }
   EXPECT_EQ(files(), std::vector<std::string>{});

@@ -16,7 +16,7 @@ namespace runtime::sql {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using voska_e2e::TcpProxy;
+using voska_testing::TcpProxy;
 
 // The test server's Unix socket, from VOSKA_TEST_PG_URL's "host=" (scripts/servers/postgres.sh).
 std::string server_socket() {
