@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appdata/records.h"
+#include "runtime/values/text.h"
 
 namespace appdata {
 namespace {
@@ -22,15 +23,6 @@ struct ThreadConnection {
 ThreadConnection& thread_connection() {
   thread_local ThreadConnection holder;
   return holder;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ runtime::Status check_database(runtime::sql::Connection& db) {
     }
     for (const FieldRef& field : table->fields()) {
       bool present = false;
-      for (const std::string& column : *columns) present = present || same_name(column, field.name);
+      for (const std::string& column : *columns) present = present || runtime::text_equal_ignoring_case(column, field.name);
       if (!present) {
         return runtime::Status::error(runtime::Outcome::kNoDatabase, "Falta la columna " + std::string(table->name()) +
                                                                          "." + std::string(field.name) +

@@ -5,18 +5,13 @@
 #include <limits>
 
 #include "runtime/values/printable.h"
+#include "runtime/values/text.h"
 
 namespace appdata {
 namespace {
 
 using runtime::Status;
 using runtime::sql::Value;
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // A stored value quoted in a message, shown as every output shows texts (a control character
 // in it must not reach the user's terminal).
@@ -27,7 +22,7 @@ Status not_a(std::string_view what, const Value& value) {
 }
 
 bool parse_double(std::string_view text, double& out) {
-  text = trim(text);
+  text = runtime::trim(text);
   if (text.empty()) return false;
   if (text.front() == '+') text.remove_prefix(1);
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -69,7 +64,7 @@ Status load_field(const FieldRef& field, const Value& value) {
       return Status::ok();
     case FieldKind::kDate: {
       if (value.kind != Value::Kind::kText) return not_a("una fecha AAAA-MM-DD", value);
-      std::optional<runtime::DayNumber> day = runtime::parse_iso_date(trim(value.text));
+      std::optional<runtime::DayNumber> day = runtime::parse_iso_date(runtime::trim(value.text));
       if (!day) return not_a("una fecha AAAA-MM-DD", value);
       // Outside this range a day number would have another count of digits and break the
       // date order of the schedule's lists.

@@ -13,17 +13,6 @@ namespace {
 
 using runtime::ErrorCode;
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Sets the error state and halts with it; `outcome` is what the driver said the failure is.
 [[noreturn]] void halt(ErrorCode code, std::string file_text, runtime::Outcome outcome = runtime::Outcome::kHalted) {
   runtime::set_error(code, std::move(file_text), outcome);
@@ -50,7 +39,7 @@ Table::~Table() = default;
 
 const FieldRef* Table::field(std::string_view name) const {
   for (const FieldRef& f : fields_) {
-    if (same_name(f.name, name)) return &f;
+    if (runtime::text_equal_ignoring_case(f.name, name)) return &f;
   }
   return nullptr;
 }
@@ -210,7 +199,7 @@ std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
   std::string identity;
   for (std::string_view column : identifying_columns_) {
     for (int c = 0; c < cursor.column_count(); ++c) {
-      if (!same_name(cursor.column_name(c), column)) continue;
+      if (!runtime::text_equal_ignoring_case(cursor.column_name(c), column)) continue;
       runtime::sql::Value v = cursor.value(c);
       if (!identity.empty()) identity += ", ";
       identity += std::string(column) + " = " + (v.kind == runtime::sql::Value::Kind::kNull

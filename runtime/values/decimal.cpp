@@ -6,14 +6,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "runtime/values/text.h"
+
 namespace runtime {
 namespace {
-
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,7 +28,7 @@ Decimal Decimal::from_real(double value) {
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
-  text = trim_blanks(text);
+  text = trim(text);
   size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   size_t digits = 0;

@@ -14,12 +14,6 @@ constexpr size_t kMaxWidth = 255;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // Reads an unsigned count of at most three digits at `pos`, moving `pos` past it.
 std::optional<size_t> read_count(std::string_view text, size_t& pos) {
   size_t value = 0;
@@ -54,7 +48,7 @@ std::string grouped(const std::string& digits) {
 // Plain number text with optional grouping commas: "-1,234.50", "007". Grouping must be
 // regular (1 to 3 digits, then groups of 3) so a mistyped "1,2" is not read as 12.
 std::optional<Decimal> read_grouped_number(std::string_view text) {
-  text = trim_blanks(text);
+  text = trim(text);
   std::string plain;
   size_t i = 0;
   if (i < text.size() && text[i] == '-') plain += text[i++];
@@ -365,7 +359,7 @@ std::string Picture::format_pattern(double value) const {
 }
 
 std::optional<double> Picture::read_number(std::string_view text) const {
-  const std::string_view trimmed = trim_blanks(text);
+  const std::string_view trimmed = trim(text);
   if (trimmed.empty()) return blank_zero_ ? std::optional<double>(0.0) : std::nullopt;
   const auto number = read_grouped_number(trimmed);
   if (!number) return std::nullopt;
@@ -373,7 +367,7 @@ std::optional<double> Picture::read_number(std::string_view text) const {
 }
 
 std::optional<double> Picture::read_date(std::string_view text) const {
-  const std::string_view trimmed = trim_blanks(text);
+  const std::string_view trimmed = trim(text);
   if (trimmed.empty()) return 0.0;
   size_t pos = 0;
   const auto first = read_digits(trimmed, pos, 2);
@@ -389,7 +383,7 @@ std::optional<double> Picture::read_date(std::string_view text) const {
 }
 
 std::optional<double> Picture::read_time(std::string_view text) const {
-  const std::string_view trimmed = trim_blanks(text);
+  const std::string_view trimmed = trim(text);
   if (trimmed.empty()) return 0.0;
   size_t pos = 0;
   const auto hours = read_digits(trimmed, pos, 2);

@@ -18,6 +18,8 @@ size_t char_count(std::string_view text);
 std::string_view first_chars(std::string_view text, size_t n);
 // `text` without its trailing blanks.
 std::string_view clip(std::string_view text);
+// `text` without its leading and trailing blanks.
+std::string_view trim(std::string_view text);
 // Returns true iff `text` is empty or only blanks.
 bool is_blank(std::string_view text);
 // Returns true iff `a` and `b` are equal once trailing blanks are ignored; case counts.
@@ -27,6 +29,9 @@ int text_compare(std::string_view a, std::string_view b);
 // Upper case of ASCII letters and of the Spanish and Western European accented letters
 // (á é í ó ú ü ñ à è ì ò ù ç ...). Other characters are kept.
 std::string upper(std::string_view text);
+// Returns true iff `a` and `b` are equal once trailing blanks are ignored and both are
+// upper-cased as upper() does: how names (columns, destinations) are compared.
+bool text_equal_ignoring_case(std::string_view a, std::string_view b);
 // `text` cut to `n` characters and filled with blanks to exactly `n` characters.
 std::string pad_to(std::string_view text, size_t n);
 

@@ -19,14 +19,19 @@ TEST(Text, AssignmentCutsCharactersNeverBytes) {
 }
 
 TEST(Text, ComparisonsIgnoreTrailingBlanksAndRespectCase) {
-  struct Case { std::string_view a, b; bool equal; };
+  // `equal` for text_equal, `same_name` for text_equal_ignoring_case.
+  struct Case { std::string_view a, b; bool equal, same_name; };
   const Case cases[] = {
-      {"Disco", "Disco    ", true}, {"", "   ", true},       {"disco", "Disco", false},
-      {" Disco", "Disco", false},   {"MetaFile", "MetaFile", true}, {"P", "p", false},
+      {"Disco", "Disco    ", true, true},  {"", "   ", true, true},          {"disco", "Disco", false, true},
+      {" Disco", "Disco", false, false},   {"MetaFile", "METAFILE ", false, true}, {"P", "p", false, true},
+      {"Año", "AÑO", false, true},         {"año", "ano", false, false},     {"Empleado", "Empleados", false, false},
+      {"a÷", "A÷", false, true},           {"N_PRESTAMO", "n_prestamo", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + "|" + std::string(c.b));
     EXPECT_EQ(text_equal(c.a, c.b), c.equal);
+    EXPECT_EQ(text_equal_ignoring_case(c.a, c.b), c.same_name);
+    EXPECT_EQ(text_equal_ignoring_case(c.b, c.a), c.same_name);
   }
   String<9> dest("Disco");
   EXPECT_TRUE(dest == "Disco");
@@ -42,10 +47,13 @@ TEST(Text, UpperCasesSpanishLetters) {
   EXPECT_EQ(upper("a÷b"), "A÷B");
 }
 
-TEST(Text, FirstCharsAndClip) {
+TEST(Text, FirstCharsClipAndTrim) {
   EXPECT_EQ(first_chars("Muñoz", 3), "Muñ");
   EXPECT_EQ(first_chars("ab", 5), "ab");
   EXPECT_EQ(clip("se hara efectivo cuando "), "se hara efectivo cuando");
+  EXPECT_EQ(trim("  @n-12b  "), "@n-12b");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim("1, 3"), "1, 3");
   EXPECT_EQ(pad_to("año", 5), "año  ");
 }
 
