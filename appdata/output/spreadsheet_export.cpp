@@ -17,6 +17,7 @@
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/printable.h"
+#include "runtime/values/text.h"
 
 namespace appdata {
 namespace {
@@ -27,22 +28,16 @@ using runtime::Status;
 constexpr double kMaxColumnWidth = 80;
 constexpr int kFirstDateYear = 1900;  // a workbook's dates begin in 1900
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The field numbers of the field list, 1-based; every field when the list is empty.
 runtime::Result<std::vector<size_t>> listed_fields(QFieldPar& list, size_t field_count) {
   std::vector<size_t> numbers;
   for (size_t i = 1; i <= list.count(); ++i) {
     list.get(i);
     std::string_view text = list.FIELDPAR.clipped();
-    if (trim(text) == ";") break;
+    if (runtime::trim(text) == ";") break;
     while (!text.empty()) {
       const size_t comma = text.find(',');
-      std::string_view token = trim(text.substr(0, comma));
+      std::string_view token = runtime::trim(text.substr(0, comma));
       text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
       if (token.empty()) continue;
       size_t n = 0;
@@ -59,18 +54,9 @@ runtime::Result<std::vector<size_t>> listed_fields(QFieldPar& list, size_t field
   return numbers;
 }
 
-// A picture's zero fill ("@n03", "@n-05"): the digits are padded with zeros, not grouped.
-bool zero_filled(const Picture& picture) {
-  std::string_view code = picture.text();
-  if (code.size() < 3) return false;
-  code.remove_prefix(2);  // "@n"
-  if (!code.empty() && code.front() == '-') code.remove_prefix(1);
-  return code.size() >= 2 && code.front() == '0';
-}
-
 std::string number_format(const Picture& picture) {
   const int decimals = picture.decimals();
-  if (zero_filled(picture)) {
+  if (picture.zero_fill()) {
     const size_t fraction = decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0;
     const size_t whole = picture.width() > fraction ? picture.width() - fraction : 1;
     std::string format(whole, '0');
@@ -84,18 +70,15 @@ std::string number_format(const Picture& picture) {
 
 // The date format that shows a date as the picture does: "@d6." is dd.mm.yyyy.
 std::string date_format(const Picture& picture) {
-  const std::string sample = picture.format(runtime::day_number(2001, 2, 3));  // "03.02.2001"
-  const bool month_first = sample.rfind("02", 0) == 0;
-  const char separator = sample.size() > 2 ? sample[2] : '/';
-  const std::string sep(1, separator);
-  return month_first ? "mm" + sep + "dd" + sep + "yyyy" : "dd" + sep + "mm" + sep + "yyyy";
+  const std::string sep(1, picture.separator());
+  return picture.date_order() == Picture::DateOrder::kMonthFirst ? "mm" + sep + "dd" + sep + "yyyy"
+                                                                  : "dd" + sep + "mm" + sep + "yyyy";
 }
 
+// The time format that shows a time as the picture does: "@t4." is hh.mm.ss.
 std::string time_format(const Picture& picture) {
-  const std::string sample = picture.format(runtime::time_of(1, 2, 3));  // "01.02.03" or "01.02"
-  const char separator = sample.size() > 2 ? sample[2] : ':';
-  const std::string sep(1, separator);
-  return sample.size() > 5 ? "hh" + sep + "mm" + sep + "ss" : "hh" + sep + "mm";
+  const std::string sep(1, picture.separator());
+  return picture.with_seconds() ? "hh" + sep + "mm" + sep + "ss" : "hh" + sep + "mm";
 }
 
 // One exported column: its field, title, picture and cell format.
@@ -127,7 +110,7 @@ std::optional<runtime::DayNumber> field_day(const FieldRef& field, const Picture
     if (std::optional<double> read = picture.read(text); read && !runtime::is_blank(text)) {
       day = *read;
     } else {
-      std::string_view digits = trim(text);
+      std::string_view digits = runtime::trim(text);
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), day);
       if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     }
@@ -199,11 +182,11 @@ lxw_error write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const C
 // A sheet name from the title: at most 31 characters, none of those a workbook forbids.
 std::string sheet_name(std::string_view title) {
   const std::string shown = runtime::printable_text(title);
-  std::string name(runtime::first_chars(trim(shown), 31));
+  std::string name(runtime::first_chars(runtime::trim(shown), 31));
   for (char& c : name) {
     if (std::strchr("[]:*?/\\", c) != nullptr) c = ' ';
   }
-  name = std::string(trim(name));
+  name = std::string(runtime::trim(name));
   while (!name.empty() && name.front() == '\'') name.erase(0, 1);
   while (!name.empty() && name.back() == '\'') name.pop_back();
   return name.empty() ? "Hoja1" : name;
@@ -258,7 +241,7 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
     if (definitions.get(k + 1)) {
       column.title = std::string(definitions.NOMBRE.clipped());
       length = std::max<double>(1, definitions.LONGITUD);
-      std::string_view code = trim(definitions.PICT.view());
+      std::string_view code = runtime::trim(definitions.PICT.view());
       if (!code.empty()) {
         runtime::Result<Picture> picture = Picture::parse(code);
         if (!picture) {

@@ -39,6 +39,7 @@ namespace runtime {
 class Picture {
  public:
   enum class Kind { kNumber, kDate, kTime, kText, kPattern };
+  enum class DateOrder { kDayFirst, kMonthFirst };
 
   // Parses `text`; an unknown or malformed code is an error that names it.
   static Result<Picture> parse(std::string_view text);
@@ -52,6 +53,13 @@ class Picture {
   int decimals() const { return decimals_; }
   // Returns true iff zero shows as blanks (the 'b' of a number picture; dates and times).
   bool blank_when_zero() const { return blank_zero_; }
+  // The parsed form, for outputs that show values as the picture does (a spreadsheet's
+  // formats): a number's zero fill (the '0' of "@n03"), a date's order of day and month, the
+  // separator of a date or time, and whether a time shows its seconds.
+  bool zero_fill() const { return zero_fill_; }
+  DateOrder date_order() const { return date_order_; }
+  char separator() const { return separator_; }
+  bool with_seconds() const { return with_seconds_; }
 
   // `value` formatted: a number for @n and @p, a day number for @d, a time of day for @t;
   // for @s the plain digits of the number, cut to the width.
@@ -71,8 +79,6 @@ class Picture {
   std::optional<double> read(std::string_view text) const;
 
  private:
-  enum class DateOrder { kDayFirst, kMonthFirst };
-
   Picture() = default;
   std::string format_number(double value) const;
   std::string format_date(double value) const;

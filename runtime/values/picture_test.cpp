@@ -45,6 +45,33 @@ TEST(Picture, ParsesEveryCodeOfTheForm) {
   }
 }
 
+// The parsed form other outputs show values by: zero fill, order of day and month, separator,
+// seconds.
+TEST(Picture, ExposesItsParsedForm) {
+  using O = Picture::DateOrder;
+  struct Case { const char* text; bool zero_fill; O order; char separator; bool seconds; };
+  const Case cases[] = {
+      {"@n03", true, O::kDayFirst, '/', true},    {"@n-05", true, O::kDayFirst, '/', true},
+      {"@n-12b", false, O::kDayFirst, '/', true}, {"@d6.", false, O::kDayFirst, '.', true},
+      {"@d2", false, O::kMonthFirst, '/', true},  {"@d2-", false, O::kMonthFirst, '-', true},
+      {"@t4", false, O::kDayFirst, ':', true},    {"@t1.", false, O::kDayFirst, '.', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Picture p = picture(c.text);
+    EXPECT_EQ(p.zero_fill(), c.zero_fill);
+    if (p.kind() == Picture::Kind::kDate) {
+      EXPECT_EQ(p.date_order(), c.order);
+    }
+    if (p.kind() == Picture::Kind::kDate || p.kind() == Picture::Kind::kTime) {
+      EXPECT_EQ(p.separator(), c.separator);
+    }
+    if (p.kind() == Picture::Kind::kTime) {
+      EXPECT_EQ(p.with_seconds(), c.seconds);
+    }
+  }
+}
+
 TEST(Picture, RefusesUnknownCodesNamingThem) {
   for (const char* text : {"", "@", "n5", "@x5", "@n", "@n0", "@n5.", "@n5.4", "@n5q", "@n5bb", "@d9.",
                            "@d6x", "@t3", "@s", "@s0", "@s5x", "@pPagina", "@pabcp", "@n9999"}) {
