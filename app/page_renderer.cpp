@@ -1,6 +1,7 @@
 #include "app/page_renderer.h"
 
 #include "runtime/pages/metafile.h"
+#include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 
 namespace app {
@@ -9,7 +10,7 @@ runtime::window::PageRenderer page_metafile_renderer() {
   // Page files are in thousandths of an inch.
   auto paint = [](cairo_t* cr, const std::string& page_file, double scale) {
     cairo_save(cr);
-    cairo_scale(cr, scale / 1000.0, scale / 1000.0);
+    cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
     runtime::Status drawn = runtime::report::play_page_file(cr, page_file);
     cairo_restore(cr);
     return drawn;
@@ -17,7 +18,8 @@ runtime::window::PageRenderer page_metafile_renderer() {
   auto measure = [](const std::string& page_file) -> runtime::Result<runtime::window::PageSize> {
     runtime::Result<runtime::report::Page> page = runtime::report::read_metafile_file(page_file);
     if (!page) return page.status();
-    return runtime::window::PageSize{page->width / 1000.0, page->height / 1000.0};
+    return runtime::window::PageSize{static_cast<double>(page->width) / runtime::report::kUnitsPerInch,
+                                     static_cast<double>(page->height) / runtime::report::kUnitsPerInch};
   };
   return runtime::window::PageRenderer(paint, measure);
 }

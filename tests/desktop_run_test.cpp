@@ -19,6 +19,7 @@
 #include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
+#include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 #include "runtime/window/gtk/desktop_windows.h"
 #include "runtime/window/gtk/gtk_test_support.h"
@@ -77,7 +78,7 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
 
   auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
       [](cairo_t* cr, const std::string& page, double scale) {
-        cairo_scale(cr, scale / 1000.0, scale / 1000.0);
+        cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
         return runtime::report::play_page_file(cr, page);
       }));
   ASSERT_NE(desktop, nullptr);
@@ -104,7 +105,7 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
 
   VOSKA();
 
-  EXPECT_EQ(appdata::GLOBALRESPONSE, 1);
+  EXPECT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted);
   // The window's own title as it opens, the opening title, then the ledger load, the
   // projection and the printing; it stays on the screen with its last title during the preview.
   const std::vector<std::string> phases = {"Progress...", "Generando Reporte", "Buscando Libranza",

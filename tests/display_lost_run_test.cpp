@@ -21,6 +21,7 @@
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "loanform/run_outcome.h"
+#include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 #include "runtime/window/gtk/desktop_windows.h"
 #include "runtime/window/gtk/gtk_test_support.h"
@@ -71,7 +72,7 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
 
   auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
       [](cairo_t* cr, const std::string& page, double scale) {
-        cairo_scale(cr, scale / 1000.0, scale / 1000.0);
+        cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
         return runtime::report::play_page_file(cr, page);
       }));
   ASSERT_NE(desktop, nullptr);
@@ -100,7 +101,7 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   EXPECT_TRUE(preview_shown);
   EXPECT_NE(said.find("Se perdió la conexión con la pantalla"), std::string::npos) << said;
   // The form was made and copied; nobody could answer the preview, so nothing was printed.
-  EXPECT_EQ(appdata::GLOBALRESPONSE, 1);
+  EXPECT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted);
   EXPECT_EQ(loanform::last_run_outcome().outcome, runtime::Outcome::kCompleted) << said;
   EXPECT_TRUE(fs::exists(base + "001.wmf"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));

@@ -14,7 +14,6 @@ namespace runtime::report {
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr uint16_t kUnitsPerInch = 1000;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kHeaderBytes = 18;
 constexpr size_t kFaceBytes = 32;
@@ -89,7 +88,7 @@ class RecordWriter {
     record(kEof, {});
     std::string out;
     put32(out, kPlaceableKey);
-    std::vector<uint16_t> placeable = {0, 0, 0, word(width), word(height), kUnitsPerInch, 0, 0};
+    std::vector<uint16_t> placeable = {0, 0, 0, word(width), word(height), static_cast<uint16_t>(kUnitsPerInch), 0, 0};
     uint16_t checksum = static_cast<uint16_t>(kPlaceableKey & 0xFFFF) ^ static_cast<uint16_t>(kPlaceableKey >> 16);
     for (uint16_t w : placeable) {
       put16(out, w);

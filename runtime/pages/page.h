@@ -10,6 +10,11 @@
 
 namespace runtime::report {
 
+// Page units: every position and size of a page is in thousandths of an inch.
+inline constexpr int kUnitsPerInch = 1000;
+// The printer's point, in which font sizes are given.
+inline constexpr int kPointsPerInch = 72;
+
 // A font as a page metafile holds it: the height is the character height in page units.
 struct PageFont {
   std::string face;  // "Arial"

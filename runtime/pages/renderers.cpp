@@ -11,12 +11,13 @@
 
 #include "runtime/core/run_clock.h"
 #include "runtime/pages/metafile.h"
+#include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 
 namespace runtime::report {
 namespace {
 
-constexpr double kPointsPerUnit = 72.0 / 1000.0;
+constexpr double kPointsPerUnit = static_cast<double>(kPointsPerInch) / kUnitsPerInch;
 
 cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -112,7 +113,7 @@ Result<std::string> render_postscript(const std::vector<std::string>& page_files
 Result<std::string> render_png(const std::string& page_file, double dots_per_inch) {
   Result<Page> page = read_metafile_file(page_file);
   if (!page) return page.status();
-  const double scale = dots_per_inch / 1000.0;
+  const double scale = dots_per_inch / kUnitsPerInch;
   const int width = std::max(1, static_cast<int>(std::lround(page->width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(page->height * scale)));
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));

@@ -11,6 +11,7 @@
 
 #include "runtime/printer/printer.h"
 #include "runtime/pages/metafile.h"
+#include "runtime/pages/page.h"
 #include "runtime/values/printable.h"
 #include "runtime/values/text.h"
 #include "runtime/values/utf8.h"
@@ -209,7 +210,7 @@ Font Report::font_of(const PreparedControl& prepared, const PreparedBand& band) 
 PageFont Report::page_font(const Font& font) const {
   PageFont pf;
   pf.face = font.typeface;
-  pf.height = std::max(1, static_cast<int>(std::lround(font.size * 1000.0 / 72.0)));
+  pf.height = std::max(1, static_cast<int>(std::lround(font.size * static_cast<double>(kUnitsPerInch) / kPointsPerInch)));
   pf.weight = font.weight();
   pf.italic = font.italic();
   pf.underline = font.underline();
