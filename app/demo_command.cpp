@@ -17,6 +17,7 @@
 #include "app/loan_loader.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/core/interruption.h"
+#include "runtime/window/device_choice.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
 
@@ -63,13 +64,13 @@ int run_demo(const DemoOptions& options) {
   fs::current_path(dir);
 
   runtime::window::DeviceChoice metafile;
-  metafile.destination = "MetaFile";
+  metafile.destination = runtime::window::kMetaFileDestination;
   metafile.file = (dir / "libranza").string();
   int result = print_sample(db, metafile, false);
   const int completed = runtime::exit_code(runtime::Outcome::kCompleted);
 
   runtime::window::DeviceChoice disk;
-  disk.destination = "Disco";
+  disk.destination = runtime::window::kDiskDestination;
   disk.genprint = "PDF";
   disk.file = (dir / "libranza.pdf").string();
   if (result == completed) result = print_sample(db, disk, true);

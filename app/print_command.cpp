@@ -14,6 +14,7 @@
 #include "app/loan_loader.h"
 #include "app/value_names.h"
 #include "appdata/output/delivery_check.h"
+#include "runtime/window/device_choice.h"
 #include "appdata/output/output_device.h"
 #include "runtime/core/interruption.h"
 
@@ -101,7 +102,7 @@ int run_print(PrintOptions& options) {
 void add_print_command(CLI::App& voska) {
   auto options = std::make_shared<PrintOptions>();
   runtime::window::DeviceChoice& device = options->run.answers.device;
-  device.destination = "Impresora";
+  device.destination = runtime::window::kPrinterDestination;
   CLI::App* command = voska.add_subcommand("print", "Imprime el Formato de Libranza de un préstamo");
   command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
   command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
@@ -109,7 +110,7 @@ void add_print_command(CLI::App& voska) {
   command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");
   // Any text is taken as typed (the dialog offers these three); the name lists the three.
   command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")
-      ->type_name(choice_name({"Impresora", "Disco", "MetaFile"}))
+      ->type_name(choice_name(runtime::window::device_destinations()))
       ->capture_default_str();
   command->add_option("--printer", device.printer, "Impresora que queda como actual")->type_name(kPrinterValue);
   command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript; el archivo tiene una sola copia")

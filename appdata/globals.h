@@ -46,5 +46,8 @@ inline thread_local std::string export_folder;
 
 inline thread_local uint8_t GLOBALREQUEST = 0;
 inline thread_local uint8_t GLOBALRESPONSE = 0;
+// The answers in GLOBALRESPONSE: the form was made, or the run was cancelled or ended early.
+inline constexpr uint8_t kResponseCompleted = 1;
+inline constexpr uint8_t kResponseCancelled = 2;
 
 }  // namespace appdata

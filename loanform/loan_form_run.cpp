@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appdata/globals.h"
+#include "appdata/output/delivery_check.h"
 #include "appdata/output/output_device.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/records.h"
@@ -117,7 +118,7 @@ void LoanFormRun::run_steps() {
   // A signal during the dialog cancels it; the run ends as interrupted, not as cancelled.
   runtime::check_interruption();
   if (PVT.PROCESO.blank()) return;
-  local_response_ = 2;
+  local_response_ = appdata::kResponseCancelled;
   appdata::GLOBALREQUEST = 0;
   appdata::GLOBALRESPONSE = 0;
   apply_printer_settings();
@@ -134,7 +135,7 @@ void LoanFormRun::run_steps() {
   delivery(printer.print_form());
   // Told once per run, before the preview: what the printed pages show as "?".
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
-  local_response_ = 1;
+  local_response_ = appdata::kResponseCompleted;
   runtime::check_interruption();
   OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows, outcome_);
   completion.complete_output();
@@ -160,7 +161,7 @@ void LoanFormRun::run_steps() {
 }
 
 void LoanFormRun::apply_printer_settings() {
-  if (PVT.DESTINO == "Disco") {
+  if (appdata::is_disk_destination(PVT.DESTINO.view())) {
     PVT.SAVPRINTER = runtime::first_chars(runtime::printer::device_name(), decltype(PVT.SAVPRINTER)::kCapacity);
     runtime::printer::set_device_name(PVT.GENPRINT.view());
     runtime::printer::set_print_to_file(true);
@@ -198,10 +199,10 @@ void LoanFormRun::open_progress_and_report() {
 
 void LoanFormRun::exit_step() {
   QLI_->empty();
-  appdata::GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : 2);
+  appdata::GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : appdata::kResponseCancelled);
   // What the host reports: a halt or failed deliveries say more than the response does; a run
   // that did not get to print (not found, cancelled) is cancelled.
-  if (outcome_.outcome == runtime::Outcome::kCompleted && local_response_ != 1) {
+  if (outcome_.outcome == runtime::Outcome::kCompleted && local_response_ != appdata::kResponseCompleted) {
     outcome_.outcome = runtime::Outcome::kCancelled;
   }
   // Clean-up, in this order.
@@ -232,10 +233,10 @@ extern "C" void VOSKA() {
     // Only the set-up halts here (the layout resource is broken): the exit step never began.
     outcome.outcome = halt.outcome();
     outcome.message = halt.what();
-    appdata::GLOBALRESPONSE = 2;
+    appdata::GLOBALRESPONSE = appdata::kResponseCancelled;
   } catch (const std::exception& fault) {
     outcome.outcome = runtime::Outcome::kFailed;
     outcome.message = std::string("Error interno: ") + fault.what();
-    appdata::GLOBALRESPONSE = 2;
+    appdata::GLOBALRESPONSE = appdata::kResponseCancelled;
   }
 }

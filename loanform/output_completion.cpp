@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appdata/globals.h"
+#include "appdata/output/delivery_check.h"
 #include "runtime/values/text.h"
 
 namespace loanform {
@@ -25,7 +26,7 @@ void OutputCompletion::report_failure(const runtime::Status& status) {
 void OutputCompletion::complete_output() {
   report_failure(report_.end_page());
   copied_ = 0;
-  const bool metafile = runtime::upper(PVT.DESTINO.clipped()) == runtime::upper("MetaFile");
+  const bool metafile = appdata::is_metafile_destination(PVT.DESTINO.view());
   if (metafile) {
     const std::string base_name(PVT.TMPFILE.clipped());
     copy_pages(base_name);

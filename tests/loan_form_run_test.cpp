@@ -32,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using appdata::GLO;
+using appdata::kResponseCancelled;
+using appdata::kResponseCompleted;
 using appdata::PVT;
 using voska_testing::cups_available;
 using voska_testing::env_or_null;
@@ -125,12 +127,12 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     runtime::Outcome outcome;
   };
   const Case cases[] = {
-      {"class missing", "1006", "P-2024-031", false, 2, false, false, false, "Clase de Prestamo no encontrado\n",
+      {"class missing", "1006", "P-2024-031", false, kResponseCancelled, false, false, false, "Clase de Prestamo no encontrado\n",
        runtime::Outcome::kCancelled},
-      {"dialog cancelled", "1001", "P-2024-001", true, 2, false, true, false, "", runtime::Outcome::kCancelled},
-      {"full run", "1001", "P-2024-001", false, 1, true, true, true, "", runtime::Outcome::kCompleted},
-      {"halted", "1001", "P-2024-001", false, 2, true, true, true, "", runtime::Outcome::kHalted},
-      {"full run after a halt", "1001", "P-2024-001", false, 1, true, true, true, "", runtime::Outcome::kCompleted},
+      {"dialog cancelled", "1001", "P-2024-001", true, kResponseCancelled, false, true, false, "", runtime::Outcome::kCancelled},
+      {"full run", "1001", "P-2024-001", false, kResponseCompleted, true, true, true, "", runtime::Outcome::kCompleted},
+      {"halted", "1001", "P-2024-001", false, kResponseCancelled, true, true, true, "", runtime::Outcome::kHalted},
+      {"full run after a halt", "1001", "P-2024-001", false, kResponseCompleted, true, true, true, "", runtime::Outcome::kCompleted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +164,7 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     EXPECT_FALSE(runtime::printer::print_to_file());
     EXPECT_EQ(runtime::printer::copies(), c.copies_set ? 3 : 1);
     EXPECT_EQ(messages(), c.message);
-    EXPECT_EQ(fs::exists(folder_ / "copia.wsy"), c.response == 1);
+    EXPECT_EQ(fs::exists(folder_ / "copia.wsy"), c.response == appdata::kResponseCompleted);
     const loanform::RunOutcome& outcome = loanform::last_run_outcome();
     EXPECT_EQ(outcome.outcome, c.outcome);
     if (c.outcome == runtime::Outcome::kHalted) {
@@ -187,7 +189,7 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   disk.device.genprint = "PDF";
   disk.device.file = pdf.string();
   run("1001", "P-2024-001", disk);
-  ASSERT_EQ(appdata::GLOBALRESPONSE, 1) << messages();
+  ASSERT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(runtime::printer::device_name(), queue);
   EXPECT_FALSE(runtime::printer::print_to_file());
@@ -200,7 +202,7 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   runtime::window::BatchAnswers printer;
   printer.device.destination = "Impresora";
   run("1001", "P-2024-001", printer);
-  ASSERT_EQ(appdata::GLOBALRESPONSE, 1) << messages();
+  ASSERT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_EQ(wait_for_jobs_with(marker).size(), 1u);
   EXPECT_EQ(runtime::printer::device_name(), queue);

@@ -79,11 +79,14 @@ Status check_printer_for_pages(const runtime::window::DeviceChoice& choice) {
 
 }  // namespace
 
+// "MetaFile" in any letter case but "Disco" exactly: the asymmetry is intended.
 bool is_metafile_destination(std::string_view destination) {
-  return runtime::upper(runtime::clip(destination)) == "METAFILE";
+  return runtime::text_equal_ignoring_case(destination, runtime::window::kMetaFileDestination);
 }
 
-bool is_disk_destination(std::string_view destination) { return runtime::clip(destination) == "Disco"; }
+bool is_disk_destination(std::string_view destination) {
+  return runtime::text_equal(destination, runtime::window::kDiskDestination);
+}
 
 Status check_batch_delivery(runtime::window::DeviceChoice& choice, bool print) {
   const bool disk = is_disk_destination(choice.destination);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runtime::window {
@@ -44,9 +45,15 @@ struct DeviceDialogRequest {
   std::vector<std::string> file_devices = {"PDF", "PostScript"};
 };
 
+// The destinations: to the printer, the pages to a document file, the page files copied to disk.
+inline constexpr std::string_view kPrinterDestination = "Impresora";
+inline constexpr std::string_view kDiskDestination = "Disco";
+inline constexpr std::string_view kMetaFileDestination = "MetaFile";
+
 // The destinations the dialog offers, in the order shown.
 inline const std::vector<std::string>& device_destinations() {
-  static const std::vector<std::string> kDestinations = {"Impresora", "Disco", "MetaFile"};
+  static const std::vector<std::string> kDestinations = {
+      std::string(kPrinterDestination), std::string(kDiskDestination), std::string(kMetaFileDestination)};
   return kDestinations;
 }
 

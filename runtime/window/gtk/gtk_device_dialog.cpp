@@ -127,7 +127,9 @@ class DeviceDialog {
     // Without a printer, "Impresora" cannot succeed: the dialog starts from "Disco" (with the
     // remembered file device, PDF at first) unless a destination of files was remembered.
     std::string destination = remembered.destination;
-    if (request_.printers.empty() && destination != "Disco" && destination != "MetaFile") destination = "Disco";
+    if (request_.printers.empty() && destination != kDiskDestination && destination != kMetaFileDestination) {
+      destination = kDiskDestination;
+    }
     destination_ = GTK_DROP_DOWN(add_row(grid, 0, "_Destino:", make_drop_down(device_destinations(), destination, &index), "destino"));
     gtk_drop_down_set_selected(destination_, index < 0 ? 0 : static_cast<guint>(index));
 
@@ -230,8 +232,8 @@ class DeviceDialog {
   // What does not apply to the chosen destination is greyed out.
   void update_sensitivity() {
     std::string chosen = destination();
-    bool to_disk = chosen == "Disco";
-    bool to_file = to_disk || chosen == "MetaFile";
+    bool to_disk = chosen == kDiskDestination;
+    bool to_file = to_disk || chosen == kMetaFileDestination;
     gtk_widget_set_sensitive(GTK_WIDGET(format_), to_disk);
     gtk_widget_set_sensitive(GTK_WIDGET(file_), to_file);
     gtk_widget_set_sensitive(browse_, to_file);
@@ -263,7 +265,7 @@ class DeviceDialog {
   void accept() {
     gtk_spin_button_update(copies_);
     DeviceChoice chosen = choice();
-    if ((chosen.destination == "Disco" || chosen.destination == "MetaFile") && chosen.file.empty()) {
+    if ((chosen.destination == kDiskDestination || chosen.destination == kMetaFileDestination) && chosen.file.empty()) {
       refuse("Escriba el nombre del archivo de salida.");
       return;
     }
