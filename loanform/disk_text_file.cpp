@@ -14,6 +14,4 @@ runtime::TextFile& disk_text_file() {
   return *t_disk_file;
 }
 
-bool has_disk_text_file() { return t_disk_file != nullptr; }
-
 }  // namespace loanform

@@ -9,7 +9,5 @@ namespace loanform {
 
 // This thread's disk text file; the first call in a thread creates it.
 runtime::TextFile& disk_text_file();
-// Returns true iff this thread already has its disk text file (the thread's marker).
-bool has_disk_text_file();
 
 }  // namespace loanform

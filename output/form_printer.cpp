@@ -16,6 +16,8 @@ runtime::Status FormPrinter::print_form() {
   RPT_.V_ST = 0;
   RPT_.V_MT = 0;
   RPT_.V_KC = 0;
+  // VTOTAL is not cleared here, as the form has it: each call starts from fresh report
+  // variables, so the sum never carries over from an earlier call. Intended.
 
   LOC_.APELLNOMB = std::string(EMP.APELLIDOS.clipped()) + " " + std::string(EMP.NOMBRES.clipped());
   if (runtime::Status s = report_.print(kEmployeeBand); !s) return s;

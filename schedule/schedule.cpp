@@ -47,11 +47,8 @@ std::string date_text(runtime::DayNumber day) {
   return text;
 }
 
-// Last day of the month of a day number: the day before the first of the next month.
-int last_day_of_month(int32_t day) {
-  const runtime::Ymd d = runtime::ymd_of(day);
-  return runtime::ymd_of(runtime::day_number(d.year, d.month + 1, 1) - 1).day;
-}
+// The month of the 30-day calendar ("C"), whatever the month's own length.
+constexpr int kCalendarMonthDays = 30;
 
 }  // namespace
 
@@ -131,14 +128,14 @@ void Schedule::generate_schedule() {
   if (!can_step) return;
 
   for (int turn = 1;; ++turn) {
-    // 1. Progress texts, update and yield.
+    // Progress texts, update and yield.
     progress_.set_title("Generando Compromisos");
     progress_.set_user_string(" Cuota Nro " + number_text(LOC.NROCUOTA) + " de " + number_text(LOC.NCUOTAS));
     progress_.set_pct_text(" Saldo " + number_text(LOC.SALDO));
     progress_.update();
     progress_.yield();
 
-    // 2-3. The counter and the stop test on the count.
+    // The counter and the stop test on the count.
     LOC.NROCUOTA += 1;
     const bool past_plan = LOC.NROCUOTA > LOC.NCUOTAS && LOC.NCUOTAS > 0;
     if (past_plan && LOC.SALDO == LOC.SALDO_CORTE) return;
@@ -148,7 +145,7 @@ void Schedule::generate_schedule() {
       return;
     }
 
-    // 4-7. Payments due, the balance and the stop tests on the balance and the installment.
+    // Payments due, the balance and the stop tests on the balance and the installment.
     payments_due();
     const double payments = LOC.ABONOS;
     LOC.SALDO = LOC.VLR_DEUDA - LOC.CAPITAL_APL;
@@ -165,7 +162,7 @@ void Schedule::generate_schedule() {
       return;
     }
 
-    // 8. Interest, which applies the payments where the interest mode says.
+    // Interest, which applies the payments where the interest mode says.
     LOC.INTERES = 0;
     bool payments_applied = false;
     if (!CMP.COD_INTERES.blank() && (MSP.TIPO_INT == "A" || MSP.TIPO_INT == "V")) {
@@ -173,7 +170,7 @@ void Schedule::generate_schedule() {
       payments_applied = payments != 0;
     }
 
-    // 9-13. The row's date, interest, capital and capitalizable interest.
+    // The row's date, interest, capital and capitalizable interest.
     QLI.FECHA = runtime::key_text(LOC.FECHA_CUOTA);
     if (!store_projected(QLI.V_I, LOC.INTERES, "V_I", "el interés")) return;
     QLI.V_KC = 0;
@@ -191,12 +188,12 @@ void Schedule::generate_schedule() {
     // after it.
     const bool cannot_amortize = past_plan && QLI.V_K.value() == 0 && !payments_applied;
 
-    // 14. Insurance.
+    // Insurance.
     LOC.SEGURO = 0;
     if (!CMP.COD_SEGURO.blank() && MSP.FACTOR > 0) compute_insurance();
     if (!store_projected(QLI.V_S, LOC.SEGURO, "V_S", "el seguro")) return;
 
-    // 15-19. The rest of the row, its balance and paid mark; add it.
+    // The rest of the row, its balance and paid mark; add it.
     QLI.CONCEPTO.clear();
     QLI.VAL_POR.clear();
     QLI.PAGADO.clear();
@@ -212,18 +209,21 @@ void Schedule::generate_schedule() {
       return;
     }
 
-    // 20-21. Days to the next installment.
+    // Days to the next installment.
     // The sums are taken in 64 bits: a step as long as a LONG holds must not wrap round (it
     // takes the date past every date there is, and the projection ends there).
     const int32_t date = whole_days(LOC.FECHA_CUOTA);
     int64_t step = MSP.AMORTIZACION;
-    if (MSP.CALENDARIO == "C" && runtime::day_of(date) + step > 30) step = step - 30 + last_day_of_month(date);
+    // Exactly "C" here but any case in month_end_rule: the asymmetry is intended.
+    if (MSP.CALENDARIO == "C" && runtime::day_of(date) + step > kCalendarMonthDays) {
+      step = step - kCalendarMonthDays + appdata::O_LASTDAY(date);
+    }
     LOC.DIAPRD = static_cast<int32_t>(std::min<int64_t>(step, INT32_MAX));
     LOC.FECHA_ANT = LOC.FECHA_CUOTA;
     LOC.FECHA_CUOTA += static_cast<double>(step + LOC.DIAS_AJUSTE);
     LOC.DIAS_AJUSTE = 0;
 
-    // 22. The period of the new date, then the end of February. No calendar holds a date past
+    // The period of the new date, then the end of February. No calendar holds a date past
     // the last accepted one; the next turn ends the projection there.
     if (LOC.FECHA_CUOTA <= runtime::kLastAcceptedDay) period_deduction_lookup();
     month_end_rule();
@@ -375,14 +375,14 @@ void Schedule::month_end_rule() {
   const int32_t previous = whole_days(LOC.FECHA_ANT);
   LOC.MES = runtime::month_of(previous);
   if (LOC.MES != 2) return;
-  if (runtime::upper(MSP.CALENDARIO.clipped()) != "C") return;
+  if (runtime::upper(MSP.CALENDARIO.clipped()) != "C") return;  // any case here, unlike the step: intended
   LOC.DIA = runtime::day_of(previous);
   LOC.DIA_FIN = static_cast<int32_t>(std::min<int64_t>(int64_t{LOC.DIA} + LOC.DIAPRD, INT32_MAX));
-  if (LOC.DIA_FIN != 30) return;
+  if (LOC.DIA_FIN != kCalendarMonthDays) return;
   LOC.ULTIMO_DIA = appdata::O_LASTDAY(previous);
   const runtime::Ymd d = runtime::ymd_of(previous);
   LOC.FECHA_CUOTA = runtime::day_number(d.year, d.month, static_cast<int>(LOC.ULTIMO_DIA));
-  LOC.DIAS_AJUSTE = 30 - static_cast<int32_t>(LOC.ULTIMO_DIA);
+  LOC.DIAS_AJUSTE = kCalendarMonthDays - static_cast<int32_t>(LOC.ULTIMO_DIA);
 }
 
 }  // namespace schedule

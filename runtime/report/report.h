@@ -70,8 +70,6 @@ class Report {
   // What the last close printed; nullopt when it printed nothing.
   const std::optional<printer::Printed>& printed() const { return printed_; }
 
-  // Number of the current page, counted from 1 (0 before the first page begins).
-  int page_number() const { return page_number_; }
   // The folder of the page files; empty before the report is first opened.
   const std::string& folder() const { return folder_; }
 
