@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -126,6 +127,82 @@ TEST_F(PlayerTest, ControlCharactersNeverBlankThePage) {
   const std::string text = voska_testing::pdf_text(folder_ / "out.pdf");
   EXPECT_NE(text.find("ACME?S.A.?"), std::string::npos) << text;
   EXPECT_NE(text.find("Saldo final"), std::string::npos) << text;
+}
+
+// A page as pixels: what `draw` paints on a white image of 850 x 1100 pixels.
+std::string painted(const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 850, 1100);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(image)),
+                           static_cast<size_t>(cairo_image_surface_get_stride(image)) * 1100);
+  cairo_surface_destroy(image);
+  return pixels;
+}
+
+// On pixels each text is drawn on its own; a surface that records (PDF, PostScript) takes
+// texts of one font and colour as one run. Replayed onto pixels, the recorded page paints
+// exactly what the page drawn text by text paints: every glyph in its place, clips, rules,
+// fonts and colours as they were. (The texts do not touch, where a run blends edges otherwise.)
+TEST_F(PlayerTest, TextsShownInRunsPaintAsTextsShownOneByOne) {
+  Page page;
+  page.items.emplace_back(text_at(500, 1000, "Fecha"));
+  page.items.emplace_back(text_at(2000, 1000, "Capital"));
+  page.items.emplace_back(text_at(5500, 1000, "Saldo", TextAnchor::kRight));
+  page.items.emplace_back(text_at(4250, 1300, "Señores crédito ñandú", TextAnchor::kCentre));
+  TextRun clipped = text_at(500, 1600, "Un texto mucho más largo que su caja");
+  clipped.clip.right = clipped.clip.left + 900;
+  page.items.emplace_back(clipped);
+  page.items.emplace_back(text_at(2500, 1600, "1,500,000"));
+  TextRun underlined = text_at(500, 1900, "Subrayado");
+  underlined.font.underline = true;
+  page.items.emplace_back(underlined);
+  page.items.emplace_back(text_at(2500, 1900, "-98,765"));
+  TextRun red = text_at(500, 2200, "Rojo");
+  red.rgb = 0x0000FF;
+  page.items.emplace_back(red);
+  TextRun bold = text_at(2500, 2200, "Negrita");
+  bold.font.weight = 700;
+  page.items.emplace_back(bold);
+  page.items.emplace_back(LineRun{500, 2300, 5500, 2300, 10, 0});
+  page.items.emplace_back(text_at(500, 2600, "Después de la línea"));
+  page.items.emplace_back(text_at(5500, 2600, "0", TextAnchor::kRight));
+
+  // 100 dots per inch; the recording is replayed as it was drawn, at the same scale.
+  const std::string one_by_one = painted([&](cairo_t* cr) {
+    cairo_scale(cr, 0.1, 0.1);
+    ASSERT_TRUE(draw_page(cr, page));
+  });
+  const std::string in_runs = painted([&](cairo_t* cr) {
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* recorder = cairo_create(recording);
+    cairo_scale(recorder, 0.1, 0.1);
+    ASSERT_TRUE(draw_page(recorder, page));
+    cairo_destroy(recorder);
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(recording);
+  });
+  // Blending a run at once may round the edge of a glyph by a shade: a few pixels may differ
+  // by a few levels, never a glyph out of place, a clip or a rule lost (hundreds of pixels).
+  size_t differing = 0;
+  int most = 0;
+  for (size_t pixel = 0; pixel < one_by_one.size(); pixel += 4) {
+    int largest = 0;
+    for (size_t k = pixel; k < pixel + 4; ++k) {
+      largest = std::max(largest, std::abs(static_cast<unsigned char>(one_by_one[k]) -
+                                           static_cast<unsigned char>(in_runs[k])));
+    }
+    if (largest > 0) ++differing;
+    most = std::max(most, largest);
+  }
+  EXPECT_LE(differing, 8u);
+  EXPECT_LE(most, 16);
+  EXPECT_FALSE(one_by_one == painted([](cairo_t*) {}));  // something was painted
 }
 
 // A drawing context that has failed is reported after the page, never passed off as a page.
