@@ -38,4 +38,26 @@ PdfInfo pdf_info(const std::filesystem::path& pdf) {
   return info;
 }
 
+std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf) {
+  const ProcessResult read = run_process({"pdftotext", "-bbox", pdf.string(), "-"});
+  std::vector<PdfWord> words;
+  if (read.exit_code != 0) return words;
+  static const std::regex item(
+      "<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+  int page = 0;
+  for (auto it = std::sregex_iterator(read.out.begin(), read.out.end(), item); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (!m[1].matched) {
+      ++page;
+      continue;
+    }
+    std::string text = m[5];
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+      for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::string(entity).size(), character);
+    }
+    words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::move(text)});
+  }
+  return words;
+}
+
 }  // namespace voska_testing

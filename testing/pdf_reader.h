@@ -27,4 +27,18 @@ struct PdfInfo {
 // What pdfinfo says of the PDF; no pages when it cannot be read.
 PdfInfo pdf_info(const std::filesystem::path& pdf);
 
+// One word as `pdftotext -bbox` places it: its box in points from the page's top-left corner
+// (the top and bottom of the font's box, not of the ink).
+struct PdfWord {
+  int page = 0;  // from 1
+  double x_min = 0;
+  double y_min = 0;
+  double x_max = 0;
+  double y_max = 0;
+  std::string text;
+};
+
+// Every word of the PDF in reading order; empty when it cannot be read.
+std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf);
+
 }  // namespace voska_testing
