@@ -1,0 +1,134 @@
+// The whole loan form rendered from hostile values: the report VOSKA001 with every variable
+// it shows set from the input (texts of any bytes, any numbers and day numbers), printed
+// band by band over one or more pages, with or without a font override, then played into a
+// PDF. Every print, every page and the PDF must succeed: no value can fail or blank the form.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "appdata/globals.h"
+#include "appdata/records.h"
+#include "output/loc.h"
+#include "output/report_bindings.h"
+#include "output/report_variables.h"
+#include "output/voska001.h"
+#include "runtime/pages/renderers.h"
+#include "runtime/report/preview_queue.h"
+#include "runtime/report/report.h"
+#include "schedule/installments.h"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+std::string text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(80); }
+double number(FuzzedDataProvider& in) { return in.ConsumeFloatingPoint<double>(); }
+
+void fill_records(FuzzedDataProvider& in, output::Loc& loc) {
+  using appdata::CMP;
+  using appdata::FPF;
+  using appdata::GLO;
+  using appdata::MAM;
+  using appdata::MSP;
+  GLO.EMPRESA = text(in);
+  GLO.USUARIO = text(in);
+  GLO.FECHA = in.ConsumeIntegral<int32_t>();
+  GLO.HORA = in.ConsumeIntegral<int32_t>();
+  MAM.DESCRIPCION = text(in);
+  MSP.EMPLEADO = text(in);
+  MSP.N_PRESTAMO = text(in);
+  MSP.DESCRIPCION = text(in);
+  MSP.CLASE_PRE = text(in);
+  MSP.FORMAPAGO = text(in);
+  MSP.F_PRESTAMO = in.ConsumeIntegral<int32_t>();
+  MSP.F_APROBADO = in.ConsumeIntegral<int32_t>();
+  MSP.F_INICIO = in.ConsumeIntegral<int32_t>();
+  MSP.PLAZO = in.ConsumeIntegral<int32_t>();
+  MSP.AMORTIZACION = in.ConsumeIntegral<int32_t>();
+  MSP.VALOR = number(in);
+  MSP.I = number(in);
+  MSP.FACTOR = number(in);
+  CMP.DESCRIPCION = text(in);
+  FPF.DESCRIPCION = text(in);
+  loc.APELLNOMB = text(in);
+}
+
+void fill_row(FuzzedDataProvider& in, schedule::Qli& qli, output::Loc& loc, output::ReportVariables& rpt) {
+  qli.FECHA = text(in);
+  (void)qli.V_K.set(number(in));  // a value its digits cannot hold is refused and leaves it as it was
+  (void)qli.V_I.set(number(in));
+  (void)qli.V_S.set(number(in));
+  qli.V_KC = number(in);
+  qli.SALDO = number(in);
+  qli.PAGADO = text(in);
+  qli.CONCEPTO = text(in);
+  loc.DESCRIPCION = text(in);
+  rpt.CPERIODO = in.ConsumeIntegral<int32_t>();
+  rpt.CUOTA = number(in);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const runtime::report::Layout layout = [] {
+    runtime::Result<runtime::report::Layout> read = output::report_layout();
+    check(read.is_ok());
+    return *read;
+  }();
+  FuzzedDataProvider in(data, size);
+  schedule::Qli qli;
+  output::Loc loc;
+  output::ReportVariables rpt;
+  runtime::report::Bindings bindings;
+  output::bind_report(bindings, qli, loc, rpt);
+  auto report = runtime::report::Report::create(layout, std::move(bindings));
+  check(report.is_ok());
+  runtime::report::PreviewQueue queue;
+  (*report)->set_preview_queue(queue);
+  check((*report)->open().is_ok());
+
+  if (in.ConsumeBool()) {
+    // A font override as the output-device dialog lets it through: any typeface, a size from 4
+    // to 72 points, any colour and style.
+    static const char* kTypefaces[] = {"Arial", "Courier New", "Times New Roman", "No Such Face"};
+    runtime::report::Font font;
+    font.typeface = in.ConsumeBool() ? std::string(kTypefaces[in.ConsumeIntegralInRange(0, 3)]) : text(in);
+    font.size = in.ConsumeIntegralInRange(4, 72);
+    font.colour = in.ConsumeIntegral<int32_t>();
+    font.style = in.ConsumeIntegral<int32_t>();
+    for (int control = 1; control <= (*report)->highest_control_number(); ++control) (*report)->set_font(control, font);
+  }
+  (*report)->set_landscape(in.ConsumeBool());
+
+  fill_records(in, loc);
+  check((*report)->print(output::kEmployeeBand).is_ok());
+  check((*report)->print(output::kLoanDataBand).is_ok());
+  const int rows = in.ConsumeIntegralInRange(0, 60);
+  for (int row = 0; row < rows; ++row) {
+    fill_row(in, qli, loc, rpt);
+    check((*report)->print(output::kInstallmentBand).is_ok());
+  }
+  rpt.V_KT = number(in);
+  rpt.V_KC = number(in);
+  rpt.V_IT = number(in);
+  rpt.VTOTAL = number(in);
+  rpt.V_ST = number(in);
+  check((*report)->print(output::kClosingBand).is_ok());
+  check((*report)->end_page().is_ok());
+  (void)(*report)->take_unshown_characters();
+
+  std::vector<std::string> pages;
+  for (size_t i = 1; i <= queue.count(); ++i) {
+    queue.get(i);
+    pages.emplace_back(queue.FILENAME.clipped());
+  }
+  const runtime::Result<std::string> pdf = runtime::report::render_pdf(pages);
+  check(pdf.is_ok());
+  return 0;
+}
