@@ -187,15 +187,15 @@ TEST(Csv, FieldsRoundTrip) {
       {"", ""},
       {"a,b", "\"a,b\""},
       {"dice \"hola\"", "\"dice \"\"hola\"\"\""},
-      {"línea\nnueva", "\"línea\nnueva\""},
+      {"línea\tnueva", "línea nueva"},  // control characters show as every output shows them
+      {"a\x01" "b", "a?b"},
       {"Peña", "Peña"},
   };
   for (const auto& [text, field] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(csv_field(text), field);
-    if (text.find('\n') == std::string::npos) {
-      EXPECT_EQ(split_csv_line(csv_field(text) + "," + csv_field(text)), (std::vector<std::string>{text, text}));
-    }
+    const std::string shown = field.starts_with("\"") ? text : field;
+    EXPECT_EQ(split_csv_line(csv_field(text) + "," + csv_field(text)), (std::vector<std::string>{shown, shown}));
   }
   EXPECT_EQ(split_csv_line("a,,\"\""), (std::vector<std::string>{"a", "", ""}));
   EXPECT_EQ(split_csv_line("\"abierto,x"), std::nullopt);

@@ -22,6 +22,9 @@ void add_schedule_command(CLI::App& voska);
 void add_loans_command(CLI::App& voska);
 // `voska print --db D --employee E --loan N [options]`: the whole run of the loan form.
 void add_print_command(CLI::App& voska);
+// `voska print-all --db D --out DIR [selection] [--jobs N] [--dest Disco|MetaFile] [--shard K/N]`:
+// the forms of many loans, one folder each, on worker threads, with a summary.
+void add_print_all_command(CLI::App& voska);
 // `voska demo [DIR]`: the sample database and its richest loan printed three ways.
 void add_demo_command(CLI::App& voska);
 

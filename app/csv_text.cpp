@@ -1,9 +1,13 @@
 #include "app/csv_text.h"
 
+#include "runtime/values/printable.h"
+
 namespace app {
 
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string csv_field(std::string_view raw) {
+  // A text as every output shows it: control characters as blanks or "?".
+  const std::string text = runtime::printable_text(raw);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"') out += '"';

@@ -9,7 +9,8 @@
 
 namespace app {
 
-// `text` as one CSV field.
+// `text` as one CSV field, its control characters shown as every output shows them
+// (runtime::printable_text).
 std::string csv_field(std::string_view text);
 
 // The fields of one CSV line (without its line end); nullopt when a quoted field is not

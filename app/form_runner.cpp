@@ -52,18 +52,24 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
 
 bool runs_in_batch(const FormRunOptions& options) { return options.batch || !display_available(); }
 
-FormRun run_loan_form(const FormRunOptions& options) {
-  FormRun run;
+runtime::Status set_page_header_globals(const std::optional<std::string>& company,
+                                        const std::optional<std::string>& user) {
   appdata::GLO.EMPRESA.clear();
   appdata::GLO.USUARIO.clear();
-  if (const runtime::Status loaded = appdata::load_host_settings(); !loaded) {
-    run.outcome.outcome = loaded.outcome();
-    run.outcome.message = loaded.message();
+  if (runtime::Status loaded = appdata::load_host_settings(); !loaded) return loaded;
+  if (company) appdata::GLO.EMPRESA = *company;
+  if (user) appdata::GLO.USUARIO = *user;
+  if (appdata::GLO.USUARIO.blank()) appdata::GLO.USUARIO = login_name();
+  return runtime::Status::ok();
+}
+
+FormRun run_loan_form(const FormRunOptions& options) {
+  FormRun run;
+  if (const runtime::Status set = set_page_header_globals(options.company, options.user); !set) {
+    run.outcome.outcome = set.outcome();
+    run.outcome.message = set.message();
     return run;
   }
-  if (options.company) appdata::GLO.EMPRESA = *options.company;
-  if (options.user) appdata::GLO.USUARIO = *options.user;
-  if (appdata::GLO.USUARIO.blank()) appdata::GLO.USUARIO = login_name();
 
   runtime::window::set_windows(choose_windows(options, run.told_on_stderr));
   VOSKA();

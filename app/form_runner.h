@@ -28,6 +28,11 @@ struct FormRun {
   bool told_on_stderr = false;
 };
 
+// On this thread: GLO.EMPRESA and GLO.USUARIO from the database's settings (with MAM, the
+// payroll office), then from `company` and `user` when given; a blank user is the login name.
+runtime::Status set_page_header_globals(const std::optional<std::string>& company,
+                                        const std::optional<std::string>& user);
+
 // Chooses the window backend (desktop when a display is there and batch is not asked for;
 // batch otherwise, and when the display cannot be opened), sets the company, user and MAM of
 // the page header, calls VOSKA and returns what the run came to. report_outcome() tells it.

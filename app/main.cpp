@@ -24,6 +24,7 @@ void use_spanish_help(CLI::App& voska) {
   formatter->label("Subcommands", "Subórdenes");
   formatter->label("REQUIRED", "OBLIGATORIO");
   formatter->label("Positionals", "Argumentos");
+  formatter->label("Excludes", "No va con");
   voska.option_defaults()->group("Opciones");
   voska.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
   voska.failure_message([&voska](const CLI::App*, const CLI::Error& error) {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   app::add_loans_command(voska);
   app::add_schedule_command(voska);
   app::add_print_command(voska);
+  app::add_print_all_command(voska);
   app::add_demo_command(voska);
   app::add_documentation_flags(voska);
 

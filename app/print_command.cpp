@@ -14,6 +14,7 @@
 #include "app/loan_loader.h"
 #include "app/value_names.h"
 #include "appdata/output/delivery_check.h"
+#include "runtime/core/run_clock.h"
 #include "runtime/window/device_choice.h"
 #include "appdata/output/output_device.h"
 #include "runtime/core/interruption.h"
@@ -61,6 +62,10 @@ std::optional<runtime::window::FontChoice> parse_font(const std::string& text, s
 }
 
 int run_print(PrintOptions& options) {
+  if (const runtime::Status clock = runtime::check_source_date_epoch(); !clock) {
+    std::cerr << clock.message() << "\n";
+    return runtime::exit_code(runtime::Outcome::kUsage);
+  }
   runtime::window::BatchAnswers& answers = options.run.answers;
   if (!options.font.empty()) {
     std::string error;

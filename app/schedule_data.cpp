@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/number_text.h"
-#include "runtime/values/printable.h"
 
 namespace app {
 namespace {
@@ -86,18 +85,6 @@ Json schedule_document(const ScheduleView& view) {
         {"amount_to_pay", units_json(totals.VALOR)},
         {"exempt_value", units_json(totals.VLR_EXC)}}},
   };
-}
-
-std::string csv_field(std::string_view raw) {
-  // A text as every output shows it: control characters as blanks or "?".
-  const std::string text = runtime::printable_text(raw);
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 std::string csv_value(const Json& value) {

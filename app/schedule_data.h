@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/csv_text.h"
 #include "app/schedule_view.h"
 
 namespace app {
@@ -21,8 +22,6 @@ nlohmann::ordered_json schedule_document(const ScheduleView& view);
 // A title line of the field names, then one line per row.
 std::string schedule_csv(const ScheduleView& view);
 
-// One CSV field: quoted when it holds a separator, a quote or a line end.
-std::string csv_field(std::string_view text);
 // A JSON scalar as a CSV field: texts as they are, numbers in fixed notation, true/false,
 // null as an empty field.
 std::string csv_value(const nlohmann::ordered_json& value);

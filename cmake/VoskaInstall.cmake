@@ -58,5 +58,5 @@ endfunction()
 
 voska_install_program(voska)
 install(FILES README.md docs/database.md docs/schedule-output.md docs/schedule-output.schema.json
-              docs/loans-output.schema.json
+              docs/loans-output.schema.json docs/batch.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

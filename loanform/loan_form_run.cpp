@@ -11,6 +11,7 @@
 #include "loanform/disk_text_file.h"
 #include "loanform/lookups.h"
 #include "loanform/output_completion.h"
+#include "loanform/process_code.h"
 #include "loanform/voska.h"
 #include "output/report_bindings.h"
 #include "output/voska001.h"
@@ -113,7 +114,7 @@ void LoanFormRun::run_steps() {
   // Output device and printer settings.
   GLO.FECHA = runtime::today();
   GLO.HORA = runtime::time_of_day();
-  PVT.PROCESO = "TRMB";
+  PVT.PROCESO = kProcessCode;
   appdata::O_GETDEV();
   // A signal during the dialog cancels it; the run ends as interrupted, not as cancelled.
   runtime::check_interruption();

@@ -1,0 +1,186 @@
+#include "app/batch_run.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/form_runner.h"
+#include "app/loan_folder.h"
+#include "app/loan_loader.h"
+#include "app/loan_windows.h"
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "loanform/process_code.h"
+#include "loanform/run_outcome.h"
+#include "loanform/voska.h"
+#include "runtime/core/interruption.h"
+#include "runtime/files/system_error_text.h"
+#include "runtime/printer/printer.h"
+#include "runtime/values/text.h"
+#include "runtime/window/window_system.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+const std::string& spreadsheet_name() {
+  static const std::string name = std::string(loanform::kProcessCode) + ".xlsx";
+  return name;
+}
+
+void fail(LoanResult& loan, runtime::Outcome outcome, std::string message) {
+  loan.outcome = outcome;
+  loan.messages.push_back(std::move(message));
+}
+
+// One loan, on a worker whose database and header globals are set.
+void run_loan(const BatchOptions& options, LoanResult& loan) {
+  const fs::path folder = options.out / loan.folder;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    return fail(loan, runtime::Outcome::kFailed,
+                "No se pudo crear la carpeta " + folder.string() + ": " + runtime::files::system_error_text(error.value()));
+  }
+  if (const runtime::Status cleared = clear_loan_outputs(folder, spreadsheet_name()); !cleared) {
+    return fail(loan, runtime::Outcome::kFailed, cleared.message());
+  }
+
+  appdata::MSP.clear();
+  appdata::MSP.EMPLEADO = loan.key.employee;
+  appdata::MSP.N_PRESTAMO = loan.key.loan;
+  if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) {
+    return fail(loan, runtime::Outcome::kCancelled,
+                "No existe el préstamo " + loan.key.loan + " del empleado " + loan.key.employee + ".");
+  }
+
+  // What an earlier loan of this thread left must not reach this one.
+  appdata::PVT = appdata::OutputSettings{};
+  appdata::export_folder = folder.string();
+  runtime::printer::set_print_to_file(false);
+  runtime::printer::set_print_to_file_name("");
+
+  runtime::window::BatchAnswers answers;
+  answers.device = options.device;
+  answers.device.file = loan.file;
+  // Page copies need no paper: the preview of "MetaFile" is closed without printing.
+  answers.print = runtime::upper(options.device.destination) != "METAFILE";
+  auto windows = std::make_unique<LoanWindows>(std::move(answers));
+  const LoanWindows& shown = *windows;
+  runtime::window::set_windows(std::move(windows));
+  VOSKA();
+  const loanform::RunOutcome& outcome = loanform::last_run_outcome();
+  loan.outcome = outcome.outcome;
+  loan.pages = shown.pages();
+  loan.messages = shown.messages();
+  if (!outcome.message_shown && !outcome.message.empty()) loan.messages.push_back(outcome.message);
+  runtime::window::set_windows(nullptr);
+  appdata::export_folder.clear();
+
+  for (const std::string& name : loan_outputs(folder, spreadsheet_name())) loan.files.push_back(loan.folder + "/" + name);
+}
+
+class Batch {
+ public:
+  Batch(const BatchOptions& options, std::vector<LoanResult>& loans) : options_(options), loans_(loans) {}
+
+  void run(const std::function<void(const BatchCounts&)>& progress) {
+    if (loans_.empty()) return progress(counts_);
+    const int workers = std::max(1, std::min<int>(options_.jobs, static_cast<int>(loans_.size())));
+    ran_.assign(loans_.size(), 0);
+    alive_ = workers;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
+    {
+      std::unique_lock lock(mutex_);
+      while (counts_.done < static_cast<int>(loans_.size()) && alive_ > 0) {
+        changed_.wait_for(lock, std::chrono::milliseconds(200));
+        const BatchCounts now = counts_;
+        lock.unlock();
+        progress(now);
+        lock.lock();
+      }
+    }
+    for (std::thread& thread : threads) thread.join();
+    // Loans that no worker took: a signal asked the batch to end, or no worker could open the
+    // database.
+    const int signal_number = runtime::interruption_signal();
+    for (size_t i = 0; i < loans_.size(); ++i) {
+      if (ran_[i] != 0) continue;
+      if (signal_number != 0) {
+        fail(loans_[i], runtime::signal_outcome(signal_number),
+             std::string("No se imprimió: ") + runtime::interruption_message(signal_number));
+      } else {
+        fail(loans_[i], worker_failure_.outcome(), worker_failure_.message());
+      }
+    }
+    BatchCounts final_counts;
+    final_counts.total = static_cast<int>(loans_.size());
+    for (const LoanResult& loan : loans_) {
+      ++final_counts.done;
+      if (runtime::failed(loan.outcome)) ++final_counts.failed;
+    }
+    progress(final_counts);
+  }
+
+ private:
+  void work() {
+    const DatabaseSession session;
+    runtime::Status ready = appdata::open_database(options_.db);
+    if (ready) ready = set_page_header_globals(options_.company, options_.user);
+    if (!ready) {
+      std::lock_guard lock(mutex_);
+      if (worker_failure_) worker_failure_ = ready;
+      --alive_;
+      changed_.notify_all();
+      return;
+    }
+    for (;;) {
+      // After a signal no loan starts; the loans running end at their next step.
+      if (runtime::interruption_signal() != 0) break;
+      const size_t index = next_.fetch_add(1);
+      if (index >= loans_.size()) break;
+      LoanResult& loan = loans_[index];
+      loan.started = true;
+      try {
+        run_loan(options_, loan);
+      } catch (const std::exception& fault) {
+        runtime::window::set_windows(nullptr);
+        fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
+      }
+      std::lock_guard lock(mutex_);
+      ran_[index] = 1;
+      ++counts_.done;
+      if (runtime::failed(loan.outcome)) ++counts_.failed;
+      changed_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    --alive_;
+    changed_.notify_all();
+  }
+
+  const BatchOptions& options_;
+  std::vector<LoanResult>& loans_;
+  std::atomic<size_t> next_{0};
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable changed_;
+  std::vector<char> ran_;
+  BatchCounts counts_{static_cast<int>(loans_.size()), 0, 0};
+  int alive_ = 0;
+  runtime::Status worker_failure_;
+};
+
+}  // namespace
+
+std::vector<LoanResult> run_batch(const BatchOptions& options, std::vector<LoanResult> loans,
+                                  const std::function<void(const BatchCounts&)>& progress) {
+  Batch batch(options, loans);
+  batch.run(progress);
+  return loans;
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// A batch of loan forms: one VOSKA call per loan on worker threads, each loan's outputs in a
+// folder of its own, and what each loan came to.
+//
+// Each worker opens its own read-only connection to the database (SQLite read-only, one
+// PostgreSQL connection per worker) and sets its thread's page-header globals once; for every
+// loan it takes from the shared list it clears the loan's folder of an earlier batch's files,
+// loads the loan into its MSP, answers the device dialog with the loan's file and calls VOSKA
+// with windows that keep the run's messages. Everything a run touches is the thread's own
+// (records, globals, output settings, printer settings, window backend, export folder, page
+// folder); the loans' folders never overlap. Results come back in the order of the list,
+// whatever the order the workers finish in.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/batch_progress.h"
+#include "app/loan_list.h"
+#include "runtime/core/outcome.h"
+#include "runtime/window/device_choice.h"
+
+namespace app {
+
+struct BatchOptions {
+  std::string db;                        // the database, as --db names it
+  std::filesystem::path out;             // DIR: the loans' folders go inside
+  int jobs = 1;                          // worker threads
+  runtime::window::DeviceChoice device;  // the destination and file device; the file is each loan's
+  std::optional<std::string> company;    // the page header's company and user, as for print
+  std::optional<std::string> user;
+};
+
+// One loan of the batch: what is planned for it, then what its run came to.
+struct LoanResult {
+  LoanKey key;
+  std::string folder;  // the loan's folder, inside `out`
+  std::string file;    // the file name the device dialog answers (PVT:TMPFILE)
+  bool started = false;  // a worker took the loan (a signal or the database kept the others back)
+  runtime::Outcome outcome = runtime::Outcome::kCompleted;
+  int pages = 0;                      // pages of the form (0 when it was not printed)
+  std::vector<std::string> files;     // the files written, as "<folder>/<name>", in name order
+  std::vector<std::string> messages;  // what the run told, in order
+};
+
+// Runs every loan of `loans` (key, folder and file planned) on `options.jobs` threads and
+// returns them with their outcomes. `progress` is called on the calling thread about five
+// times a second while the batch runs, and once at the end. A worker that cannot open the
+// database leaves its loans to the others; when none can, every loan not run gets that
+// failure. Precondition: `out` exists.
+std::vector<LoanResult> run_batch(const BatchOptions& options, std::vector<LoanResult> loans,
+                                  const std::function<void(const BatchCounts&)>& progress);
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#include "app/batch_summary.h"
+
+#include <algorithm>
+
+#include "app/csv_text.h"
+#include "runtime/files/file_replacement.h"
+
+namespace app {
+namespace {
+
+// The table's meaning without its remark about `voska init`, which a batch never runs.
+std::string meaning(runtime::Outcome outcome) {
+  for (const runtime::ExitCodeRow& row : runtime::exit_code_table()) {
+    if (row.outcome != outcome) continue;
+    const std::string_view text = row.meaning;
+    return std::string(text.substr(0, text.find(" (init:")));
+  }
+  return {};
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : std::string(separator)) + part;
+  return out;
+}
+
+// Higher is more severe.
+int severity(runtime::Outcome outcome) {
+  switch (outcome) {
+    case runtime::Outcome::kCompleted: return 0;
+    case runtime::Outcome::kCancelled: return 1;
+    case runtime::Outcome::kDeliveryFailed: return 2;
+    case runtime::Outcome::kFailed: return 3;
+    case runtime::Outcome::kUsage: return 4;
+    case runtime::Outcome::kHalted: return 5;
+    default: return 6;  // the database or the process itself: nothing of the batch can be trusted
+  }
+}
+
+}  // namespace
+
+std::string summary_csv(const std::vector<LoanResult>& loans) {
+  std::string text = "EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE\r\n";
+  for (const LoanResult& loan : loans) {
+    const std::string fields[] = {loan.key.employee,
+                                  loan.key.loan,
+                                  loan.folder,
+                                  std::to_string(runtime::exit_code(loan.outcome)),
+                                  meaning(loan.outcome),
+                                  std::to_string(loan.pages),
+                                  joined(loan.files, ";"),
+                                  joined(loan.messages, " | ")};
+    std::string row;
+    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + csv_field(field);
+    text += row + "\r\n";
+  }
+  return text;
+}
+
+runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans) {
+  const runtime::Status written = runtime::files::replace_file(path, summary_csv(loans));
+  if (written) return written;
+  return runtime::Status::error("No se pudo escribir el resumen " + path + ": " + written.message());
+}
+
+runtime::Outcome batch_outcome(const std::vector<LoanResult>& loans) {
+  runtime::Outcome worst = runtime::Outcome::kCompleted;
+  for (const LoanResult& loan : loans) {
+    if (severity(loan.outcome) > severity(worst)) worst = loan.outcome;
+  }
+  return worst;
+}
+
+void tell_failures(std::ostream& out, const std::vector<LoanResult>& loans) {
+  const LoanResult* kept_back = nullptr;
+  size_t kept_back_count = 0;
+  for (const LoanResult& loan : loans) {
+    if (!runtime::failed(loan.outcome)) continue;
+    if (!loan.started) {
+      if (kept_back == nullptr) kept_back = &loan;
+      ++kept_back_count;
+      continue;
+    }
+    out << "Préstamo " << loan.key.employee << " " << loan.key.loan << " (" << runtime::exit_code(loan.outcome)
+        << "): " << (loan.messages.empty() ? meaning(loan.outcome) : joined(loan.messages, " | ")) << "\n";
+  }
+  // The loans no worker took share one cause: one line for all of them.
+  if (kept_back != nullptr) {
+    out << kept_back_count << (kept_back_count == 1 ? " préstamo no empezó (" : " préstamos no empezaron (")
+        << runtime::exit_code(kept_back->outcome)
+        << "): " << (kept_back->messages.empty() ? meaning(kept_back->outcome) : joined(kept_back->messages, " | "))
+        << "\n";
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,246 @@
+// `voska print-all`: the forms of many loans in one process, on every core, with one folder
+// per loan and a summary; --shard splits the loans among machines that share the database.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "app/batch_run.h"
+#include "app/batch_summary.h"
+#include "app/commands.h"
+#include "app/form_runner.h"
+#include "app/loan_folder.h"
+#include "app/loan_loader.h"
+#include "app/loan_selection.h"
+#include "app/value_names.h"
+#include "appdata/database.h"
+#include "appdata/globals.h"
+#include "appdata/output/output_device.h"
+#include "runtime/core/interruption.h"
+#include "runtime/core/run_clock.h"
+#include "runtime/files/deferred_flush.h"
+#include "runtime/files/system_error_text.h"
+#include "runtime/values/text.h"
+#include "runtime/window/progress_line.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+// Each worker keeps up to two leftovers registered (its page folder, a file being replaced):
+// the registry's 64 places hold 32 workers' (runtime/core/leftovers.h).
+constexpr unsigned kMostJobs = 32;
+
+struct PrintAllOptions {
+  std::string db;
+  std::string out;
+  std::string employee;
+  std::string loans_file;
+  std::string since;
+  int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs));
+  std::string destination = "Disco";
+  std::string genprint = "PDF";
+  std::string shard = "0/1";
+  std::optional<std::string> company;
+  std::optional<std::string> user;
+  bool quiet = false;
+};
+
+// A batch whose own files could not be written fails at least as a delivery does.
+bool severity_below_delivery(runtime::Outcome outcome) {
+  return outcome == runtime::Outcome::kCompleted || outcome == runtime::Outcome::kCancelled;
+}
+
+int refuse(const std::string& message) {
+  std::cerr << message << "\n";
+  return runtime::exit_code(runtime::Outcome::kUsage);
+}
+
+// The progress line on stderr when it is a terminal; nothing otherwise.
+class ProgressLine {
+ public:
+  ProgressLine() : terminal_(isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
+
+  void show(const BatchCounts& counts) {
+    if (!terminal_) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const std::string line =
+        batch_progress_line(counts, elapsed, runtime::window::terminal_columns(STDERR_FILENO) - 1);
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void end() {
+    if (!shown_) return;
+    std::fputc('\n', stderr);
+    shown_ = false;
+  }
+  double seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_;
+  bool shown_ = false;
+};
+
+int run_print_all(const PrintAllOptions& options) {
+  if (const runtime::Status clock = runtime::check_source_date_epoch(); !clock) return refuse(clock.message());
+
+  BatchOptions batch;
+  batch.db = options.db;
+  batch.out = options.out;
+  batch.jobs = options.jobs;
+  batch.company = options.company;
+  batch.user = options.user;
+  // The destinations of files, with the case rules the run applies to them.
+  const std::string destination(runtime::clip(options.destination));
+  const bool metafile = runtime::upper(destination) == "METAFILE";
+  if (destination != "Disco" && !metafile) {
+    return refuse("print-all escribe los formularios en archivos: --dest Disco (un PDF o PostScript por préstamo) o "
+                  "MetaFile (las páginas como WMF con su índice), no \"" + options.destination + "\".");
+  }
+  batch.device.destination = destination;
+  const std::string device = runtime::upper(options.genprint);
+  if (device != "PDF" && device != "POSTSCRIPT") {
+    return refuse("--genprint debe ser PDF o PostScript, no \"" + options.genprint + "\".");
+  }
+  batch.device.genprint = device == "PDF" ? "PDF" : "PostScript";
+  const bool postscript = !metafile && batch.device.genprint == "PostScript";
+
+  LoanSelection selection;
+  std::string error;
+  const std::optional<Shard> shard = parse_shard(options.shard, error);
+  if (!shard) return refuse(error);
+  selection.shard = *shard;
+  selection.employee = options.employee;
+  if (!options.since.empty()) {
+    selection.since = runtime::parse_iso_date(options.since);
+    if (!selection.since) return refuse("--since debe ser una fecha AAAA-MM-DD: \"" + options.since + "\".");
+  }
+  if (!options.loans_file.empty()) selection.file = options.loans_file;
+
+  std::error_code fault;
+  fs::create_directories(batch.out, fault);
+  if (fault || !fs::is_directory(batch.out) || access(batch.out.c_str(), W_OK | X_OK) != 0) {
+    return refuse("No se puede escribir en la carpeta de salida " + options.out +
+                  (fault ? ": " + runtime::files::system_error_text(fault.value()) : std::string(".")));
+  }
+
+  std::vector<LoanResult> loans;
+  {
+    const DatabaseSession session;
+    if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
+      std::cerr << opened.message() << "\n";
+      return runtime::exit_code(opened.outcome());
+    }
+    runtime::Result<std::vector<LoanKey>> selected = select_loans(selection);
+    if (!selected) return refuse(selected.message());
+    for (LoanKey& key : *selected) {
+      LoanResult loan;
+      loan.folder = loan_folder_name(key.employee, key.loan);
+      loan.key = std::move(key);
+      loans.push_back(std::move(loan));
+    }
+  }
+  // Every file name must fit the output setting before the first form is made.
+  constexpr size_t kFileLimit = decltype(appdata::PVT.TMPFILE)::kCapacity;
+  for (LoanResult& loan : loans) {
+    runtime::Result<std::string> file = form_file_name(batch.out, loan.folder, metafile, postscript, kFileLimit);
+    if (!file) return refuse("Préstamo " + loan.key.employee + " " + loan.key.loan + ": " + file.message());
+    loan.file = std::move(*file);
+  }
+  runtime::window::DeviceChoice probe = batch.device;
+  if (!loans.empty()) probe.file = loans.front().file;
+  if (const auto refused = appdata::refuse_unfitting_choice(probe)) return refuse(*refused);
+
+  // One clock reading dates every form of the batch.
+  (void)runtime::run_moment();
+  // From here on a signal ends the batch cleanly: no loan starts, the running ones end at their
+  // next step, the summary tells which were printed.
+  runtime::catch_interruptions();
+  ProgressLine progress;
+  runtime::Outcome outcome = runtime::Outcome::kCompleted;
+  {
+    const runtime::files::DeferredFlush deferred;
+    loans = run_batch(batch, std::move(loans), [&progress](const BatchCounts& counts) { progress.show(counts); });
+    progress.end();
+    outcome = batch_outcome(loans);
+    if (const runtime::Status flushed = deferred.flush(batch.out.string()); !flushed) {
+      std::cerr << "No se pudieron llevar al disco los archivos de " << options.out << ": " << flushed.message() << "\n";
+      if (severity_below_delivery(outcome)) outcome = runtime::Outcome::kDeliveryFailed;
+    }
+  }
+
+  const fs::path summary = batch.out / (shard->count > 1 ? "resumen-" + std::to_string(shard->index) + ".csv"
+                                                            : std::string("resumen.csv"));
+  if (const runtime::Status written = write_summary(summary.string(), loans); !written) {
+    std::cerr << written.message() << "\n";
+    if (severity_below_delivery(outcome)) outcome = runtime::Outcome::kDeliveryFailed;
+  }
+  tell_failures(std::cerr, loans);
+  if (!options.quiet) {
+    int failed = 0;
+    for (const LoanResult& loan : loans) failed += runtime::failed(loan.outcome) ? 1 : 0;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", progress.seconds());
+    std::cout << loans.size() << (loans.size() == 1 ? " préstamo" : " préstamos") << " en " << seconds << " s: "
+              << loans.size() - static_cast<size_t>(failed) << " completos, " << failed << " con fallas; resumen en "
+              << summary.string() << "\n";
+  }
+  return finish_outcome(outcome);
+}
+
+}  // namespace
+
+void add_print_all_command(CLI::App& voska) {
+  auto options = std::make_shared<PrintAllOptions>();
+  CLI::App* command = voska.add_subcommand(
+      "print-all", "Imprime el Formato de Libranza de muchos préstamos, cada uno en su carpeta, en varios hilos");
+  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")
+      ->required()
+      ->type_name(kDatabaseValue);
+  command->add_option("--out", options->out, "Carpeta de salida: una carpeta EMPLEADO-PRESTAMO por préstamo y el resumen")
+      ->required()
+      ->type_name(kFolderValue);
+  CLI::Option* employee = command->add_option("--employee", options->employee, "Solo los préstamos de este empleado")
+                              ->type_name(kEmployeeValue);
+  CLI::Option* since =
+      command->add_option("--since", options->since, "Solo los préstamos otorgados (F_PRESTAMO) desde esta fecha")
+          ->type_name("AAAA-MM-DD");
+  command->add_option("--loans", options->loans_file, "Archivo con una línea EMPLEADO,N_PRESTAMO por préstamo")
+      ->excludes(employee)
+      ->excludes(since)
+      ->type_name(kFileValue);
+  command->add_option("--jobs", options->jobs, "Hilos de trabajo, de 1 a 32 (por omisión, los núcleos de la máquina)")
+      ->check(CLI::Range(1u, kMostJobs).description(""))
+      ->type_name(kNumberValue);
+  command->add_option("--dest", options->destination, "Destino: Disco (PDF o PostScript) o MetaFile (páginas WMF)")
+      ->type_name(choice_name({"Disco", "MetaFile"}))
+      ->capture_default_str();
+  command->add_option("--genprint", options->genprint, "Dispositivo del destino Disco: PDF o PostScript")
+      ->type_name(choice_name({"PDF", "PostScript"}))
+      ->capture_default_str();
+  command->add_option("--shard", options->shard,
+                      "Parte K de N (K desde 0): solo los préstamos cuyo hash cae en ella, para repartir entre máquinas")
+      ->type_name("K/N")
+      ->capture_default_str();
+  command->add_option("--empresa", options->company, "Nombre de la empresa del encabezado")->type_name(kTextValue);
+  command->add_option("--usuario", options->user, "Usuario del encabezado")->type_name(kTextValue);
+  command->add_flag("--quiet", options->quiet, "Sin la línea final en la salida estándar");
+  command->footer(
+      "El código de salida es el más grave de los préstamos (0 cuando todos se imprimieron); el resumen\n"
+      "(resumen.csv, o resumen-K.csv con --shard) da el de cada préstamo con su significado.");
+  command->callback([options] { throw CLI::RuntimeError(run_print_all(*options)); });
+}
+
+}  // namespace app
