@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,6 +234,9 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
 
   const std::span<const FieldRef> fields = rows.row_fields();
   std::vector<Column> columns;
+  // One format object per distinct number format: the library finds the style of a cell
+  // quickly only for the first object of each style, and seeks every copy's anew at each cell.
+  std::map<std::string, lxw_format*> formats;
   for (size_t k = 0; k < numbers.size(); ++k) {
     Column column;
     column.field = &fields[numbers[k] - 1];
@@ -261,8 +265,12 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
         case Picture::Kind::kText:
         case Picture::Kind::kPattern: format = "@"; break;
       }
-      column.format = workbook_add_format(workbook);
-      format_set_num_format(column.format, format.c_str());
+      lxw_format*& shared = formats[format];
+      if (shared == nullptr) {
+        shared = workbook_add_format(workbook);
+        format_set_num_format(shared, format.c_str());
+      }
+      column.format = shared;
       length = static_cast<double>(column.picture->width());
     }
     column.width = std::min(kMaxColumnWidth, std::max(length, static_cast<double>(runtime::char_count(column.title))) + 2);

@@ -125,6 +125,23 @@ TEST_F(SpreadsheetExportTest, FieldListChoosesAndOrdersTheColumns) {
   EXPECT_NE(sheet.find("\nfloat:-1234.5:@|str:Ana María Gómez de la Peña:dd.mm.yyyy\n"), std::string::npos) << sheet;
 }
 
+// Columns of one picture share one format in the workbook; each still shows it, beside columns
+// of other pictures.
+TEST_F(SpreadsheetExportTest, ColumnsOfOnePictureEachKeepItsFormat) {
+  columns_.empty();
+  for (const char* picture : {"@n-12b", "@d6.", "@n-12b", "@n-12b", "@d6."}) add_column("Col", picture);
+  fields_.empty();
+  fields_.FIELDPAR = "3,2,3,3,2";
+  fields_.append();
+  const std::string base = (folder_ / "repetidas").string();
+  ASSERT_TRUE(WINEXPEXCEL(columns_, people_, fields_, 0, base, "Repetidas"));
+  const std::string sheet = read_back(base + ".xlsx");
+  EXPECT_NE(sheet.find("\nint:-1235:#,##0|datetime:2024-03-05 00:00:00:dd.mm.yyyy|int:-1235:#,##0|int:-1235:#,##0|"
+                       "datetime:2024-03-05 00:00:00:dd.mm.yyyy\n"),
+            std::string::npos)
+      << sheet;
+}
+
 // Control characters (a NUL would cut the text, the others are not XML) show as on the printed
 // form; characters the printed pages lack stay whole.
 TEST_F(SpreadsheetExportTest, ControlCharactersShowAsOnTheFormAndTheSheetStaysValid) {
