@@ -5,6 +5,9 @@
 // pdftotext), openpyxl opens the spreadsheet.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/cups_jobs.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
 #include "testing/temporary_folder.h"
@@ -87,7 +91,7 @@ const HostileRow kRows[] = {
      "UPDATE EMP SET APELLIDOS = 'Wałęsa Łódź' WHERE EMPLEADO = '1001';"
      "UPDATE CPT SET DESCRIPCION = 'Cuota ✓' WHERE CONCEPTO = '0301'",
      false,
-     {},
+     {.out_has = {"Wałęsa Łódź Carlos Andrés", "Cuota ✓"}},  // the listing keeps them whole
      {.err_has = {"El campo LOC:APELLNOMB", "«ł» (U+0142), «ę» (U+0119), «Ł» (U+0141), «ź» (U+017A)",
                   "LOC:DESCRIPCION", "«✓» (U+2713)"},
       .out_has = {"Wa??sa ?ód? Carlos Andrés", "Cuota ?"},
@@ -232,6 +236,26 @@ TEST_P(HostileDataTest, EveryRowEndsCleanlyWithValidOutputs) {
     check_schedule(row.schedule);
     check_print(row.print, row.print_options);
   }
+}
+
+// The print job of a form with a NUL in a printed name: a PDF of the whole form (the job was
+// blank, and the run said nothing, while cairo refused the text).
+TEST_P(HostileDataTest, AControlCharacterNeverBlanksThePrintJob) {
+  if (GetParam() != TestEngine::kSqlite) GTEST_SKIP() << "PostgreSQL cannot store a NUL";
+  if (!voska_testing::cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
+  prepare(kRows[1]);  // the NUL in the company and the name
+  if (HasFatalFailure()) return;
+  // The company's name finds this run's job among those of other tests: a marker, the NUL.
+  const std::string marker = "HOSTIL-" + std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr) % 100000);
+  db_->run("UPDATE AJUSTES SET VALOR = '" + marker + "' || CAST(X'00' AS TEXT) || ' S.A.' WHERE CLAVE = 'EMPRESA'");
+  const ProcessResult run =
+      voska({"print", "--db", db_->target(), "--employee", kEmployee, "--loan", kLoan, "--batch", "--dest",
+             "Impresora", "--printer", voska_testing::env_or_null("VOSKA_CUPS_QUEUE")});
+  ASSERT_EQ(run.exit_code, 0) << run.describe();
+  const std::vector<voska_testing::StoredJob> jobs = voska_testing::wait_for_jobs_with(marker);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string text = pdf_text(jobs.front().data);
+  expect_holds(text, {"Impresion de Libranzas", marker + "? S.A.", "Carlos?Andrés", "Totales"}, "print job");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileDataTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
