@@ -171,17 +171,43 @@ TEST_F(Projection, NoProjectionRunsMoreThanTheTurnLimit) {
   MSP.VLR_CUOTA = 20000;  // exactly the interest: the debt never moves
   MSP.PLAZO = 0;  // no planned count: only the limit ends it
   run();
-  EXPECT_EQ(rows().size(), static_cast<size_t>(kMaxTurns));
+  // Every turn before the limit is a row of interest only, a month apart, the debt unchanged.
+  const auto r = rows();
+  ASSERT_EQ(r.size(), static_cast<size_t>(kMaxTurns));
+  for (const size_t k : {size_t{0}, size_t{1}, r.size() - 1}) {
+    SCOPED_TRACE("row " + std::to_string(k + 1));
+    EXPECT_EQ(r[k].V_I, 20000);
+    EXPECT_EQ(r[k].V_K, 0);
+    EXPECT_EQ(r[k].SALDO, 1000000);
+  }
+  const auto day = [](const Ymd& d) { return runtime::day_number(d.year, d.month, d.day); };
+  EXPECT_EQ(r[0].date, (Ymd{2025, 1, 30}));
+  EXPECT_EQ(r[1].date, (Ymd{2025, 3, 2}));
+  EXPECT_LT(day(r[kMaxTurns - 2].date), day(r[kMaxTurns - 1].date));
+  // The warning names the turn it stopped at and the limit.
   ASSERT_EQ(progress_.warnings.size(), 1u);
-  EXPECT_NE(progress_.warnings[0].find("10001"), std::string::npos) << progress_.warnings[0];
+  EXPECT_EQ(progress_.warnings[0], "La proyección se detuvo en la cuota 10001: se alcanzó el límite de " +
+                                       std::to_string(kMaxTurns) + " cuotas.");
 }
 
+// Each kind of bad loan data is named in its own warning, and what can still be shown is.
 TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
-  struct Case { int step; int term; double divisor; size_t rows; };
-  CMP.COD_SEGURO = "SEG";
-  MSP.FACTOR = 1;
-  for (const Case c : {Case{0, 360, 1, 0}, Case{-30, 360, 1, 0}, Case{30, -360, 1, 0}, Case{30, 360, 0, 0}}) {
-    SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.term) + " " + std::to_string(c.divisor));
+  struct Case {
+    int step;
+    int term;
+    double divisor;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {0, 360, 1, "El préstamo L1 tiene una amortización de 0 días: no se pueden fechar sus cuotas y solo se "
+                  "muestran los movimientos registrados."},
+      {-30, 360, 1, "El préstamo L1 tiene una amortización de -30 días: no se pueden fechar sus cuotas y solo se "
+                    "muestran los movimientos registrados."},
+      {30, -360, 1, "El préstamo L1 tiene un plazo negativo (-360 días): se proyecta como si no tuviera plazo."},
+      {30, 360, 0, "El tipo de nómina Q tiene el divisor del seguro en cero: las cuotas se proyectan sin seguro."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
     set_up_loan();
     CMP.COD_SEGURO = "SEG";
     MSP.FACTOR = 1;
@@ -189,18 +215,26 @@ TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
     MSP.PLAZO = c.term;
     appdata::TNM.SEG_DIVISOR = c.divisor;
     progress_.warnings.clear();
-    QLI.empty();
     run();
-    EXPECT_EQ(progress_.warnings.size(), 1u);
+    ASSERT_EQ(progress_.warnings.size(), 1u);
+    EXPECT_EQ(progress_.warnings[0], c.warning);
     const auto r = rows();
     if (c.step <= 0) {
-      EXPECT_TRUE(r.empty());
+      EXPECT_TRUE(r.empty());  // no ledger rows in this loan, and nothing can be dated
+      continue;
+    }
+    // The loan is still projected to the end: the worked example's first row, a zero balance.
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0].V_I, 20000);
+    EXPECT_EQ(r[0].V_K, 80000);
+    EXPECT_EQ(r.back().SALDO, 0);
+    int64_t capital = 0;
+    for (const auto& row : r) capital += row.V_K;
+    EXPECT_EQ(capital, 1000000);
+    if (c.divisor == 0) {
+      for (const auto& row : r) EXPECT_EQ(row.V_S, 0);
     } else {
-      ASSERT_FALSE(r.empty());
-      EXPECT_EQ(r.back().SALDO, 0);
-      if (c.divisor == 0) {
-        EXPECT_EQ(r[0].V_S, 0);
-      }
+      EXPECT_GT(r[0].V_S, 0);  // the insurance the negative term leaves in place
     }
   }
 }
