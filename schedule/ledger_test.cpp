@@ -105,10 +105,26 @@ TEST_F(Payments, AreAppliedInTheTurnWhoseDateReachesThem) {
       ('E1','L1','2025-01-30','AB01', 100000, 'A', 'C'),
       ('E1','L1','2025-03-03','AB02', 200000, 'A', 'C');
   )");
-  struct Case { const char* mode; int64_t interest1, interest2, interest3; };
-  // "A": interest on the balance net of the turn's payments; "V": on the balance before them;
-  // neither: no interest, and the payments never reduce the balance.
-  const Case cases[] = {{"A", 18000, 16360, 10687}, {"V", 20000, 16400, 14728}, {"X", 0, 0, 0}};
+  // The fixture's loan: 1,000,000 at 24 % a year with interest days 30, so 2 % a turn, and an
+  // installment of 100,000 whose capital is what its interest leaves. The payment of 30 Jan
+  // falls in turn 1, that of 3 Mar in turn 3 (the first installment on or after it).
+  //   "A", interest on the balance net of the turn's payments:
+  //     1: (1,000,000 - 100,000) x 2 % = 18,000; capital 82,000; balance 900,000 - 82,000 = 818,000
+  //     2: 818,000 x 2 % = 16,360; capital 83,640; balance 734,360
+  //     3: (734,360 - 200,000) x 2 % = 10,687.20 -> 10,687; capital 89,313; balance 445,047
+  //   "V", interest on the balance before them:
+  //     1: 1,000,000 x 2 % = 20,000; capital 80,000; balance 1,000,000 - 80,000 - 100,000 = 820,000
+  //     2: 820,000 x 2 % = 16,400; capital 83,600; balance 736,400
+  //     3: 736,400 x 2 % = 14,728; capital 85,272; balance 736,400 - 85,272 - 200,000 = 451,128
+  //   neither: no interest, and the payments never reduce the balance: 900,000, 800,000, 700,000.
+  struct Case {
+    const char* mode;
+    int64_t interest[3];
+    double balance[3];
+  };
+  const Case cases[] = {{"A", {18000, 16360, 10687}, {818000, 734360, 445047}},
+                        {"V", {20000, 16400, 14728}, {820000, 736400, 451128}},
+                        {"X", {0, 0, 0}, {900000, 800000, 700000}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     MSP.TIPO_INT = c.mode;
@@ -121,11 +137,10 @@ TEST_F(Payments, AreAppliedInTheTurnWhoseDateReachesThem) {
       balance.push_back(row.SALDO);
     }
     ASSERT_GE(interest.size(), 3u);
-    EXPECT_EQ(interest[0], c.interest1);
-    EXPECT_EQ(interest[1], c.interest2);
-    EXPECT_EQ(interest[2], c.interest3);
-    if (std::string(c.mode) == "X") {
-      EXPECT_EQ(balance[0], 900000);
+    for (size_t turn = 0; turn < 3; ++turn) {
+      SCOPED_TRACE("turn " + std::to_string(turn + 1));
+      EXPECT_EQ(interest[turn], c.interest[turn]);
+      EXPECT_EQ(balance[turn], c.balance[turn]);
     }
   }
 }
