@@ -352,7 +352,8 @@ TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
     add_row(first + 30 * i, 10000, 500, 0, balance, "CUOT", 300);
   }
   const std::vector<std::string> pages = print();
-  // 8875 of detail: the first page holds the two first bands and 39 rows; then 50 rows a page.
+  // 8875 of detail: the first page holds the two first bands, the opening row and 37 rows; then
+  // 50 rows a page.
   ASSERT_EQ(pages.size(), 4u);
   for (size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
@@ -361,8 +362,24 @@ TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
     EXPECT_EQ(pages[p].find("Prestamo No. :") != std::string::npos, p == 0);
     EXPECT_EQ(pages[p].find("Asociado") != std::string::npos, p == 0);
   }
-  EXPECT_NE(pages[1].find("040"), std::string::npos);
-  EXPECT_NE(pages[2].find("120"), std::string::npos);
+  // The rows of each page, found as rows (the period is a word of its own, never part of an
+  // amount): 000 to 037 on the first, 038 to 087 on the second, 088 to 120 on the third.
+  struct Span { size_t page; const char* first; const char* last; };
+  for (const Span& span : {Span{0, "000", "037"}, Span{1, "038", "087"}, Span{2, "088", "120"}}) {
+    SCOPED_TRACE("page " + std::to_string(span.page + 1));
+    for (const char* period : {span.first, span.last}) {
+      for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(row_with(pages[p], period).empty(), p != span.page) << period << " on page " << p + 1;
+      }
+    }
+  }
+  EXPECT_EQ(words(row_with(pages[1], "040")),
+            (std::vector<std::string>{"30.04.2027", "040", "10,000", "500", "10,500", "800,000", "300", "CUOT",
+                                      "Cuota", "de", "libranza"}));
+  // The last row pays the balance off: a zero under a "b" picture shows blank.
+  EXPECT_EQ(words(row_with(pages[2], "120")),
+            (std::vector<std::string>{"24.11.2033", "120", "10,000", "500", "10,500", "300", "CUOT", "Cuota", "de",
+                                      "libranza"}));
   // The closing band does not fit under the last rows: it stands whole on the last page.
   EXPECT_EQ(pages[2].find("Totales .."), std::string::npos);
   EXPECT_NE(pages[3].find("Totales .."), std::string::npos);
