@@ -1,13 +1,20 @@
 # voska_test(<name> SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest executable, linked with the shared test support (testing/), and
-# registers each of its tests with CTest.
+# registers each of its tests with CTest, labelled "end_to_end" for the executables named
+# e2e_* (tests/) and "unit" for the others, so that a run can pick either (ctest -L unit).
 function(voska_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} testing GTest::gtest GTest::gtest_main GTest::gmock)
+  if(name MATCHES "^e2e_")
+    set(label end_to_end)
+  else()
+    set(label unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "VOSKA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                       PROPERTIES LABELS ${label}
+                                  ENVIRONMENT "VOSKA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                                   ENVIRONMENT_MODIFICATION "VOSKA_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()
 
