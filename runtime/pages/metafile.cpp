@@ -169,8 +169,8 @@ class PageWriter {
                                           {text->clip.top, "el recuadro de un texto"},
                                           {text->clip.right, "el recuadro de un texto"},
                                           {text->clip.bottom, "el recuadro de un texto"},
+                                          // the record holds the height negated (character height)
                                           {-static_cast<int64_t>(text->font.height), "la altura de una fuente"},
-                                          {text->font.height, "la altura de una fuente"},
                                           {text->font.weight, "el grosor de una fuente"}}) {
           if (status) status = fit(value, what);
         }

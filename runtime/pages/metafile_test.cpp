@@ -84,7 +84,14 @@ TEST(Metafile, ValuesBeyondSixteenBitsAreRefusedNamed) {
   Page page = sample_page();
   std::get<TextRun>(page.items[0]).x = 32767;
   std::get<TextRun>(page.items[0]).baseline = -32768;
-  EXPECT_TRUE(write_metafile(page));
+  // A font is written with its height negated, so the height a reader can give for the word
+  // -32768 writes again.
+  std::get<TextRun>(page.items[0]).font.height = 32768;
+  const Result<std::string> extremes = write_metafile(page);
+  ASSERT_TRUE(extremes) << extremes.message();
+  const Result<Page> again = read_metafile(*extremes);
+  ASSERT_TRUE(again) << again.message();
+  EXPECT_EQ(std::get<TextRun>(again->items[0]).font.height, 32768);
 }
 
 TEST(Metafile, PlaceableHeaderAndTextAsWritten) {
