@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "runtime/values/text.h"
@@ -48,7 +49,29 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   return result;
 }
 
+std::optional<Decimal::ShortForm> Decimal::short_form() const {
+  // A scaled value is whole when its whole part, read back, is the value itself; a whole part
+  // beyond int64_t saturates and never reads back equal.
+  static const Value kScales[] = {Value(1), Value(100), Value(10000)};
+  for (int i = 0; i < 3; ++i) {
+    const Value scaled = i == 0 ? value_ : value_ * kScales[i];
+    const long long whole = scaled.backend().extract_signed_long_long();
+    if (whole != std::numeric_limits<long long>::max() && whole != std::numeric_limits<long long>::min() &&
+        Value(whole) == scaled) {
+      return ShortForm{whole, 2 * i};
+    }
+  }
+  return std::nullopt;
+}
+
 double Decimal::to_real() const {
+  // A whole number below 2^53 and a power of ten up to 10^22 are exact REALs, so one division
+  // gives the nearest REAL of their quotient, as reading the digits would.
+  if (const std::optional<ShortForm> short_value = short_form();
+      short_value && std::abs(short_value->whole) < (int64_t{1} << 53)) {
+    static constexpr double kPowers[] = {1, 100, 10000};
+    return static_cast<double>(short_value->whole) / kPowers[short_value->places / 2];
+  }
   const std::string text = to_string();
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -97,6 +120,21 @@ Decimal Decimal::round(const Decimal& unit) const {
 
 std::string Decimal::to_string() const {
   if (is_zero()) return "0";
+  if (const std::optional<ShortForm> short_value = short_form()) {
+    const bool negative = short_value->whole < 0;
+    // The magnitude's digits, as unsigned so that the smallest int64_t has one too.
+    const uint64_t magnitude =
+        negative ? uint64_t{0} - static_cast<uint64_t>(short_value->whole) : static_cast<uint64_t>(short_value->whole);
+    std::string digits = std::to_string(magnitude);
+    const auto places = static_cast<size_t>(short_value->places);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    std::string text = negative ? "-" : "";
+    text += digits.substr(0, digits.size() - places);
+    std::string fraction = digits.substr(digits.size() - places);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return text;
+  }
   // Scientific text "-d.ddd...e+XX" with every digit the Decimal holds, laid out plainly.
   const std::string scientific = value_.str(kSignificantDigits, std::ios_base::scientific);
   const size_t e = scientific.find('e');

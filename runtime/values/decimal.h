@@ -69,6 +69,13 @@ class Decimal {
   using Value = boost::multiprecision::number<
       boost::multiprecision::cpp_dec_float<kSignificantDigits>, boost::multiprecision::et_off>;
   explicit Decimal(Value value) : value_(std::move(value)) {}
+  // The value as `whole` / 10^`places` with few places (0, 2 or 4), when it is one: most values
+  // are whole units, cents or rates, and these convert exactly without the general text path.
+  struct ShortForm {
+    int64_t whole;
+    int places;
+  };
+  std::optional<ShortForm> short_form() const;
 
   Value value_{0};
 };

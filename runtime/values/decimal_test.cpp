@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace runtime {
 namespace {
 
@@ -96,6 +100,41 @@ TEST(Decimal, ConversionsToRealAndInt) {
   EXPECT_EQ(dec("1234.9").to_int(), 1234);
   EXPECT_EQ(dec("99999999999999999999999").to_int(), INT64_MAX);
   EXPECT_EQ(Decimal::from_int(INT64_MIN).to_int(), INT64_MIN);
+}
+
+// Whole units, cents and rates take a short path to their REAL and their text; every value
+// must still give the nearest REAL (as the C library reads its digits) and its plain digits.
+TEST(Decimal, RealsAndTextsOfShortAndLongValuesAreExact) {
+  const char* cases[] = {"0", "1", "-1", "10.5", "-0.01", "0.0001", "0.00001", "1234567.89", "-98765.4321",
+                         "9007199254740991", "9007199254740993", "-9007199254740993", "123456789012.34",
+                         "92233720368547758.07", "9223372036854775807", "-9223372036854775808",
+                         "9223372036854775808", "12345678901234567890123.5", "0.1234567890123456789",
+                         "1e0", "2.675", "0.30000000000000000001", "4503599627370496.5"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const std::optional<Decimal> value = Decimal::parse(text);
+    if (!value) continue;  // "1e0" is no plain number
+    EXPECT_EQ(value->to_real(), std::strtod(text, nullptr));
+    EXPECT_EQ(Decimal::parse(value->to_string()), value);
+    EXPECT_EQ(value->to_string().find_first_of("e+"), std::string::npos);
+  }
+  EXPECT_EQ(dec("-0.0100").to_string(), "-0.01");
+  EXPECT_EQ(dec("1050.00").to_string(), "1050");
+  EXPECT_EQ(dec("-9223372036854775808").to_string(), "-9223372036854775808");
+  // A sweep of amounts with up to six places against the digits' own REAL.
+  uint64_t state = 777;
+  for (int i = 0; i < 5000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto whole = static_cast<int64_t>(state >> 12) % 100000000000000 - 50000000000000;
+    const int places = static_cast<int>((state >> 8) % 7);
+    std::string text = std::to_string(whole < 0 ? -whole : whole);
+    if (places > 0) {
+      if (text.size() <= static_cast<size_t>(places)) text.insert(0, static_cast<size_t>(places) + 1 - text.size(), '0');
+      text.insert(text.size() - static_cast<size_t>(places), ".");
+    }
+    if (whole < 0) text.insert(0, "-");
+    ASSERT_EQ(dec(text).to_real(), std::strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(Decimal, OrderingAndSign) {
