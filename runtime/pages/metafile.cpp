@@ -356,7 +356,10 @@ class PageReader {
     int left = as_int(w[1]), top = as_int(w[2]), right = as_int(w[3]), bottom = as_int(w[4]);
     uint16_t inch = w[5];
     if (inch != kUnitsPerInch) return Status::error("unidades por pulgada no admitidas");
-    if (right <= left || bottom <= top) return Status::error("el tamaño de la página no es válido");
+    // Our pages start at 0,0; a frame wider than a 16-bit field could not be written again.
+    if (right <= left || bottom <= top || right - left > 32767 || bottom - top > 32767) {
+      return Status::error("el tamaño de la página no es válido");
+    }
     page_.width = right - left;
     page_.height = bottom - top;
 
@@ -376,6 +379,8 @@ class PageReader {
   }
 
   static Status short_record() { return Status::error("registro incompleto"); }
+  // A text's length is a signed 16-bit field.
+  static Status bad_text_length() { return Status::error("longitud de texto inválida"); }
 
   Status play(uint16_t function, std::string_view params) {
     Cursor c(params);
@@ -508,6 +513,7 @@ class PageReader {
     Cursor c(params);
     auto length = c.u16();
     if (!length) return short_record();
+    if (*length > 32767) return bad_text_length();
     size_t padded_length = (*length + 1u) & ~1u;
     if (params.size() < 2 + padded_length + 4) return short_record();
     std::string_view bytes = params.substr(2, *length);
@@ -532,6 +538,7 @@ class PageReader {
       if (!b) return short_record();
       if (*options & kOptionClipped) clip = Box{as_int(*l), as_int(*t), as_int(*r), as_int(*b)};
     }
+    if (*length > 32767) return bad_text_length();
     if (c.left() < *length) return short_record();
     add_text(as_int(*x), as_int(*y), params.substr(c.at(), *length), clip);
     return Status::ok();
@@ -550,10 +557,11 @@ class PageReader {
     run.x = x;
     // Text placed by its top or bottom edge is moved to its baseline with the usual
     // proportions of a Latin font.
+    // The baseline stays a 16-bit value: a text that far off the paper is not seen either way.
     switch (align_ & kAlignVerticalMask) {
       case kAlignBaseline: run.baseline = y; break;
-      case kAlignBottom: run.baseline = y - run.font.height * 212 / 1000; break;
-      default: run.baseline = y + run.font.height * 905 / 1000; break;
+      case kAlignBottom: run.baseline = std::max(-32768, y - run.font.height * 212 / 1000); break;
+      default: run.baseline = std::min(32767, y + run.font.height * 905 / 1000); break;
     }
     run.clip = clip.value_or(kUnclipped);
     run.text = from_windows_1252(bytes);

@@ -164,6 +164,57 @@ TEST(Metafile, CorruptedFilesGiveAnErrorOrAPageNeverACrash) {
   }
 }
 
+// Whatever another program wrote, a page that reads writes again: the reader keeps every value
+// in 16 bits or refuses the file.
+TEST(Metafile, WhatReadsWritesAgain) {
+  const std::string bytes = write_metafile(sample_page()).value();
+  auto put16 = [](std::string& b, size_t at, uint16_t v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+  };
+  auto u16 = [](const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+  };
+  auto reseal = [&](std::string& b) {  // the placeable header's checksum
+    uint16_t sum = 0;
+    for (size_t at = 0; at < 20; at += 2) sum ^= u16(b, at);
+    put16(b, 20, sum);
+  };
+  // Records: size (4 bytes, in words), function, parameters.
+  auto record = [&](const std::string& b, uint16_t function) {
+    for (size_t at = 40; at + 6 <= b.size();) {
+      if (u16(b, at + 4) == function) return at;
+      at += 2 * (static_cast<size_t>(u16(b, at)) | (static_cast<size_t>(u16(b, at + 2)) << 16));
+    }
+    return std::string::npos;
+  };
+
+  // A frame from -100 to 32767 is wider than a page can be written.
+  std::string wide = bytes;
+  put16(wide, 6, static_cast<uint16_t>(-100));
+  put16(wide, 10, 32767);
+  reseal(wide);
+  EXPECT_FALSE(read_metafile(wide));
+
+  // A text placed by its top edge at the last unit: its baseline would fall past 16 bits.
+  std::string top = bytes;
+  const size_t align = record(top, 0x012E), text = record(top, 0x0A32);
+  ASSERT_NE(align, std::string::npos);
+  ASSERT_NE(text, std::string::npos);
+  put16(top, align + 6, 0);        // top-left
+  put16(top, text + 6, 32767);     // y
+  const Result<Page> page = read_metafile(top);
+  ASSERT_TRUE(page) << page.message();
+  EXPECT_EQ(std::get<TextRun>(page->items[0]).baseline, 32767);
+  const Result<std::string> again = write_metafile(*page);
+  EXPECT_TRUE(again) << again.message();
+
+  // A text longer than a signed 16-bit count is refused, not read as 40,000 bytes.
+  std::string long_text = bytes;
+  put16(long_text, text + 10, 40000);
+  EXPECT_FALSE(read_metafile(long_text));
+}
+
 TEST(Metafile, NamesTheFileThatIsMissingOrBroken) {
   const voska_testing::TemporaryFolder folder;
   Result<Page> missing = read_metafile_file(folder / "none.wmf");

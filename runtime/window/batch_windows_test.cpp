@@ -92,11 +92,13 @@ TEST(BatchWindows, DefaultBackendDrawsOnlyOnARealTerminal) {
   dup2(saved, STDERR_FILENO);
   close(saved);
   close(slave);
-  char buffer[512] = {};
-  ssize_t n = read(master, buffer, sizeof buffer - 1);
+  // The bar may arrive in several writes; with every slave end closed the master reads
+  // what is left, then fails (EIO): read until then, not once.
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
   close(master);
-  ASSERT_GT(n, 0);
-  EXPECT_NE(std::string(buffer).find("Generando Reporte  [##########----------]  50%"), std::string::npos);
+  EXPECT_NE(text.find("Generando Reporte  [##########----------]  50%"), std::string::npos) << text;
 }
 
 TEST(BatchWindows, DeviceDialogAnswersAsGiven) {
