@@ -1,7 +1,7 @@
 # The Debian package: `scripts/package` (or cpack -G DEB in a build folder configured with
 # prefix /usr) builds voska_<version>_amd64.deb from the install rules. Its dependencies are
-# computed by dpkg-shlibdeps from the libraries the program and its modules link, plus the
-# fonts the form measures and draws its text with.
+# computed by dpkg-shlibdeps from the libraries the program and its modules link, plus those
+# it loads on first use and the fonts the form measures and draws its text with.
 set(CPACK_PACKAGE_NAME voska)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "voska")
@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps resolves the package's own libraries in their private folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
-# Arial is drawn as its metric-compatible Liberation Sans.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Arial is drawn as its metric-compatible Liberation Sans. The PostgreSQL client is loaded on
+# first use (dlopen), where dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libpq5")
 # lpstat lists the queues for the completion of --printer; bash-completion loads the completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, postgresql-client")

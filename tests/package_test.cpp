@@ -65,7 +65,7 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
   EXPECT_EQ(field("Version"), VOSKA_VERSION);
   EXPECT_EQ(field("Architecture"), "amd64");
   // dpkg-shlibdeps names the Debian packages of the libraries the program and its modules
-  // link; the fonts are added by hand.
+  // link; the fonts and the libraries loaded on first use are added by hand.
   const std::string depends = field("Depends");
   for (const char* needed : {"libc6", "libstdc++6", "libsqlite3-0", "libpq5", "libcups2", "libcairo2",
                              "libfontconfig1", "libxlsxwriter", "libgtk-4-1", "fonts-liberation"}) {

@@ -14,11 +14,18 @@
 #include <vector>
 
 #include "runtime/core/interruption.h"
+#include "runtime/sql/libpq.h"
 #include "runtime/sql/postgres_settings.h"
 #include "runtime/sql/row_texts.h"
 
 namespace runtime::sql {
 namespace {
+
+// libpq's functions. A connection exists only once open_postgres has loaded them.
+const LibPq& pq() {
+  static const LibPq* const loaded = *libpq();
+  return *loaded;
+}
 
 // Trailing line ends of libpq's messages are noise in a one-line halt message.
 std::string trimmed(const char* message) {
@@ -28,14 +35,14 @@ std::string trimmed(const char* message) {
 }
 
 std::string result_error(const PGresult* result, PGconn* conn) {
-  const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  const char* primary = result != nullptr ? pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   if (primary != nullptr) return trimmed(primary);
-  std::string text = trimmed(PQerrorMessage(conn));
+  std::string text = trimmed(pq().PQerrorMessage(conn));
   return text.empty() ? "error desconocido del servidor" : text;
 }
 
 struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
+  void operator()(PGresult* result) const { pq().PQclear(result); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -51,18 +58,18 @@ class PostgresCursor : public Cursor {
   PostgresCursor& operator=(const PostgresCursor&) = delete;
 
   Result<bool> next() override;
-  int column_count() const override { return row_ ? PQnfields(row_.get()) : 0; }
+  int column_count() const override { return row_ ? pq().PQnfields(row_.get()) : 0; }
   std::string_view column_name(int column) const override {
-    const char* name = row_ ? PQfname(row_.get(), column) : nullptr;
+    const char* name = row_ ? pq().PQfname(row_.get(), column) : nullptr;
     return name != nullptr ? name : "";
   }
   Value value(int column) const override {
     Value v;
-    if (!row_ || PQgetisnull(row_.get(), 0, column)) return v;
+    if (!row_ || pq().PQgetisnull(row_.get(), 0, column)) return v;
     v.kind = Value::Kind::kText;
     // A database in SQL_ASCII hands on its bytes unchecked, whatever the client encoding.
-    v.text = texts_.utf8(column, std::string_view(PQgetvalue(row_.get(), 0, column),
-                                                  static_cast<size_t>(PQgetlength(row_.get(), 0, column))));
+    v.text = texts_.utf8(column, std::string_view(pq().PQgetvalue(row_.get(), 0, column),
+                                                  static_cast<size_t>(pq().PQgetlength(row_.get(), 0, column))));
     return v;
   }
 
@@ -97,7 +104,7 @@ class PostgresConnection : public Connection {
   bool given_up() const { return given_up_.has_value(); }
   ~PostgresConnection() override {
     assert(active_ == nullptr && "a cursor outlives its connection");
-    PQfinish(conn_);
+    pq().PQfinish(conn_);
   }
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -118,11 +125,11 @@ class PostgresConnection : public Connection {
       if (value.find('\0') != std::string::npos) return Status::error("un parámetro contiene un carácter nulo");
       pointers.push_back(value.c_str());
     }
-    if (PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr,
+    if (pq().PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr,
                             nullptr, 0) == 0) {
       return lost();
     }
-    PQsetSingleRowMode(conn_);
+    pq().PQsetSingleRowMode(conn_);
     auto cursor = std::make_unique<PostgresCursor>(this);
     active_ = cursor.get();
     return std::unique_ptr<Cursor>(std::move(cursor));
@@ -131,14 +138,14 @@ class PostgresConnection : public Connection {
   Status execute_script(std::string_view script) override {
     end_active();
     if (given_up_) return *given_up_;
-    if (PQsendQuery(conn_, std::string(script).c_str()) == 0) return lost();
+    if (pq().PQsendQuery(conn_, std::string(script).c_str()) == 0) return lost();
     // Every result is read; the first that failed tells why the script failed.
     std::optional<Status> failed;
     for (;;) {
       Result<ResultPtr> result = next_result();
       if (!result) return result.status();
       if (!*result) break;
-      const ExecStatusType status = PQresultStatus(result->get());
+      const ExecStatusType status = pq().PQresultStatus(result->get());
       if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         failed = Status::error(result_error(result->get(), conn_));
       }
@@ -173,13 +180,13 @@ class PostgresConnection : public Connection {
     if (found != prepared_.end()) return found->second;
     std::string name = "voska_" + std::to_string(prepared_.size() + 1);
     if (given_up_) return *given_up_;
-    if (PQsendPrepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr) == 0) return lost();
+    if (pq().PQsendPrepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr) == 0) return lost();
     std::optional<Status> failed;
     for (;;) {
       Result<ResultPtr> result = next_result();
       if (!result) return result.status();
       if (!*result) break;
-      if (!failed && PQresultStatus(result->get()) != PGRES_COMMAND_OK) {
+      if (!failed && pq().PQresultStatus(result->get()) != PGRES_COMMAND_OK) {
         failed = Status::error(result_error(result->get(), conn_));
       }
     }
@@ -194,7 +201,8 @@ class PostgresConnection : public Connection {
     return *given_up_;
   }
   Status lost() {
-    return give_up(Status::error("Se perdió la conexión con el servidor PostgreSQL: " + trimmed(PQerrorMessage(conn_))));
+    return give_up(
+        Status::error("Se perdió la conexión con el servidor PostgreSQL: " + trimmed(pq().PQerrorMessage(conn_))));
   }
 
   PGconn* conn_;
@@ -208,22 +216,22 @@ Result<ResultPtr> PostgresConnection::next_result() {
   if (given_up_) return *given_up_;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + answer_limit_;
-  while (PQisBusy(conn_) != 0) {
+  while (pq().PQisBusy(conn_) != 0) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       return give_up(Status::error("El servidor PostgreSQL no respondió en " +
                                    std::to_string(std::chrono::ceil<std::chrono::seconds>(answer_limit_).count()) +
                                    " segundos: la conexión se da por perdida."));
     }
-    pollfd waits[2] = {{PQsocket(conn_), POLLIN, 0}, {runtime::interruption_fd(), POLLIN, 0}};
+    pollfd waits[2] = {{pq().PQsocket(conn_), POLLIN, 0}, {runtime::interruption_fd(), POLLIN, 0}};
     const int ready = poll(waits, waits[1].fd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) return lost();
     if (const int signal_number = runtime::interruption_signal(); signal_number != 0) {
       return give_up(Status::error(runtime::signal_outcome(signal_number), runtime::interruption_message(signal_number)));
     }
-    if (ready > 0 && (waits[0].revents != 0) && PQconsumeInput(conn_) == 0) return lost();
+    if (ready > 0 && (waits[0].revents != 0) && pq().PQconsumeInput(conn_) == 0) return lost();
   }
-  return ResultPtr(PQgetResult(conn_));
+  return ResultPtr(pq().PQgetResult(conn_));
 }
 
 PostgresCursor::~PostgresCursor() {
@@ -252,7 +260,7 @@ Result<bool> PostgresCursor::next() {
     done_ = true;
     return *failure_;
   }
-  ExecStatusType status = PQresultStatus(result.get());
+  ExecStatusType status = pq().PQresultStatus(result.get());
   if (result && status == PGRES_SINGLE_TUPLE) {
     row_ = std::move(result);
     texts_.next_row();
@@ -321,7 +329,7 @@ Outcome connection_outcome(const std::string& url, const std::string& message) {
   auto parameters = connect_parameters(url);
   parameters.emplace_back("connect_timeout", "2");
   const ConnectArrays arrays(parameters);
-  const PGPing ping = PQpingParams(arrays.keywords.data(), arrays.values.data(), 1);
+  const PGPing ping = pq().PQpingParams(arrays.keywords.data(), arrays.values.data(), 1);
   if (ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT) return Outcome::kUnreachable;
   if (ping == PQPING_NO_ATTEMPT) return Outcome::kUsage;  // the URL itself is wrong
   // The server's own text, English unless the server is set otherwise.
@@ -332,13 +340,14 @@ Outcome connection_outcome(const std::string& url, const std::string& message) {
 }
 
 Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMode mode) {
+  if (Result<const LibPq*> loaded = libpq(); !loaded) return loaded.status();
   const auto parameters = connect_parameters(url);
   const ConnectArrays arrays(parameters);
-  PGconn* conn = PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
+  PGconn* conn = pq().PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
   if (conn == nullptr) return Status::error("No se pudo conectar con PostgreSQL: sin memoria");
-  if (PQstatus(conn) != CONNECTION_OK) {
-    std::string message = trimmed(PQerrorMessage(conn));
-    PQfinish(conn);
+  if (pq().PQstatus(conn) != CONNECTION_OK) {
+    std::string message = trimmed(pq().PQerrorMessage(conn));
+    pq().PQfinish(conn);
     const Outcome outcome = connection_outcome(url, message);
     const char* lead = outcome == Outcome::kUnreachable   ? "No se puede llegar al servidor PostgreSQL: "
                        : outcome == Outcome::kNoDatabase  ? "La base de datos PostgreSQL no existe: "
@@ -346,14 +355,14 @@ Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMo
                                                           : "PostgreSQL rechazó la conexión: ";
     return Status::error(outcome, lead + message);
   }
-  PQsetNoticeProcessor(conn, ignore_notice, nullptr);
+  pq().PQsetNoticeProcessor(conn, ignore_notice, nullptr);
   auto connection = std::make_unique<PostgresConnection>(conn);
   // A database in SQL_ASCII stores bytes unchecked, and the server refuses to hand such bytes
   // on as UTF8; they are taken as they are, and the rows read them as UTF-8 or Windows-1252.
-  const char* server_encoding = PQparameterStatus(conn, "server_encoding");
+  const char* server_encoding = pq().PQparameterStatus(conn, "server_encoding");
   const char* client_encoding =
       server_encoding != nullptr && std::string_view(server_encoding) == "SQL_ASCII" ? "SQL_ASCII" : "UTF8";
-  if (PQsetClientEncoding(conn, client_encoding) != 0) {
+  if (pq().PQsetClientEncoding(conn, client_encoding) != 0) {
     return Status::error(std::string("PostgreSQL no acepta la codificación ") + client_encoding);
   }
   std::string session =
