@@ -1,6 +1,5 @@
 #include "runtime/printer/printer.h"
 
-#include <cups/cups.h>
 
 #include <cctype>
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include "runtime/files/file_replacement.h"
 #include "runtime/pages/renderers.h"
+#include "runtime/printer/libcups.h"
 
 namespace runtime::printer {
 namespace {
@@ -23,9 +23,23 @@ struct Settings {
 // pages to the other's file. The default device is looked up in CUPS once per process.
 thread_local Settings settings;
 
+// CUPS's functions, or null when libcups cannot be loaded: then there are no queues, CUPS
+// cannot be reached, and a print to a queue says why.
+const LibCups* cups_functions() {
+  static const LibCups* const loaded = [] {
+    Result<const LibCups*> library = libcups();
+    return library ? *library : nullptr;
+  }();
+  return loaded;
+}
+
 struct Destinations {
-  Destinations() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list); }
-  ~Destinations() { cupsFreeDests(count, list); }
+  Destinations() {
+    if (cups_functions() != nullptr) count = cups_functions()->cupsGetDests2(CUPS_HTTP_DEFAULT, &list);
+  }
+  ~Destinations() {
+    if (cups_functions() != nullptr) cups_functions()->cupsFreeDests(count, list);
+  }
   Destinations(const Destinations&) = delete;
   Destinations& operator=(const Destinations&) = delete;
   int count = 0;
@@ -41,9 +55,12 @@ std::string dest_name(const cups_dest_t& dest) {
 // Whether the CUPS server answers at all: a server without queues and one that is down both
 // give no destinations.
 bool reachable() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  const LibCups* cups = cups_functions();
+  if (cups == nullptr) return false;
+  http_t* http = cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC, cups->cupsEncryption(),
+                                    1, 5000, nullptr);
   if (http == nullptr) return false;
-  httpClose(http);
+  cups->httpClose(http);
   return true;
 }
 
@@ -86,6 +103,9 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
 
 Result<int> print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
                            std::string_view title) {
+  const Result<const LibCups*> library = libcups();
+  if (!library) return library.status().with_context("No se imprimió en " + device + ": ");
+  const LibCups* cups = *library;
   std::string name = device;
   std::string instance;
   if (size_t slash = device.find('/'); slash != std::string::npos) {
@@ -94,16 +114,16 @@ Result<int> print_to_queue(const std::string& device, int copies, const std::vec
   }
   Destinations dests;
   cups_dest_t* dest =
-      cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), dests.count, dests.list);
+      cups->cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), dests.count, dests.list);
   if (dest == nullptr) {
     if (!reachable()) return Status::error(Outcome::kUnreachable, "No se puede llegar a CUPS: no se imprimió en " + device);
     return Status::error("La impresora " + device + " no existe");
   }
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* state = cups->cupsGetOption("printer-state", dest->num_options, dest->options);
   if (state != nullptr && std::string_view(state) == "5") {
     return Status::error("La impresora " + device + " está detenida; no se imprimió");
   }
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* accepting = cups->cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting != nullptr && std::string_view(accepting) == "false") {
     return Status::error("La impresora " + device + " no acepta trabajos; no se imprimió");
   }
@@ -113,20 +133,21 @@ Result<int> print_to_queue(const std::string& device, int copies, const std::vec
 
   cups_option_t* options = nullptr;
   int num_options = 0;
-  num_options = cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &options);
+  num_options = cups->cupsAddOption("copies", std::to_string(copies).c_str(), num_options, &options);
   std::string job_title(title.empty() ? "voska" : title);
-  int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), job_title.c_str(), num_options, options);
+  int job = cups->cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), job_title.c_str(), num_options, options);
   Status status;
   if (job == 0) {
-    status = Status::error("La impresora " + device + " rechazó el trabajo: " + cupsLastErrorString());
-  } else if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, job_title.c_str(), CUPS_FORMAT_PDF, 1) !=
+    status = Status::error("La impresora " + device + " rechazó el trabajo: " + cups->cupsLastErrorString());
+  } else if (cups->cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, job_title.c_str(), CUPS_FORMAT_PDF, 1) !=
                  HTTP_STATUS_CONTINUE ||
-             cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf->data(), pdf->size()) != HTTP_STATUS_CONTINUE ||
-             cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) != IPP_STATUS_OK) {
-    status = Status::error("No se pudo enviar el trabajo a la impresora " + device + ": " + cupsLastErrorString());
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
+             cups->cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf->data(), pdf->size()) != HTTP_STATUS_CONTINUE ||
+             cups->cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) != IPP_STATUS_OK) {
+    status =
+        Status::error("No se pudo enviar el trabajo a la impresora " + device + ": " + cups->cupsLastErrorString());
+    cups->cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
   }
-  cupsFreeOptions(num_options, options);
+  cups->cupsFreeOptions(num_options, options);
   if (!status) return status;
   return job;
 }
@@ -182,12 +203,15 @@ std::optional<std::string> file_device_named(std::string_view name) {
 }
 
 Result<std::vector<std::string>> queues() {
+  const Result<const LibCups*> library = libcups();
+  if (!library) return library.status();
+  const LibCups* cups = *library;
   std::vector<std::string> names;
   Destinations dests;
   for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
   if (names.empty() && !reachable()) {
     return Status::error(Outcome::kUnreachable, std::string("No se puede llegar al servidor de impresión CUPS (") +
-                                                    cupsServer() + ")");
+                                                    cups->cupsServer() + ")");
   }
   return names;
 }
