@@ -20,6 +20,7 @@ class LoanWindows final : public runtime::window::WindowSystem {
   void warning(std::string_view text) override;
   std::optional<runtime::window::DeviceChoice> device_dialog(
       const runtime::window::DeviceDialogRequest& request) override;
+  bool shows_device_dialog() const override { return false; }
   std::unique_ptr<runtime::window::ProgressWindow> create_progress_window(
       const runtime::window::WindowLayout& layout) override;
   bool preview(const std::vector<std::string>& page_files, const runtime::window::PreviewOptions& options) override;

@@ -163,7 +163,9 @@ void LoanFormRun::run_steps() {
 
 void LoanFormRun::apply_printer_settings() {
   if (appdata::is_disk_destination(PVT.DESTINO.view())) {
-    PVT.SAVPRINTER = runtime::first_chars(runtime::printer::device_name(), decltype(PVT.SAVPRINTER)::kCapacity);
+    // The device as set: blank while it is still the default destination, which no one has
+    // looked up (this run prints to its file); putting the blank back at the end keeps it so.
+    PVT.SAVPRINTER = runtime::first_chars(runtime::printer::device_setting(), decltype(PVT.SAVPRINTER)::kCapacity);
     runtime::printer::set_device_name(PVT.GENPRINT.view());
     runtime::printer::set_print_to_file(true);
     runtime::printer::set_print_to_file_name(PVT.TMPFILE.clipped());

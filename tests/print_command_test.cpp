@@ -244,6 +244,35 @@ TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
   }
 }
 
+// A batch run that prints to no queue, on an SQLite file, loads neither CUPS nor the PostgreSQL
+// client, nor what those pull in: the dynamic loader's own account of what the process loads.
+TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--dest", "MetaFile", "--file", path("copia"), "--no-print"},
+      {"--dest", "Disco", "--genprint", "PDF", "--file", path("libranza.pdf")}};
+  for (const std::vector<std::string>& extra : runs) {
+    SCOPED_TRACE(extra[1]);
+    std::vector<std::string> arguments = {"print", "--db", db_->target(), "--employee", kSampleEmployee,
+                                          "--loan", kSampleLoan, "--batch"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    options.environment["LD_DEBUG"] = "files";
+    options.environment["LD_DEBUG_OUTPUT"] = path("loaded");  // written to loaded.<pid>
+    const ProcessResult run = voska_testing::run_voska(arguments, options);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    std::string loaded;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind("loaded.", 0) != 0) continue;
+      loaded += read_file(entry.path().string());
+      fs::remove(entry.path());
+    }
+    EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
+    EXPECT_EQ(loaded.find("libcups.so"), std::string::npos);
+    EXPECT_EQ(loaded.find("libpq.so"), std::string::npos);
+  }
+}
+
 // "MetaFile" in any case, with trailing blanks, copies every page to <file>NNN.wmf and writes
 // the index <file>.wsy: the fixed first record, then one line per copy, lines ending in CR LF.
 TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {

@@ -37,9 +37,12 @@ void O_GETDEV() {
   runtime::window::WindowSystem& windows = runtime::window::windows();
   runtime::window::DeviceDialogRequest request;
   // The printers are the CUPS queues (none when CUPS cannot be reached); the file devices are
-  // offered for "Disco" only, where they can print.
-  if (runtime::Result<std::vector<std::string>> queues = runtime::printer::queues()) request.printers = *queues;
-  request.current_printer = runtime::printer::device_name();
+  // offered for "Disco" only, where they can print. Answers given beforehand need no printers:
+  // a batch run asks CUPS for nothing unless it prints to a queue.
+  if (windows.shows_device_dialog()) {
+    if (runtime::Result<std::vector<std::string>> queues = runtime::printer::queues()) request.printers = *queues;
+    request.current_printer = runtime::printer::device_name();
+  }
   const std::optional<runtime::window::DeviceChoice> choice = windows.device_dialog(request);
   if (!choice) {
     PVT.PROCESO.clear();
@@ -51,7 +54,7 @@ void O_GETDEV() {
     return;
   }
   if (!choice->printer.empty()) runtime::printer::set_device_name(choice->printer);
-  PVT.SAVPRINTER = runtime::printer::device_name();
+  PVT.SAVPRINTER = runtime::printer::device_setting();  // blank: the default destination
   PVT.DESTINO = choice->destination;
   PVT.GENPRINT = choice->genprint;
   PVT.TMPFILE = choice->file;

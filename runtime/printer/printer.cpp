@@ -158,8 +158,14 @@ std::string device_name() {
   return current_device();
 }
 
+std::string device_setting() { return settings.device.value_or(""); }
+
 void set_device_name(std::string_view name) {
-  settings.device = std::string(name);
+  if (name.empty()) {
+    settings.device.reset();
+  } else {
+    settings.device = std::string(name);
+  }
 }
 
 bool print_to_file() {

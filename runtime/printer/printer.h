@@ -27,7 +27,12 @@ namespace runtime::printer {
 inline constexpr std::string_view kPdfDevice = "PDF";
 inline constexpr std::string_view kPostScriptDevice = "PostScript";
 
+// The thread's device, looked up in CUPS first when it is still the default destination.
 std::string device_name();
+// The device as set: the name last given to set_device_name, or "" while it is still the
+// default destination that no one has looked up (a run that prints to no queue never does).
+std::string device_setting();
+// Makes `name` the thread's device; "" makes it the default destination again.
 void set_device_name(std::string_view name);
 bool print_to_file();
 void set_print_to_file(bool on);

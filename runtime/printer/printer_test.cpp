@@ -175,6 +175,24 @@ TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The device as set is blank until someone sets it or looks the default up; a blank makes the
+// default current again, to be looked up when asked for.
+TEST(PrinterStart, TheDefaultDeviceIsLookedUpOnlyWhenAskedFor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the settings are new
+  EXPECT_EXIT(
+      {
+        setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+        bool ok = device_setting().empty();
+        set_device_name("PostScript");
+        ok = ok && device_setting() == "PostScript" && device_name() == "PostScript";
+        set_device_name("");
+        ok = ok && device_setting().empty();
+        ok = ok && device_name() == "PDF" && device_setting() == "PDF";  // looked up now
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PrinterTest, EachThreadPrintsWithItsOwnSettings) {
   const std::string mine = folder_ + "/mine.pdf";
   const std::string theirs = folder_ + "/theirs.ps";

@@ -115,6 +115,8 @@ class BatchWindows final : public WindowSystem {
     return choice;
   }
 
+  bool shows_device_dialog() const override { return false; }
+
   std::unique_ptr<ProgressWindow> create_progress_window(const WindowLayout& layout) override {
     return std::make_unique<BatchProgressWindow>(layout, console_);
   }

@@ -31,6 +31,10 @@ class WindowSystem {
   virtual void warning(std::string_view text) = 0;
   // Asks for the output device. Returns nullopt when the user cancels.
   virtual std::optional<DeviceChoice> device_dialog(const DeviceDialogRequest& request) = 0;
+  // Whether device_dialog shows a dialog that offers the request's printers. A backend whose
+  // answers were given beforehand shows none: its caller may leave the printers out, and need
+  // not ask CUPS for them.
+  virtual bool shows_device_dialog() const { return true; }
   // Builds a progress window from `layout`; it starts closed.
   virtual std::unique_ptr<ProgressWindow> create_progress_window(const WindowLayout& layout) = 0;
   // Shows the pages stored in `page_files`, in order. Returns true iff the user chose to print.
