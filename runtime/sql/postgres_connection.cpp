@@ -9,7 +9,6 @@
 #include <chrono>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "runtime/sql/libpq.h"
 #include "runtime/sql/postgres_settings.h"
 #include "runtime/sql/row_texts.h"
+#include "runtime/sql/statement_cache.h"
 
 namespace runtime::sql {
 namespace {
@@ -26,6 +26,9 @@ const LibPq& pq() {
   static const LibPq* const loaded = *libpq();
   return *loaded;
 }
+
+// Prepared statements kept per connection: more than a run sends over and over.
+constexpr size_t kCachedStatements = 64;
 
 // Trailing line ends of libpq's messages are noise in a one-line halt message.
 std::string trimmed(const char* message) {
@@ -176,9 +179,8 @@ class PostgresConnection : public Connection {
   }
 
   Result<std::string> prepared_name(std::string_view text) {
-    auto found = prepared_.find(std::string(text));
-    if (found != prepared_.end()) return found->second;
-    std::string name = "voska_" + std::to_string(prepared_.size() + 1);
+    if (const std::string* found = prepared_.find(text)) return *found;
+    std::string name = "voska_" + std::to_string(++statements_made_);
     if (given_up_) return *given_up_;
     if (pq().PQsendPrepare(conn_, name.c_str(), std::string(text).c_str(), 0, nullptr) == 0) return lost();
     std::optional<Status> failed;
@@ -191,8 +193,24 @@ class PostgresConnection : public Connection {
       }
     }
     if (failed) return *failed;
-    prepared_.emplace(std::string(text), name);
+    prepared_.insert(text, name);
+    // No cursor reads a prepared statement any more here: the one still active was read into
+    // memory before this statement was prepared.
+    if (std::optional<std::string> gone = prepared_.take_overflow([](const std::string&) { return true; })) {
+      if (Status dropped = deallocate(*gone); !dropped) return dropped;
+    }
     return name;
+  }
+
+  // Lets the server forget the prepared statement `name`.
+  Status deallocate(const std::string& name) {
+    if (given_up_) return *given_up_;
+    if (pq().PQsendQuery(conn_, ("DEALLOCATE " + name).c_str()) == 0) return lost();
+    for (;;) {
+      Result<ResultPtr> result = next_result();
+      if (!result) return result.status();
+      if (!*result) return Status::ok();
+    }
   }
 
   // Gives the connection up with `status`, which every later call returns.
@@ -209,7 +227,8 @@ class PostgresConnection : public Connection {
   std::chrono::milliseconds answer_limit_ = kDefaultStatementTimeout + kAnswerGrace;
   std::optional<Status> given_up_;
   PostgresCursor* active_ = nullptr;
-  std::unordered_map<std::string, std::string> prepared_;
+  StatementCache<std::string> prepared_{kCachedStatements};  // the prepared statements' names
+  uint64_t statements_made_ = 0;
 };
 
 Result<ResultPtr> PostgresConnection::next_result() {

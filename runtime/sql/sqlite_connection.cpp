@@ -4,17 +4,19 @@
 
 #include <cassert>
 #include <filesystem>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "runtime/sql/row_texts.h"
+#include "runtime/sql/statement_cache.h"
 #include "runtime/values/utf8.h"
 
 namespace runtime::sql {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Prepared statements kept per connection: more than a run sends over and over.
+constexpr size_t kCachedStatements = 64;
 
 // SQLite's message for the last error; it may quote bytes of the statement, so it is made UTF-8.
 std::string last_error(sqlite3* db) { return utf8_text(sqlite3_errmsg(db)); }
@@ -59,12 +61,6 @@ std::vector<int> parameter_positions(sqlite3_stmt* statement) {
   }
   return positions;
 }
-
-// Texts as keys of the statement cache, found without making a string of the text sought.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 class SqliteCursor : public Cursor {
  public:
@@ -154,10 +150,10 @@ class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
-    for (auto& entry : cache_) {
-      assert(!entry.second.busy && "a cursor outlives its connection");
-      sqlite3_finalize(entry.second.statement);
-    }
+    cache_.for_each([](CachedStatement& entry) {
+      assert(!entry.busy && "a cursor outlives its connection");
+      sqlite3_finalize(entry.statement);
+    });
     sqlite3_close(db_);
   }
   SqliteConnection(const SqliteConnection&) = delete;
@@ -171,9 +167,9 @@ class SqliteConnection : public Connection {
     sqlite3_stmt* statement = nullptr;
     std::vector<int> own_parameters;  // of a statement that is not kept
     const std::vector<int>* parameters = nullptr;
-    auto found = cache_.find(text);
-    if (found != cache_.end() && !found->second.busy) {
-      cached = &found->second;
+    CachedStatement* found = cache_.find(text);
+    if (found != nullptr && !found->busy) {
+      cached = found;
       statement = cached->statement;
       parameters = &cached->parameters;
     } else {
@@ -181,11 +177,13 @@ class SqliteConnection : public Connection {
       if (!prepared) return prepared.status();
       statement = *prepared;
       std::vector<int> positions = parameter_positions(statement);
-      if (found == cache_.end()) {
-        cached = &cache_[std::string(text)];
-        cached->statement = statement;
-        cached->parameters = std::move(positions);
+      if (found == nullptr) {
+        // Busy from the start, so that making room never lets this one go.
+        cached = &cache_.insert(text, CachedStatement{statement, std::move(positions), true});
         parameters = &cached->parameters;
+        if (auto gone = cache_.take_overflow([](const CachedStatement& entry) { return !entry.busy; })) {
+          sqlite3_finalize(gone->statement);
+        }
       } else {
         own_parameters = std::move(positions);
         parameters = &own_parameters;
@@ -235,7 +233,7 @@ class SqliteConnection : public Connection {
   }
 
   sqlite3* db_;
-  std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
+  StatementCache<CachedStatement> cache_{kCachedStatements};
 };
 
 }  // namespace
