@@ -134,6 +134,8 @@ void LoanFormRun::run_steps() {
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
   output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
   delivery(printer.print_form());
+  // The spreadsheet is written while the pages are delivered; it takes its place after them.
+  export_->start_export();
   // Told once per run, before the preview: what the printed pages show as "?".
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = appdata::kResponseCompleted;
@@ -149,7 +151,7 @@ void LoanFormRun::run_steps() {
   delivery(closed, /*modal=*/true);
   if (closed && report_->printed()) outcome_.wrote(printed_line(*report_->printed()));
   runtime::check_interruption();
-  const runtime::Status exported = export_->export_schedule();
+  const runtime::Status exported = export_->finish_export();
   delivery(exported);
   if (exported) {
     if (const runtime::Result<std::string> base = output::Export::base_name()) {

@@ -1,7 +1,9 @@
 #include "output/export_rows.h"
 
 #include <filesystem>
+#include <future>
 #include <system_error>
+#include <utility>
 
 #include "appdata/globals.h"
 #include "appdata/records.h"
@@ -89,7 +91,8 @@ runtime::Result<std::string> Export::base_name() {
   return directory.string() + "/" + process;
 }
 
-runtime::Status Export::export_schedule() {
+void Export::start_export() {
+  refused_ = runtime::Status::ok();
   Q_FIELDPAR.empty();
   Q_FIELDPAR.FIELDPAR = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,";
   Q_FIELDPAR.append();
@@ -108,8 +111,30 @@ runtime::Status Export::export_schedule() {
 
   title = "Formato de Libranza VOSKA";
   runtime::Result<std::string> base = base_name();
-  if (!base) return base.status();
-  return appdata::WINEXPEXCEL(QHL, QDATA, Q_FIELDPAR, 0, *base, title.view());
+  if (!base) {
+    refused_ = base.status();
+    return;
+  }
+  const auto write = [this, base = std::move(*base)] {
+    return appdata::write_spreadsheet(QHL, QDATA, Q_FIELDPAR, 0, base, title.view());
+  };
+  try {
+    pending_ = std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+    pending_ = std::async(std::launch::deferred, write);  // no thread to be had: written when waited for
+  }
+}
+
+runtime::Status Export::finish_export() {
+  if (!pending_.valid()) return refused_.is_ok() ? runtime::Status::error("La hoja de cálculo no se empezó") : refused_;
+  runtime::Result<appdata::WrittenSpreadsheet> written = pending_.get();
+  if (!written) return written.status();
+  return written->commit();
+}
+
+runtime::Status Export::export_schedule() {
+  start_export();
+  return finish_export();
 }
 
 }  // namespace output

@@ -5,9 +5,11 @@
 // Per call, on the procedure's thread; the lists are released with the object.
 #pragma once
 
+#include <future>
 #include <string>
 
 #include "appdata/output/export_lists.h"
+#include "appdata/output/spreadsheet_export.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
 #include "runtime/core/status.h"
@@ -65,6 +67,12 @@ class Export {
   // Fills QHL, Q_FIELDPAR and the title and writes the spreadsheet "<export folder>/
   // <PVT:PROCESO>.xlsx". A failure is returned for the caller to show; nothing is half written.
   runtime::Status export_schedule();
+  // export_schedule in two halves, so the caller can deliver the pages meanwhile: the first
+  // starts writing the workbook on a thread of its own, from QDATA as it is then (no row is
+  // appended and no list of this object touched until the second); the second waits for it
+  // and puts it in its place. A workbook never put in its place is removed with this object.
+  void start_export();
+  runtime::Status finish_export();
 
   // The file base name: the thread's export folder (appdata::export_folder; the current
   // directory when none is set), "/", and PVT:PROCESO without trailing blanks. A process code
@@ -80,6 +88,9 @@ class Export {
   const schedule::Qli& QLI_;
   const Loc& LOC_;
   const ReportVariables& RPT_;
+  runtime::Status refused_;  // why start_export wrote nothing
+  // The workbook being written; last, so that it is waited for before the lists it reads go.
+  std::future<runtime::Result<appdata::WrittenSpreadsheet>> pending_;
 };
 
 }  // namespace output

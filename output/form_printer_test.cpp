@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -342,6 +343,49 @@ TEST_F(FormTest, SpreadsheetKeepsPeriodsPastNineHundredNinetyNine) {
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(sheet.cell_text(3 + i, 7), std::string("int:") + periods[i] + ":000") << periods[i];
   }
+}
+
+// The run starts the sheet before it delivers the pages and puts it in place after them: a
+// sheet started but never finished (the run was interrupted meanwhile) leaves the folder as it
+// was; finished, it is the sheet written in one go, and the rows may be exported again.
+TEST_F(FormTest, SpreadsheetStartedButNotFinishedLeavesTheFolderAsItWas) {
+  for (const int32_t period : {1, 2, 3}) {
+    RPT.CPERIODO = period;
+    exporter_.add_export_row();
+  }
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> before = listing();
+  appdata::export_folder = folder_.string();
+  appdata::PVT.PROCESO = "TRMB";
+  {
+    Export abandoned{QLI, LOC, RPT};
+    for (const int32_t period : {1, 2}) {
+      RPT.CPERIODO = period;
+      abandoned.add_export_row();
+    }
+    abandoned.start_export();
+  }
+  appdata::export_folder.clear();
+  EXPECT_EQ(listing(), before);
+
+  appdata::export_folder = folder_.string();
+  exporter_.start_export();
+  appdata::export_folder.clear();  // the folder was taken when the sheet was started
+  const runtime::Status finished = exporter_.finish_export();
+  ASSERT_TRUE(finished) << finished.message();
+  const voska_testing::Workbook started = voska_testing::read_workbook(folder_ / "TRMB.xlsx");
+  ASSERT_TRUE(started.read) << started.messages;
+  const voska_testing::Workbook in_one_go = export_and_read();
+  ASSERT_EQ(started.rows.size(), 2u + 3u);
+  for (size_t row = 1; row <= started.rows.size(); ++row) EXPECT_EQ(started.row_text(row), in_one_go.row_text(row));
+  before.push_back("TRMB.xlsx");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {

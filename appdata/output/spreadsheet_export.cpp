@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/run_clock.h"
@@ -304,9 +305,20 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
 
 }  // namespace
 
-Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t options, std::string_view base_name,
-                   std::string_view title) {
-  const std::string target = std::string(runtime::clip(base_name)) + ".xlsx";
+WrittenSpreadsheet::WrittenSpreadsheet(runtime::files::FileReplacement file, std::string target)
+    : file_(std::move(file)), target_(std::move(target)) {}
+
+Status WrittenSpreadsheet::commit() {
+  if (Status done = file_.commit(); !done) {
+    return Status::error("No se pudo escribir la hoja de cálculo " + target_ + ": " + done.message());
+  }
+  return Status::ok();
+}
+
+runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& rows, QFieldPar& fields,
+                                                      int16_t options, std::string_view base_name,
+                                                      std::string_view title) {
+  std::string target = std::string(runtime::clip(base_name)) + ".xlsx";
   if (options != 0) {
     return Status::error("La hoja de cálculo " + target + " pide una opción de exportación desconocida (" +
                          std::to_string(options) + ")");
@@ -319,10 +331,14 @@ Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t op
   if (Status written = write_workbook(sheet->temporary_path(), columns, rows, *numbers, title, target); !written) {
     return written;
   }
-  if (Status done = sheet->commit(); !done) {
-    return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + done.message());
-  }
-  return Status::ok();
+  return WrittenSpreadsheet(std::move(*sheet), std::move(target));
+}
+
+Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t options, std::string_view base_name,
+                   std::string_view title) {
+  runtime::Result<WrittenSpreadsheet> written = write_spreadsheet(columns, rows, fields, options, base_name, title);
+  if (!written) return written.status();
+  return written->commit();
 }
 
 }  // namespace appdata

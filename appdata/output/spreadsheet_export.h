@@ -14,14 +14,17 @@
 //   other  the field's text (numbers stay numbers), never cut to the picture.
 // Column widths follow the pictures and titles. The workbook is written under a temporary
 // name beside the target and renamed over it, so a failure leaves no half file.
-// Runs on the caller's thread; touches no shared state.
+// Runs on the caller's thread; touches no shared state, so a workbook may be written on a
+// thread of its own while its caller goes on (write_spreadsheet, then commit on any thread).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "appdata/output/export_lists.h"
 #include "runtime/core/status.h"
+#include "runtime/files/file_replacement.h"
 
 namespace appdata {
 
@@ -30,6 +33,24 @@ namespace appdata {
 // field); `title` (trailing blanks dropped) heads the sheet and names it. `options` must be 0,
 // the only format this export writes. Reading the lists moves their row buffers, nothing else.
 // Errors name the file and the cause; the target file is then left as it was.
+// A workbook written beside its target, not yet in its place; dropped unused, it is removed.
+class WrittenSpreadsheet {
+ public:
+  WrittenSpreadsheet(runtime::files::FileReplacement file, std::string target);
+  // Flushes the workbook and renames it over its target; the error names the file.
+  runtime::Status commit();
+
+ private:
+  runtime::files::FileReplacement file_;
+  std::string target_;
+};
+
+// WINEXPEXCEL's first half: writes the workbook beside `<base_name>.xlsx`, which stays as it was
+// until the result is committed.
+runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& rows, QFieldPar& fields,
+                                                      int16_t options, std::string_view base_name,
+                                                      std::string_view title);
+
 runtime::Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t options,
                             std::string_view base_name, std::string_view title);
 
