@@ -97,6 +97,39 @@ TEST_F(Period, AnswersARepeatedStatementAsTheDatabaseWould) {
   EXPECT_EQ(appdata::CPR.F_FINAL, day_number(2025, 3, 15));
 }
 
+TEST_F(Period, ALaterYearTakesTheRowsTheDatabaseWouldGive) {
+  // An earlier year's row that contains a later date, and a year of three digits, which the
+  // database orders after "2026" as text. Each answer of a run that began in an earlier year
+  // must be that of a run that begins in the answer's own year.
+  sql(R"(
+    INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+      ('Q','1','2025','01','05','2025-12-20','2026-01-10'),
+      ('Q','1','999','02','01','2026-01-01','2026-01-31');
+  )");
+  const auto fresh_period_of = [](int y, int m, int d) {
+    testing::RecordingProgress progress;
+    Qli qli;
+    Qcp qcp;
+    Loc loc;
+    SqlText text;
+    Schedule engine(qli, qcp, loc, text, progress);
+    loc.FECHA_CUOTA = day_number(y, m, d);
+    engine.find_payroll_period();
+    return std::string(loc.ANOPAG.view()) + "/" + std::string(loc.MESPAG.view()) + "/" +
+           std::string(loc.PRDPAG.view());
+  };
+  struct Case { int y, m, d; const char* period; };
+  const Case cases[] = {
+      {2025, 12, 25, "2025/01/05"}, {2026, 1, 5, "999 /02/01"}, {2026, 1, 20, "999 /02/01"},
+      {2026, 2, 5, "    /  /  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
+    EXPECT_EQ(period_of(c.y, c.m, c.d), c.period);
+    EXPECT_EQ(fresh_period_of(c.y, c.m, c.d), c.period);
+  }
+}
+
 TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
   const Case cases[] = {
