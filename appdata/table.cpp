@@ -63,11 +63,9 @@ Table::PreparedGet& Table::prepared_get(const Key& key) {
   return prepared_gets_.emplace(&key, std::move(prepared)).first->second;
 }
 
-bool Table::get(const Key& key) {
-  runtime::sql::Connection& connection = connection_or_halt(name_);
-  PreparedGet& prepared = prepared_get(key);
-  std::string_view values[16];
-  assert(prepared.key_fields.size() <= std::size(values) && "keys have few fields");
+bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> values,
+                       std::vector<std::string>& numbers) {
+  assert(prepared.key_fields.size() <= values.size() && "keys have few fields");
   bool has_nul = false;
   for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
     const FieldRef& f = *prepared.key_fields[i];
@@ -75,7 +73,6 @@ bool Table::get(const Key& key) {
     values[i] = f.kind == FieldKind::kText ? runtime::clip(f.view_text(f.member)) : std::string_view();
     has_nul = has_nul || values[i].find('\0') != std::string_view::npos;
   }
-  std::vector<std::string> numbers;  // the text of a key field that is not a text
   for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
     if (prepared.key_fields[i]->kind == FieldKind::kText) continue;
     numbers.push_back(std::string(runtime::clip(field_text(*prepared.key_fields[i]))));
@@ -83,34 +80,88 @@ bool Table::get(const Key& key) {
   for (size_t i = 0, n = 0; i < prepared.key_fields.size(); ++i) {
     if (prepared.key_fields[i]->kind != FieldKind::kText) values[i] = numbers[n++];
   }
+  return !has_nul;
+}
+
+void Table::set_not_found(const Key& key, std::span<const std::string_view> values) {
+  // A miss is common (a period without deductions) and its text is seldom read: the key's
+  // values are kept in the table, and the text is made from them only when asked for. The
+  // table's next miss overwrites them, but it also replaces this error state, and with it the
+  // only way to read them; the table and its keys live as long as the thread's error state.
+  miss_values_.clear();
+  for (std::string_view value : values) {
+    miss_values_ += value;
+    miss_values_ += '\0';
+  }
+  runtime::set_error(ErrorCode::kRecordNotFound, [this, &key] {
+    std::string shown;
+    std::string_view rest = miss_values_;
+    for (std::string_view name : key.fields) {
+      const size_t end = rest.find('\0');
+      if (!shown.empty()) shown += ", ";
+      shown += std::string(field(name)->name) + " = '" + runtime::printable_text(rest.substr(0, end)) + "'";
+      rest.remove_prefix(end + 1);
+    }
+    return std::string(name_) + ": no hay registro con " + shown + " (" + std::string(key.name) + ")";
+  });
+}
+
+bool Table::get(const Key& key) {
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  PreparedGet& prepared = prepared_get(key);
+  std::string_view values[16];
+  std::vector<std::string> numbers;  // the text of a key field that is not a text
   // No stored text holds a NUL (PostgreSQL cannot store one at all), so such a key finds nothing.
-  if (has_nul) {
+  if (!key_values(prepared, values, numbers)) {
     runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
     return false;
   }
-  auto cursor = connection.query(prepared.text, std::span<const std::string_view>(values, prepared.key_fields.size()));
+  const std::span<const std::string_view> bound(values, prepared.key_fields.size());
+  auto cursor = connection.query(prepared.text, bound);
   if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
   runtime::Result<bool> row = (*cursor)->next();
   if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
   if (!*row) {
-    // A miss is common (a period without deductions) and its text is seldom read: the key's
-    // values are kept, and the text is made from them only when asked for.
-    std::vector<std::pair<std::string_view, std::string>> kept;  // field names are the record's own
-    kept.reserve(prepared.key_fields.size());
-    for (size_t i = 0; i < prepared.key_fields.size(); ++i) kept.emplace_back(prepared.key_fields[i]->name, values[i]);
-    runtime::set_error(ErrorCode::kRecordNotFound, [table = name_, key_name = key.name, kept = std::move(kept)] {
-      std::string shown;
-      for (const auto& [field, value] : kept) {
-        if (!shown.empty()) shown += ", ";
-        shown += std::string(field) + " = '" + runtime::printable_text(value) + "'";
-      }
-      return std::string(table) + ": no hay registro con " + shown + " (" + std::string(key_name) + ")";
-    });
+    set_not_found(key, bound);
     return false;
   }
   load_row(**cursor, prepared.column_fields);
   runtime::clear_error();
   return true;
+}
+
+bool Table::may_hold(const Key& key, size_t count) {
+  runtime::sql::Connection& connection = connection_or_halt(name_);
+  const PreparedGet& prepared = prepared_get(key);
+  assert(count <= prepared.key_fields.size() && "a key's first fields");
+  std::string_view values[16];
+  std::vector<std::string> numbers;
+  if (!key_values(prepared, values, numbers)) return true;
+  auto [probe, added] = prepared_probes_.try_emplace({&key, count});
+  if (added) {
+    probe->second = "SELECT 1 FROM " + std::string(name_) + " WHERE ";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) probe->second += " AND ";
+      probe->second += std::string(prepared.key_fields[i]->name) + " = $" + std::to_string(i + 1);
+    }
+    probe->second += " LIMIT 1";
+  }
+  auto cursor = connection.query(probe->second, std::span<const std::string_view>(values, count));
+  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
+  runtime::Result<bool> row = (*cursor)->next();
+  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
+  return *row;
+}
+
+void Table::report_not_found(const Key& key) {
+  const PreparedGet& prepared = prepared_get(key);
+  std::string_view values[16];
+  std::vector<std::string> numbers;
+  if (!key_values(prepared, values, numbers)) {
+    runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
+    return;
+  }
+  set_not_found(key, std::span<const std::string_view>(values, prepared.key_fields.size()));
 }
 
 bool Table::sql(std::string_view text) {

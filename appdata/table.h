@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,6 +51,14 @@ class Table {
   // loaded; otherwise the record is left as it was and the error state says "not found".
   bool get(const Key& key);
 
+  // Whether the table may hold a row whose first `count` key columns equal those key fields of
+  // the record: false only when the database says it holds none, so that no get by `key` with
+  // those fields finds a row. A key field holding a NUL answers true (the get reports it).
+  bool may_hold(const Key& key, size_t count);
+  // Sets the error state a get by `key` that finds no row sets, without asking the database
+  // (after may_hold() said no such row is there). The record is left as it is.
+  void report_not_found(const Key& key);
+
   // Hands `text` (trailing blanks removed) to the database as this file's statement; its
   // result becomes the rows that next() reads. Returns true iff the statement was accepted;
   // otherwise error_text() and file_error_text() tell why.
@@ -66,7 +75,10 @@ class Table {
   void end_statement();
   // Forgets what the table learnt of the columns of its database (when the connection closes:
   // another database may order its columns otherwise).
-  void forget_columns() { prepared_gets_.clear(); }
+  void forget_columns() {
+    prepared_gets_.clear();
+    prepared_probes_.clear();
+  }
 
  protected:
   // `identifying_columns` name a row in bad-data messages (usually the primary key).
@@ -92,6 +104,16 @@ class Table {
   };
   PreparedGet& prepared_get(const Key& key);
   std::unordered_map<const Key*, PreparedGet> prepared_gets_;
+  // The texts to bind for the key fields of `prepared` (trailing blanks removed) into
+  // `values`; `numbers` keeps the text of a field that is not a text. Returns false when one
+  // holds a NUL.
+  bool key_values(const PreparedGet& prepared, std::span<std::string_view> values, std::vector<std::string>& numbers);
+  void set_not_found(const Key& key, std::span<const std::string_view> values);
+  // The key values of the last miss, each followed by a NUL (no key that is sent holds one),
+  // for the error text made only when read: the next miss sets the error state anew.
+  std::string miss_values_;
+  // The statement of may_hold() by a key's first fields: by key and count.
+  std::map<std::pair<const Key*, size_t>, std::string> prepared_probes_;
 };
 
 // The file-access object of a table: reads the rows of the table's current statement.

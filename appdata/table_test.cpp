@@ -152,6 +152,43 @@ TEST_P(DataModuleTest, GetByTheSevenFieldDeductionKey) {
   EXPECT_EQ(runtime::file_error_text(), "");
 }
 
+TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
+  auto fill = [](std::string_view employee, std::string_view loan, std::string_view year) {
+    PCD.clear();
+    PCD.TIPO_NOM = "Q";
+    PCD.CLASE_NOM = "01";
+    PCD.EMPLEADO = employee;
+    PCD.N_PRESTAMO = loan;
+    PCD.ANO = year;
+    PCD.MES = "01";
+    PCD.PERIODO = "07";
+  };
+  struct Case { const char* employee; std::string_view loan; const char* year; size_t count; bool may_hold; };
+  const Case cases[] = {
+      {"1001", "P-1", "2024", 5, true},   {"1001", "P-1", "2025", 5, false},  {"1001", "P-1", "2025", 4, true},
+      {"1002", "P-1", "2024", 5, false},  {"1001", "P-1  ", "2024", 5, true},  // bound as a get binds it
+      {"1001", "p-1", "2024", 5, false},  {"1001", std::string_view("P\0", 2), "2024", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.employee) + "/" + std::string(c.loan) + "/" + c.year + "/" + std::to_string(c.count));
+    fill(c.employee, c.loan, c.year);
+    EXPECT_EQ(PCD.may_hold(PCD.PCDLLAVE, c.count), c.may_hold);
+  }
+  // Without asking, a miss sets what a get that finds no row sets, and leaves the record.
+  fill("1001", "P-1", "2025");
+  ASSERT_FALSE(get(PCD, PCD.PCDLLAVE));
+  const runtime::ErrorCode code = runtime::error_code();
+  const std::string text = runtime::error_text();
+  const std::string file_text = runtime::file_error_text();
+  runtime::clear_error();
+  PCD.VLR_INTERES = 5;
+  PCD.report_not_found(PCD.PCDLLAVE);
+  EXPECT_EQ(runtime::error_code(), code);
+  EXPECT_EQ(runtime::error_text(), text);
+  EXPECT_EQ(runtime::file_error_text(), file_text);
+  EXPECT_EQ(PCD.VLR_INTERES, 5);
+}
+
 TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers) {
   for (int round = 0; round < 2; ++round) {  // the second round reuses the prepared statement
     SCOPED_TRACE(round);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appdata/records.h"
+#include "runtime/sql/error_state.h"
 #include "schedule/testing/loan_fixture.h"
 
 namespace schedule {
@@ -86,6 +87,43 @@ TEST_F(Period, TheDeductionOfThePeriodIsLookedUp) {
   schedule_.period_deduction_lookup();
   EXPECT_EQ(LOC.CONPAG, 0);
   EXPECT_EQ(appdata::PCD.EMPLEADO.view(), "sin leer");
+}
+
+TEST_F(Period, AYearWithoutDeductionsOfTheLoanAnswersAsItsGetsWould) {
+  // The loan's year is asked once; another year, loan or employee asks again.
+  sql(R"(
+    INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+      ('Q','1','2026','03','02','2026-03-16','2026-03-31'),
+      ('Q','1','2027','03','02','2027-03-16','2027-03-31');
+    INSERT INTO PCD (TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO, MES, PERIODO, VLR_ANTERIOR, VLR_ACTUAL, VLR_INTERES)
+      VALUES ('Q','1','E1','L2','2026','03','02', 100, 300, 7),
+             ('Q','1','E2','L1','2026','03','02', 100, 400, 9);
+  )");
+  struct Case { const char* employee; const char* loan; int y, m, d; int found; double capital; };
+  const Case cases[] = {
+      {"E1", "L1", 2025, 3, 20, 1, 80000}, {"E1", "L1", 2025, 3, 5, 0, 0},  // a year with a deduction
+      {"E1", "L1", 2026, 3, 20, 0, 0},     {"E1", "L2", 2027, 3, 20, 0, 0},  // another loan, none
+      {"E1", "L2", 2026, 3, 20, 1, 200},   {"E1", "L2", 2027, 3, 20, 0, 0},  // another year
+      {"E1", "L1", 2026, 3, 20, 0, 0},     {"E2", "L1", 2026, 3, 20, 1, 300},  // another employee
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.employee) + " " + c.loan + " " + std::to_string(c.y) + "-" + std::to_string(c.m) +
+                 "-" + std::to_string(c.d));
+    appdata::EMP.EMPLEADO = c.employee;
+    appdata::MSP.N_PRESTAMO = c.loan;
+    LOC.FECHA_CUOTA = day_number(c.y, c.m, c.d);
+    schedule_.period_deduction_lookup();
+    EXPECT_EQ(LOC.CONPAG, c.found);
+    EXPECT_EQ(LOC.PAGCAP.value(), c.capital);
+    if (c.found == 0) {
+      // A miss, asked or not, leaves the error state of a get that found no row.
+      EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
+      EXPECT_EQ(runtime::file_error_text(),
+                "PCD: no hay registro con TIPO_NOM = 'Q', CLASE_NOM = '1', EMPLEADO = '" + std::string(c.employee) +
+                    "', N_PRESTAMO = '" + c.loan + "', ANO = '" + std::to_string(c.y) + "', MES = '03', PERIODO = '" +
+                    (c.d < 16 ? "01" : "02") + "' (PCDLLAVE)");
+    }
+  }
 }
 
 TEST_F(Period, AnswersARepeatedStatementAsTheDatabaseWould) {

@@ -364,10 +364,27 @@ void Schedule::period_deduction_lookup() {
   PCD.ANO = LOC.ANOPAG.view();
   PCD.MES = LOC.MESPAG.view();
   PCD.PERIODO = LOC.PRDPAG.view();
+  if (!year_may_hold_deductions()) {
+    PCD.report_not_found(PCD.PCDLLAVE);
+    return;
+  }
   if (!appdata::get(PCD, PCD.PCDLLAVE)) return;
   store(LOC.PAGINT, PCD.VLR_INTERES, "PAGINT");
   store(LOC.PAGCAP, PCD.VLR_ACTUAL - PCD.VLR_ANTERIOR, "PAGCAP");
   LOC.CONPAG = 1;
+}
+
+bool Schedule::year_may_hold_deductions() {
+  // TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO: PCD's key up to the period's year.
+  const std::array<std::string_view, 5> key = {PCD.TIPO_NOM.view(), PCD.CLASE_NOM.view(), PCD.EMPLEADO.view(),
+                                               PCD.N_PRESTAMO.view(), PCD.ANO.view()};
+  if (!deduction_year_ || !std::equal(key.begin(), key.end(), deduction_year_->key.begin())) {
+    DeductionYear asked;
+    std::copy(key.begin(), key.end(), asked.key.begin());
+    asked.may_hold = PCD.may_hold(PCD.PCDLLAVE, key.size());
+    deduction_year_ = std::move(asked);
+  }
+  return deduction_year_->may_hold;
 }
 
 void Schedule::month_end_rule() {

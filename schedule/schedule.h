@@ -7,6 +7,7 @@
 // Not thread-safe: one Schedule belongs to one call on one thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,6 +83,17 @@ class Schedule {
     std::string payroll_class;
   };
   std::optional<CalendarStatement> last_calendar_;
+  // Whether the loan has any deduction in the year of the last period looked up, asked once
+  // per year (and payroll type, class, employee and loan): a year without one answers each of
+  // its periods' gets as a miss without sending it. Nothing writes the deductions during a run.
+  // `key` is the texts of PCD's first five key fields when it was asked.
+  struct DeductionYear {
+    std::array<std::string, 5> key;
+    bool may_hold = true;
+  };
+  std::optional<DeductionYear> deduction_year_;
+  // Whether the loan may have a deduction in the year of PCD's key fields.
+  bool year_may_hold_deductions();
   bool insurance_divisor_ok_ = true;
 };
 

@@ -17,7 +17,9 @@ struct ErrorState {
 
 thread_local ErrorState state;
 
-std::string text_of(ErrorCode code) {
+// A literal, so that setting the state copies it into the text's buffer, which a miss after
+// a miss reuses.
+const char* text_of(ErrorCode code) {
   switch (code) {
     case ErrorCode::kNone: return "";
     case ErrorCode::kRecordNotFound: return "Registro no encontrado.";
