@@ -1,5 +1,7 @@
 #include "schedule/calendar_cache.h"
 
+#include <algorithm>
+
 #include "appdata/records.h"
 #include "appdata/table.h"
 
@@ -17,28 +19,70 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
   if (found == reads_.end() || found->second.year_digits.size() != year_digits.size() ||
       found->second.year_digits > year_digits) {
     check(appdata::sql(CPR, text));
-    Read read{std::string(year_digits), {}};
+    Read read{std::string(year_digits), {}, {}, {}};
     while (appdata::ACCESS_CPR.next() == 0) {
       read.rows.push_back(Row{CPR.TIPO_NOM, CPR.CLASE_NOM, CPR.Ano, CPR.MES, CPR.PERIODO, CPR.F_INICIO, CPR.F_FINAL});
+      read.orders.push_back(year_order(CPR.Ano.view()));
+      read.starts.push_back(Start{CPR.F_INICIO, CPR.F_FINAL, read.rows.size() - 1});
+    }
+    std::sort(read.starts.begin(), read.starts.end(),
+              [](const Start& a, const Start& b) { return a.first != b.first ? a.first < b.first : a.row < b.row; });
+    runtime::DayNumber reach = 0;
+    for (size_t i = 0; i < read.starts.size(); ++i) {
+      reach = i == 0 ? read.starts[i].last : std::max(reach, read.starts[i].last);
+      read.starts[i].reach = reach;
     }
     found = reads_.insert_or_assign(key, std::move(read)).first;
   }
-  spans_.clear();
-  for (const Row& row : found->second.rows) {
-    if (row.Ano.view() >= year_digits) spans_.push_back(Span{row.F_INICIO, row.F_FINAL, &row});
+  current_ = &found->second;
+  year_ = std::string(year_digits);
+  year_order_ = year_order(year_digits);
+  last_taken_ = nullptr;
+  for (size_t i = current_->rows.size(); i-- > 0;) {
+    if (taken(*current_, i)) {
+      last_taken_ = &current_->rows[i];
+      break;
+    }
   }
   last_statement_ = text;
 }
 
-const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
-  last_read_ = spans_.empty() ? nullptr : spans_.back().row;
-  for (const Span& span : spans_) {
-    if (span.first <= date && date <= span.last) {
-      last_read_ = span.row;
-      return span.row;
-    }
+CalendarCache::YearOrder CalendarCache::year_order(std::string_view year) {
+  YearOrder order;
+  order.size = year.size();
+  if (year.size() > sizeof order.bytes) return order;
+  for (size_t i = 0; i < sizeof order.bytes; ++i) {
+    order.bytes = order.bytes << 8 | (i < year.size() ? static_cast<unsigned char>(year[i]) : 0u);
   }
-  return nullptr;
+  order.packed = true;
+  return order;
+}
+
+bool CalendarCache::taken(const Read& read, size_t row) const {
+  const YearOrder& order = read.orders[row];
+  if (!order.packed || !year_order_.packed) return read.rows[row].Ano.view() >= std::string_view(year_);
+  if (order.bytes != year_order_.bytes) return order.bytes > year_order_.bytes;
+  return order.size >= year_order_.size;
+}
+
+const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
+  last_read_ = last_taken_;
+  if (current_ == nullptr) return nullptr;
+  // The periods that contain `date` begin on or before it and end on or after it; going back
+  // from the last that begins by then, none earlier reaches it once the reach falls short.
+  // The first in the statement's order among those taken is the one reading would stop at.
+  const std::vector<Start>& starts = current_->starts;
+  auto begins_after = std::upper_bound(starts.begin(), starts.end(), date,
+                                       [](runtime::DayNumber day, const Start& s) { return day < s.first; });
+  size_t match = current_->rows.size();
+  for (auto it = begins_after; it != starts.begin();) {
+    --it;
+    if (it->reach < date) break;
+    if (it->last >= date && it->row < match && taken(*current_, it->row)) match = it->row;
+  }
+  if (match == current_->rows.size()) return nullptr;
+  last_read_ = &current_->rows[match];
+  return last_read_;
 }
 
 void CalendarCache::load(const Row& row) {

@@ -10,6 +10,7 @@
 // One cache belongs to one call of the procedure, on its thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,20 +50,38 @@ class CalendarCache {
   static void load(const Row& row);
 
  private:
-  struct Read {
-    std::string year_digits;  // the year of the statement that was sent
-    std::vector<Row> rows;    // its rows, in the order the database gave them
+  // A year text up to 8 bytes as a number that orders as the text does: its bytes, first
+  // byte highest, filled with zero bytes, then its length (a text before its own extensions).
+  struct YearOrder {
+    uint64_t bytes = 0;
+    size_t size = 0;
+    bool packed = false;  // false: longer than 8 bytes, compared as text
   };
+  static YearOrder year_order(std::string_view year);
 
-  std::map<std::string, Read, std::less<>> reads_;  // by head and tail
-  // A row's period, kept apart from its texts so that the search stays in few cache lines.
-  struct Span {
+  // A row's period, by where it begins, for finding the rows that contain a date without
+  // reading every row before them.
+  struct Start {
     runtime::DayNumber first;
     runtime::DayNumber last;
-    const Row* row;
+    size_t row;                    // its place in the statement's order
+    runtime::DayNumber reach = 0;  // the latest end of this and every earlier-beginning period
   };
-  std::string last_statement_;  // the text whose rows spans_ holds
-  std::vector<Span> spans_;     // the last statement's rows, in order
+  struct Read {
+    std::string year_digits;        // the year of the statement that was sent
+    std::vector<Row> rows;          // its rows, in the order the database gave them
+    std::vector<YearOrder> orders;  // each row's year, as a number
+    std::vector<Start> starts;      // the rows' periods by their first day
+  };
+  // Whether the row at `row` of `read` is one the last statement takes: its year not earlier.
+  bool taken(const Read& read, size_t row) const;
+
+  std::map<std::string, Read, std::less<>> reads_;  // by head and tail
+  std::string last_statement_;                      // the text answered last
+  const Read* current_ = nullptr;                   // the rows that answer it, of every year
+  std::string year_;                                // its year, and as a number
+  YearOrder year_order_;
+  const Row* last_taken_ = nullptr;  // the last row it takes, in order; null: none
   const Row* last_read_ = nullptr;
 };
 

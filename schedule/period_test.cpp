@@ -89,6 +89,32 @@ TEST_F(Period, TheDeductionOfThePeriodIsLookedUp) {
   EXPECT_EQ(appdata::PCD.EMPLEADO.view(), "sin leer");
 }
 
+TEST_F(Period, OfPeriodsThatOverlapTheFirstInTheStatementsOrderIsTaken) {
+  // Class 3: a period of the whole year, one inside it that begins later but comes first by
+  // period, and a short one that ends before a later date of the year.
+  sql(R"(
+    INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+      ('Q','3','2025','01','01','2025-01-01','2025-12-31'),
+      ('Q','3','2025','01','00','2025-08-01','2025-08-31'),
+      ('Q','3','2025','02','01','2025-03-01','2025-03-15'),
+      ('Q','3','2025','01','02','2025-07-01',NULL),
+      ('Q','3','2026','01','01','2026-01-10','2026-01-05');
+  )");
+  appdata::EMP.CLASE_NOM = "3";
+  struct Case { int y, m, d; const char* period; const char* last_read; };
+  const Case cases[] = {
+      {2025, 3, 10, "2025/01/01", "01"}, {2025, 8, 10, "2025/01/00", "00"}, {2025, 8, 31, "2025/01/00", "00"},
+      {2025, 9, 1, "2025/01/01", "01"},  {2025, 6, 1, "2025/01/01", "01"},
+      // an inverted period holds no date; reading ends at the last row
+      {2026, 1, 7, "    /  /  ", "01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
+    EXPECT_EQ(period_of(c.y, c.m, c.d), c.period);
+    EXPECT_EQ(appdata::CPR.PERIODO.view(), c.last_read);
+  }
+}
+
 TEST_F(Period, AYearWithoutDeductionsOfTheLoanAnswersAsItsGetsWould) {
   // The loan's year is asked once; another year, loan or employee asks again.
   sql(R"(
