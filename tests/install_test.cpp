@@ -94,7 +94,7 @@ TEST_F(InstallTest, InstalledVoskaRunsFromAnotherFolder) {
   }
   EXPECT_NE(pdf_text(work_ / "salida/libranza.pdf").find("Gómez Restrepo Carlos Andrés"), std::string::npos);
 
-  // The run loaded this tree's libraries from the prefix, and nothing from the build tree.
+  // The run loaded nothing from the build tree.
   const std::set<std::string> loaded = loaded_objects(demo.err);
   const std::string own_libraries = fs::weakly_canonical(prefix_).string();
   int from_prefix = 0;
@@ -102,7 +102,9 @@ TEST_F(InstallTest, InstalledVoskaRunsFromAnotherFolder) {
     EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
     from_prefix += object.rfind(own_libraries, 0) == 0;
   }
-  EXPECT_GT(from_prefix, 5) << demo.err;
+  // The program carries this tree's libraries (they are static); a batch run loads none but the
+  // system's (the desktop module is loaded only to show windows).
+  EXPECT_EQ(from_prefix, 0) << demo.err;
 
   const ProcessResult loans = run_bare(voska, {"loans", "--db", "salida/payroll.db", "--employee", "1001"}, work_);
   EXPECT_EQ(loans.exit_code, 0) << loans.err;

@@ -116,7 +116,9 @@ TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
     EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
     from_root += object.rfind(own, 0) == 0;
   }
-  EXPECT_GT(from_root, 5) << demo.err;
+  // The program carries this tree's libraries (they are static); a batch run loads none but the
+  // system's (the desktop module is loaded only to show windows).
+  EXPECT_EQ(from_root, 0) << demo.err;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ extern "C" runtime::window::WindowSystem* voska_make_desktop_windows(const runti
 
 namespace runtime::window {
 
-// The module's file name: beside the window layer's own library, else on the loader's path.
+// The module's file name, found through the program's RUNPATH (its library folder).
 inline constexpr const char* kDesktopModule = "libruntime_window_gtk.so";
 
 // Loads the desktop module and returns its backend; nullptr, after a message on stderr, when
