@@ -218,7 +218,12 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   const auto failed = [&](const std::string& cause) {
     return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + cause);
   };
-  lxw_workbook* workbook = workbook_new(path.c_str());
+  // Each row goes to the file once the next begins, so that a long loan's sheet takes no more
+  // memory than a short one's; the texts are then written in their cells (inline strings)
+  // rather than in a table of shared strings, which readers show the same.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
   if (workbook == nullptr) return failed("no se pudo iniciar el libro");
   // Dated by the run's moment, not by the clock at writing, so that one loan at one moment
   // always gives the same bytes.

@@ -12,7 +12,8 @@
 //          hold a formatted date or the day number's digits;
 //   @t...  a time-of-day cell;
 //   other  the field's text (numbers stay numbers), never cut to the picture.
-// Column widths follow the pictures and titles. The workbook is written under a temporary
+// Column widths follow the pictures and titles. Rows are written to the file in order as they
+// come (the library's constant-memory mode), so memory does not grow with the rows. The workbook is written under a temporary
 // name beside the target and renamed over it, so a failure leaves no half file.
 // Runs on the caller's thread; touches no shared state, so a workbook may be written on a
 // thread of its own while its caller goes on (write_spreadsheet, then commit on any thread).
