@@ -5,6 +5,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/output/delivery_check.h"
+#include "runtime/files/folder_flushes.h"
 #include "runtime/values/text.h"
 
 namespace loanform {
@@ -29,8 +30,13 @@ void OutputCompletion::complete_output() {
   const bool metafile = appdata::is_metafile_destination(PVT.DESTINO.view());
   if (metafile) {
     const std::string base_name(PVT.TMPFILE.clipped());
+    // Each copy and the index are flushed before they take their names; their folder once,
+    // after the last of them.
+    runtime::files::FolderFlushes folder;
     copy_pages(base_name);
-    if (copied_ > 0 && write_index(base_name)) {
+    const bool indexed = copied_ > 0 && write_index(base_name);
+    report_failure(folder.flush());
+    if (indexed) {
       outcome_.wrote("Copias de página: " + page_copy_name(base_name, 1) +
                      (copied_ > 1 ? " a " + page_copy_name(base_name, copied_) : std::string()) + " (" +
                      counted(static_cast<size_t>(copied_), "página", "páginas") + "), índice " + base_name + ".wsy");

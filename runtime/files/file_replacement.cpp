@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "runtime/files/deferred_flush.h"
+#include "runtime/files/folder_flushes.h"
 #include "runtime/files/system_error_text.h"
 
 namespace runtime::files {
@@ -28,17 +29,6 @@ std::string temporary_name(const std::string& folder) {
 }
 
 Status system_failure(int error) { return Status::error(system_error_text(error)); }
-
-// Flushes the folder's entries, so a rename done in it is on disk.
-int sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int e = fsync(fd) != 0 ? errno : 0;
-  ::close(fd);
-  // Some file systems cannot flush a folder at all; the rename is then as safe as they allow.
-  if (e == EINVAL || e == ENOTSUP) e = 0;
-  return e;
-}
 
 }  // namespace
 
@@ -63,6 +53,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
+      named_(other.named_),
       leftover_(std::move(other.leftover_)) {
   other.temporary_.clear();
 }
@@ -96,7 +87,7 @@ Status FileReplacement::commit() {
   // put a new file under the temporary name. A batch flushes once at its end instead.
   const bool flush = !flushes_deferred();
   int e = flush && fsync(fd_) != 0 ? errno : 0;
-  if (e == 0 && flush) {
+  if (e == 0 && flush && named_) {
     const int by_name = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (by_name < 0) {
       e = errno;
@@ -115,7 +106,9 @@ Status FileReplacement::commit() {
   temporary_.clear();  // it is the target now
   leftover_.release();
   if (!flush) return Status::ok();
-  if (const int synced = sync_folder(folder_of(target_)); synced != 0) return system_failure(synced);
+  const std::string folder = folder_of(target_);
+  if (leave_folder_flush(folder)) return Status::ok();
+  if (const int synced = sync_folder(folder); synced != 0) return system_failure(synced);
   return Status::ok();
 }
 

@@ -31,13 +31,17 @@ class FileReplacement {
   ~FileReplacement();  // removes the temporary file unless commit() succeeded
 
   // The temporary file, for a library that writes a file by name; commit() flushes what it
-  // wrote there.
-  const std::string& temporary_path() const { return temporary_; }
+  // wrote there (through a descriptor of its own, as the library may have made a new file).
+  const std::string& temporary_path() {
+    named_ = true;
+    return temporary_;
+  }
   // The temporary file's descriptor, open for writing.
   int descriptor() const { return fd_; }
   // Appends `data` to the temporary file.
   Status write(std::string_view data);
-  // Flushes the temporary file, renames it over the target and flushes the folder.
+  // Flushes the temporary file, renames it over the target and flushes the folder (or leaves
+  // that to the thread's FolderFlushes, runtime/files/folder_flushes.h).
   Status commit();
 
  private:
@@ -47,6 +51,7 @@ class FileReplacement {
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
+  bool named_ = false;  // the temporary file was handed out by name
   Leftover leftover_;  // the temporary file while it is not the target
 };
 

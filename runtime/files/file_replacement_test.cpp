@@ -1,5 +1,6 @@
 #include "runtime/files/file_replacement.h"
 #include "runtime/files/deferred_flush.h"
+#include "runtime/files/folder_flushes.h"
 
 #include <sys/stat.h>
 
@@ -68,6 +69,30 @@ TEST_F(FileReplacementTest, DeferredFlushesStillReplaceWholeAndFlushAtTheEnd) {
     EXPECT_NE(missing.message().find("no existe"), std::string::npos) << missing.message();
   }
   EXPECT_FALSE(flushes_deferred());
+}
+
+// Under FolderFlushes each file is whole in its place at once; the folders are flushed at the
+// end, once each, and a folder that cannot be flushed is named.
+TEST_F(FileReplacementTest, FolderFlushesPutEachFileInPlaceAndFlushTheFoldersAtTheEnd) {
+  const fs::path gone = dir_ / "gone";
+  fs::create_directory(gone);
+  {
+    FolderFlushes folders;
+    for (const char* name : {"001.wmf", "002.wmf", "index.wsy"}) {
+      ASSERT_TRUE(replace_file((dir_ / name).string(), name));
+      EXPECT_EQ(read_file(dir_ / name), name);
+    }
+    ASSERT_TRUE(replace_file((gone / "003.wmf").string(), "003"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"001.wmf", "002.wmf", "gone", "index.wsy"}));
+    fs::remove_all(gone);
+    const Status flushed = folders.flush();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.message(), "No se pudo asegurar en el disco la carpeta " + gone.string() +
+                                     ": no existe el archivo o una carpeta de su ruta");
+    EXPECT_TRUE(folders.flush());  // each folder once: nothing is left
+  }
+  // Without one, a replacement flushes its folder itself.
+  EXPECT_FALSE(leave_folder_flush(dir_.string()));
 }
 
 // A disk that fills up while the new contents are written leaves the previous file whole and
