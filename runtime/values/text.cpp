@@ -28,6 +28,8 @@ size_t char_count(std::string_view text) {
 }
 
 std::string_view first_chars(std::string_view text, size_t n) {
+  // Every character has a byte at least: a text of no more bytes than `n` is all kept.
+  if (text.size() <= n) return text;
   return text.substr(0, byte_offset_of_char(text, n));
 }
 

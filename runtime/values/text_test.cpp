@@ -50,6 +50,13 @@ TEST(Text, UpperCasesSpanishLetters) {
 TEST(Text, FirstCharsClipAndTrim) {
   EXPECT_EQ(first_chars("Muñoz", 3), "Muñ");
   EXPECT_EQ(first_chars("ab", 5), "ab");
+  // Whole when its bytes fit the count; cut by characters when they do not.
+  EXPECT_EQ(first_chars("añ", 3), "añ");
+  EXPECT_EQ(first_chars("ñ", 2), "ñ");
+  EXPECT_EQ(first_chars("ñ", 1), "ñ");
+  EXPECT_EQ(first_chars("Muñoz", 5), "Muñoz");
+  EXPECT_EQ(first_chars("ñañ", 2), "ña");
+  EXPECT_EQ(first_chars("abc", 0), "");
   EXPECT_EQ(clip("se hara efectivo cuando "), "se hara efectivo cuando");
   EXPECT_EQ(trim("  @n-12b  "), "@n-12b");
   EXPECT_EQ(trim("   "), "");
