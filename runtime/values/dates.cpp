@@ -1,6 +1,5 @@
 #include "runtime/values/dates.h"
 
-#include <charconv>
 #include <ctime>
 
 #include "runtime/core/run_clock.h"
@@ -106,10 +105,11 @@ std::optional<DayNumber> parse_iso_date(std::string_view text) {
   int parts[3];
   const std::string_view fields[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
   for (int i = 0; i < 3; ++i) {
+    parts[i] = 0;
     for (char c : fields[i]) {
       if (c < '0' || c > '9') return std::nullopt;
+      parts[i] = parts[i] * 10 + (c - '0');
     }
-    std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), parts[i]);
   }
   if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
       parts[2] > days_in_month(parts[0], parts[1])) {

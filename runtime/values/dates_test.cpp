@@ -58,6 +58,9 @@ TEST(Dates, IsoTextBothWays) {
   EXPECT_EQ(iso_date(day_number(2024, 2, 29)), "2024-02-29");
   EXPECT_EQ(iso_date(0), "");
   EXPECT_EQ(parse_iso_date("2024-02-29"), day_number(2024, 2, 29));
+  EXPECT_EQ(parse_iso_date("1000-01-01"), day_number(1000, 1, 1));
+  EXPECT_EQ(parse_iso_date("9999-12-31"), day_number(9999, 12, 31));
+  EXPECT_EQ(parse_iso_date("0987-10-09"), day_number(987, 10, 9));
   for (std::string_view midnight : {"2024-02-29 00:00:00", "2024-02-29T00:00", "2024-02-29 00:00:00.000"}) {
     EXPECT_EQ(parse_iso_date(midnight), day_number(2024, 2, 29)) << midnight;
   }
@@ -65,7 +68,7 @@ TEST(Dates, IsoTextBothWays) {
   for (std::string_view bad : {"2023-02-29", "2024-13-01", "24-02-01", "2024/02/01", "abcd-ef-gh", "",
                                "2024-01-15 BC", "2024-01-15 00:00:00 BC", "2024-01-15 10:30:00", "2024-01-15T23:59",
                                "2024-01-15 00:00:00+05", "2024-01-15 00:00:00.", "2024-01-15x", "12024-01-15",
-                               "2024-01-15 "}) {
+                               "2024-01-15 ", "2024-0+-15", "2024-01-1 ", " 024-01-15", "2024-00-10", "2024-01-00", "0000-01-01"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_iso_date(bad).has_value());
   }
