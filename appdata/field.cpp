@@ -55,7 +55,9 @@ std::string field_text(const FieldRef& field) {
 }
 
 Status load_field(const FieldRef& field, const Value& value) {
-  clear_field(field);
+  // A text's value replaces it whole; any other field starts cleared, as a value it cannot
+  // hold leaves it.
+  if (field.kind != FieldKind::kText || value.kind == Value::Kind::kNull) clear_field(field);
   if (value.kind == Value::Kind::kNull) return Status::ok();
   switch (field.kind) {
     case FieldKind::kText:

@@ -18,12 +18,16 @@ TEST(LoadFieldTest, TextsAreCutInCharactersAndNullClears) {
   EXPECT_EQ(code.str(), "Peña");
   ASSERT_TRUE(load_field(field, Value{Value::Kind::kInteger, 2024, 0, "2024"}).is_ok());  // a number in a text column reads as its text
   EXPECT_EQ(code.str(), "2024");
+  ASSERT_TRUE(load_field(field, text("ab")).is_ok());  // a shorter text replaces it whole
+  EXPECT_EQ(code.str(), "ab");
   ASSERT_TRUE(load_field(field, Value{}).is_ok());
   EXPECT_EQ(code.str(), "");
 
   runtime::String<4> padded;
   ASSERT_TRUE(load_field(text_field("P", padded), text("ab")).is_ok());
   EXPECT_EQ(padded.str(), "ab  ");
+  ASSERT_TRUE(load_field(text_field("P", padded), text("z")).is_ok());
+  EXPECT_EQ(padded.str(), "z   ");
 }
 
 TEST(LoadFieldTest, NumbersAndDatesReadOrAreBadData) {
