@@ -20,10 +20,13 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
       found->second.year_digits > year_digits) {
     check(appdata::sql(CPR, text));
     Read read{std::string(year_digits), {}, {}, {}};
-    while (appdata::ACCESS_CPR.next() == 0) {
-      read.rows.push_back(Row{CPR.TIPO_NOM, CPR.CLASE_NOM, CPR.Ano, CPR.MES, CPR.PERIODO, CPR.F_INICIO, CPR.F_FINAL});
-      read.orders.push_back(year_order(CPR.Ano.view()));
-      read.starts.push_back(Start{CPR.F_INICIO, CPR.F_FINAL, read.rows.size() - 1});
+    // The thread's records, reached once (each use of a thread_local record costs a call).
+    const appdata::PayrollCalendar& cpr = CPR;
+    appdata::FileAccess& access = appdata::ACCESS_CPR;
+    while (access.next() == 0) {
+      read.rows.push_back(Row{cpr.TIPO_NOM, cpr.CLASE_NOM, cpr.Ano, cpr.MES, cpr.PERIODO, cpr.F_INICIO, cpr.F_FINAL});
+      read.orders.push_back(year_order(cpr.Ano.view()));
+      read.starts.push_back(Start{cpr.F_INICIO, cpr.F_FINAL, read.rows.size() - 1});
     }
     std::sort(read.starts.begin(), read.starts.end(),
               [](const Start& a, const Start& b) { return a.first != b.first ? a.first < b.first : a.row < b.row; });
@@ -86,13 +89,14 @@ const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
 }
 
 void CalendarCache::load(const Row& row) {
-  CPR.TIPO_NOM = row.TIPO_NOM.view();
-  CPR.CLASE_NOM = row.CLASE_NOM.view();
-  CPR.Ano = row.Ano.view();
-  CPR.MES = row.MES.view();
-  CPR.PERIODO = row.PERIODO.view();
-  CPR.F_INICIO = row.F_INICIO;
-  CPR.F_FINAL = row.F_FINAL;
+  appdata::PayrollCalendar& cpr = CPR;
+  cpr.TIPO_NOM = row.TIPO_NOM.view();
+  cpr.CLASE_NOM = row.CLASE_NOM.view();
+  cpr.Ano = row.Ano.view();
+  cpr.MES = row.MES.view();
+  cpr.PERIODO = row.PERIODO.view();
+  cpr.F_INICIO = row.F_INICIO;
+  cpr.F_FINAL = row.F_FINAL;
 }
 
 }  // namespace schedule

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "appdata/records.h"
+#include "runtime/core/stop.h"
 #include "runtime/sql/error_state.h"
 #include "schedule/testing/loan_fixture.h"
 
@@ -222,6 +225,28 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
     }
     EXPECT_EQ(loc.DIAS_AJUSTE, c.adjust);
   }
+}
+
+TEST(Engine, WorksOnTheRecordsOfTheThreadItIsMadeOn) {
+  appdata::MSP.N_PRESTAMO = "PRINCIPAL";
+  testing::RecordingProgress progress;
+  std::thread([&progress] {
+    appdata::MSP.N_PRESTAMO = "HILO";
+    appdata::MSP.AMORTIZACION = 0;
+    Qli qli;
+    Qcp qcp;
+    Loc loc;
+    SqlText text;
+    Schedule engine(qli, qcp, loc, text, progress);
+    try {
+      engine.generate_schedule();  // warns about the loan, then halts: this thread has no database
+    } catch (const runtime::Stopped&) {
+    }
+  }).join();
+  ASSERT_FALSE(progress.warnings.empty());
+  EXPECT_NE(progress.warnings[0].find("El préstamo HILO tiene una amortización de 0 días"), std::string::npos)
+      << progress.warnings[0];
+  EXPECT_EQ(appdata::MSP.N_PRESTAMO.view(), "PRINCIPAL");
 }
 
 }  // namespace

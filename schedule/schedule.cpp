@@ -19,13 +19,6 @@
 
 namespace schedule {
 
-using appdata::CMP;
-using appdata::CPR;
-using appdata::EMP;
-using appdata::LIB;
-using appdata::MSP;
-using appdata::PCD;
-using appdata::TNM;
 using runtime::Decimal;
 
 namespace {

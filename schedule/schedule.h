@@ -3,8 +3,8 @@
 // Schedule builds the loan's complete schedule in QLI: the movements the loan ledger records
 // (one SQL statement), then the installments still to come, projected turn by turn until the
 // debt is paid. It works on the calling thread's records (MSP, CMP, EMP, TNM loaded by the
-// caller; LIB, CPR, PCD read here) and on the per-call state it is given by reference.
-// Not thread-safe: one Schedule belongs to one call on one thread.
+// caller; LIB, CPR, PCD read here), bound when it is made, and on the per-call state it is
+// given by reference. Not thread-safe: one Schedule is made and used by one call on one thread.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "appdata/records.h"
 #include "runtime/values/text.h"
 #include "schedule/calendar_cache.h"
 #include "schedule/installments.h"
@@ -69,6 +70,14 @@ class Schedule {
   // fault. Returns whether installments can be dated.
   bool check_loan_data();
 
+  // The calling thread's records, bound when the engine is made on that thread: each use of
+  // a thread_local record of another library would cost a call.
+  appdata::LoanMaster& MSP = appdata::MSP;
+  appdata::LoanLedger& LIB = appdata::LIB;
+  appdata::PeriodDeduction& PCD = appdata::PCD;
+  appdata::Employee& EMP = appdata::EMP;
+  appdata::LoanClass& CMP = appdata::CMP;
+  appdata::PayrollType& TNM = appdata::TNM;
   Qli& QLI;
   Qcp& QCP;
   Loc& LOC;
