@@ -84,15 +84,19 @@ bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> 
 }
 
 void Table::set_not_found(const Key& key, std::span<const std::string_view> values) {
-  // A miss is common (a period without deductions) and its text is seldom read: the key's
-  // values are kept in the table, and the text is made from them only when asked for. The
-  // table's next miss overwrites them, but it also replaces this error state, and with it the
-  // only way to read them; the table and its keys live as long as the thread's error state.
   miss_values_.clear();
   for (std::string_view value : values) {
     miss_values_ += value;
     miss_values_ += '\0';
   }
+  set_not_found_of_kept(key);
+}
+
+void Table::set_not_found_of_kept(const Key& key) {
+  // A miss is common (a period without deductions) and its text is seldom read: the key's
+  // values are kept in the table, and the text is made from them only when asked for. The
+  // table's next miss overwrites them, but it also replaces this error state, and with it the
+  // only way to read them; the table and its keys live as long as the thread's error state.
   runtime::set_error(ErrorCode::kRecordNotFound, [this, &key] {
     std::string shown;
     std::string_view rest = miss_values_;
@@ -154,14 +158,21 @@ bool Table::may_hold(const Key& key, size_t count) {
 }
 
 void Table::report_not_found(const Key& key) {
+  // The values as a get binds them, kept as its miss keeps them.
   const PreparedGet& prepared = prepared_get(key);
-  std::string_view values[16];
-  std::vector<std::string> numbers;
-  if (!key_values(prepared, values, numbers)) {
-    runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
-    return;
+  miss_values_.clear();
+  std::string number;  // the text of a key field that is not a text
+  for (const FieldRef* f : prepared.key_fields) {
+    if (f->kind != FieldKind::kText) number = field_text(*f);
+    const std::string_view value = runtime::clip(f->kind == FieldKind::kText ? f->view_text(f->member) : number);
+    if (value.find('\0') != std::string_view::npos) {
+      runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
+      return;
+    }
+    miss_values_ += value;
+    miss_values_ += '\0';
   }
-  set_not_found(key, std::span<const std::string_view>(values, prepared.key_fields.size()));
+  set_not_found_of_kept(key);
 }
 
 bool Table::sql(std::string_view text) {

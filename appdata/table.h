@@ -109,6 +109,7 @@ class Table {
   // holds a NUL.
   bool key_values(const PreparedGet& prepared, std::span<std::string_view> values, std::vector<std::string>& numbers);
   void set_not_found(const Key& key, std::span<const std::string_view> values);
+  void set_not_found_of_kept(const Key& key);  // of the values in miss_values_
   // The key values of the last miss, each followed by a NUL (no key that is sent holds one),
   // for the error text made only when read: the next miss sets the error state anew.
   std::string miss_values_;

@@ -187,6 +187,14 @@ TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
   EXPECT_EQ(runtime::error_text(), text);
   EXPECT_EQ(runtime::file_error_text(), file_text);
   EXPECT_EQ(PCD.VLR_INTERES, 5);
+  // A key that holds a NUL is told as a get tells it.
+  fill("1001", std::string_view("P\0", 2), "2024");
+  ASSERT_FALSE(get(PCD, PCD.PCDLLAVE));
+  const std::string nul_text = runtime::file_error_text();
+  runtime::clear_error();
+  PCD.report_not_found(PCD.PCDLLAVE);
+  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_EQ(runtime::file_error_text(), nul_text);
 }
 
 TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers) {
