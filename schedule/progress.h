@@ -2,7 +2,8 @@
 //
 // The engine runs one progress update per ledger row and per projected turn, and sets the
 // window's title and two texts; the form output room implements this with the progress
-// counters and the window layer. Calls come from the procedure's thread only.
+// counters and the window layer. Calls come from the procedure's thread only; a text passed
+// is valid only during the call (the engine reuses its buffer), so a display keeps a copy.
 #pragma once
 
 #include <string_view>

@@ -123,8 +123,11 @@ void Schedule::generate_schedule() {
   for (int turn = 1;; ++turn) {
     // Progress texts, update and yield.
     progress_.set_title("Generando Compromisos");
-    progress_.set_user_string(" Cuota Nro " + number_text(LOC.NROCUOTA) + " de " + number_text(LOC.NCUOTAS));
-    progress_.set_pct_text(" Saldo " + number_text(LOC.SALDO));
+    // Made in a buffer kept from turn to turn: a turn allocates no text of its own.
+    progress_text_.assign(" Cuota Nro ").append(number_text(LOC.NROCUOTA)).append(" de ").append(number_text(LOC.NCUOTAS));
+    progress_.set_user_string(progress_text_);
+    progress_text_.assign(" Saldo ").append(number_text(LOC.SALDO));
+    progress_.set_pct_text(progress_text_);
     progress_.update();
     progress_.yield();
 

@@ -104,6 +104,7 @@ class Schedule {
   // Whether the loan may have a deduction in the year of PCD's key fields.
   bool year_may_hold_deductions();
   bool insurance_divisor_ok_ = true;
+  std::string progress_text_;  // a turn's progress texts, one after the other
 };
 
 }  // namespace schedule
