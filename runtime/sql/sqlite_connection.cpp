@@ -116,21 +116,24 @@ class SqliteCursor : public Cursor {
   }
   Value value(int column) const override {
     Value v;
-    switch (sqlite3_column_type(statement_, column)) {
+    // The column's value is fetched once and read through the sqlite3_value calls, which
+    // skip the connection's lock: the connection has none (NOMUTEX) and one thread uses it.
+    sqlite3_value* stored = sqlite3_column_value(statement_, column);
+    switch (sqlite3_value_type(stored)) {
       case SQLITE_NULL: return v;
       case SQLITE_INTEGER:
         v.kind = Value::Kind::kInteger;
-        v.integer = sqlite3_column_int64(statement_, column);
+        v.integer = sqlite3_value_int64(stored);
         break;
       case SQLITE_FLOAT:
         v.kind = Value::Kind::kReal;
-        v.real = sqlite3_column_double(statement_, column);
+        v.real = sqlite3_value_double(stored);
         break;
       default: v.kind = Value::Kind::kText; break;
     }
     // The text form is read last: asking for it may convert the stored value's copy.
-    const unsigned char* text = sqlite3_column_text(statement_, column);
-    int bytes = sqlite3_column_bytes(statement_, column);
+    const unsigned char* text = sqlite3_value_text(stored);
+    int bytes = sqlite3_value_bytes(stored);
     if (text != nullptr) {
       v.text = texts_.utf8(column, std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
     }
