@@ -15,6 +15,7 @@
 #include "testing/tcp_proxy.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
+#include "testing/sample_company_test.h"
 
 namespace voska_e2e {
 namespace {
@@ -47,19 +48,9 @@ std::string server_socket(const std::string& url) {
   return url.substr(host + 5, end - host - 5) + "/.s.PGSQL.5432";
 }
 
-class DatabaseFaultsTest : public ::testing::Test {
+class DatabaseFaultsTest : public voska_testing::SampleCompanyTest {
  protected:
-  void SetUp() override {
-    db_ = std::make_unique<TestDatabase>(TestEngine::kPostgres);
-    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
-    ASSERT_EQ(init.exit_code, 0) << init.err;
-  }
-  ProcessResult voska(const std::vector<std::string>& arguments) {
-    voska_testing::ProcessOptions options;
-    options.cwd = folder_;
-    return voska_testing::run_voska(arguments, options);
-  }
+  void SetUp() override { set_up(TestEngine::kPostgres); }
 
   ProcessResult print_through(const std::string& url) {
     return voska({"print", "--db", url, "--employee", "1001", "--loan", "P-2024-001", "--batch", "--dest", "Disco",
@@ -72,10 +63,6 @@ class DatabaseFaultsTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
     return names;
   }
-
-  std::unique_ptr<TestDatabase> db_;
-  voska_testing::TemporaryFolder temporary_;
-  const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(DatabaseFaultsTest, AServerThatFreezesMidRunHaltsIt) {

@@ -15,16 +15,10 @@
 
 #include "appdata/database.h"
 #include "appdata/globals.h"
-#include "appdata/host_settings.h"
-#include "app/setup/initialise.h"
-#include "appdata/records.h"
-#include "appdata/table.h"
-#include "runtime/pages/page.h"
-#include "runtime/pages/player.h"
-#include "runtime/window/gtk/desktop_windows.h"
 #include "runtime/window/gtk/gtk_test_support.h"
 #include "runtime/window/window_system.h"
 #include "testing/temporary_folder.h"
+#include "tests/desktop_run_support.h"
 
 namespace voska_e2e {
 namespace {
@@ -68,29 +62,14 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);  // the spreadsheet lands in the current folder
   const std::string db = folder + "/payroll.db";
-  ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
-  ASSERT_TRUE(appdata::open_database(db));
-  ASSERT_TRUE(appdata::load_host_settings());
-  appdata::MSP.clear();
-  appdata::MSP.EMPLEADO = "1001";
-  appdata::MSP.N_PRESTAMO = "P-2024-001";
-  ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE));
+  open_sample_loan(db);
+  if (HasFatalFailure()) return;
 
-  auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
-      [](cairo_t* cr, const std::string& page, double scale) {
-        cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
-        return runtime::report::play_page_file(cr, page);
-      }));
-  ASSERT_NE(desktop, nullptr);
-  runtime::window::set_windows(std::move(desktop));
+  use_desktop_windows();
+  if (HasFatalFailure()) return;
 
   const std::string base = folder + "/libranza";
-  when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
-    ASSERT_NE(dialog, nullptr);
-    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
-    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), base.c_str());
-    click(find_widget(dialog, "aceptar"));
-  });
+  answer_device_dialog_with_metafile(base);
   g_timeout_add(1, watch_progress, nullptr);
   std::string title_during_preview;
   when_shown("voska-preview", [&](GtkWidget* preview) {

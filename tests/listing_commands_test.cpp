@@ -19,6 +19,7 @@
 #include "testing/process.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
+#include "testing/sample_company_test.h"
 
 namespace voska_e2e {
 namespace {
@@ -56,22 +57,9 @@ constexpr const char* kRoundAmountLoans =
     " ('1006', 'T-CENTAVOS', 'Centavos', '2024-06-01', '2024-06-05', 'LIBR', '2024-06-30', 20000000, 20000000, 0,"
     "  2160, 30, 'A', 24.0, 0, 30, 350000.50, 0.0, '', 'NOMINA');";
 
-class ListingCommandsTest : public ::testing::Test {
+class ListingCommandsTest : public voska_testing::SampleCompanyTest {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
-
-  void set_up(TestEngine engine) {
-    db_ = std::make_unique<TestDatabase>(engine);
-    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
-    ASSERT_EQ(init.exit_code, 0) << init.err;
-  }
-
-  ProcessResult voska(const std::vector<std::string>& arguments) {
-    voska_testing::ProcessOptions options;
-    options.cwd = folder_;
-    return voska_testing::run_voska(arguments, options);
-  }
 
   ProcessResult schedule(const std::string& employee, const std::string& loan, const std::string& format) {
     return voska({"schedule", "--db", db_->target(), "--employee", employee, "--loan", loan, "--format", format});
@@ -82,10 +70,6 @@ class ListingCommandsTest : public ::testing::Test {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return nlohmann::json::parse(run.out);
   }
-
-  std::unique_ptr<TestDatabase> db_;
-  voska_testing::TemporaryFolder temporary_;
-  const fs::path& folder_ = temporary_.path();
 };
 
 // Every buildable sample loan's JSON is valid against docs/schedule-output.schema.json, and the

@@ -27,6 +27,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
 #include "testing/workbook_reader.h"
+#include "testing/sample_company_test.h"
 
 namespace voska_e2e {
 namespace {
@@ -91,19 +92,12 @@ std::vector<SummaryRow> read_summary(const fs::path& path) {
   return rows;
 }
 
-class PrintAllTest : public ::testing::Test {
+class PrintAllTest : public voska_testing::SampleCompanyTest {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
 
-  void set_up(TestEngine engine) {
-    db_ = std::make_unique<TestDatabase>(engine);
-    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
-    ASSERT_EQ(init.exit_code, 0) << init.describe();
-  }
-
   // `voska` in `cwd` (the test's folder by default); `moment` sets SOURCE_DATE_EPOCH for it.
-  ProcessResult voska(std::vector<std::string> arguments, const fs::path& cwd = {}, bool moment = false) {
+  ProcessResult voska(std::vector<std::string> arguments, const fs::path& cwd = {}, bool moment = false) const {
     ProcessOptions options;
     options.cwd = cwd.empty() ? folder_ : cwd;
     if (moment) options.environment["SOURCE_DATE_EPOCH"] = kMoment;
@@ -136,11 +130,6 @@ class PrintAllTest : public ::testing::Test {
     }
     for (std::thread& worker : workers) worker.join();
   }
-
-  // The output settings hold file names of at most 60 characters: the harness keeps it short.
-  voska_testing::TemporaryFolder temporary_;
-  const fs::path& folder_ = temporary_.path();
-  std::unique_ptr<TestDatabase> db_;
 };
 
 // The forms of 200 loans printed by eight threads of one process are, file by file, what

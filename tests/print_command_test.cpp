@@ -23,6 +23,7 @@
 #include "testing/test_database.h"
 #include "testing/wmf_reader.h"
 #include "testing/workbook_reader.h"
+#include "testing/sample_company_test.h"
 
 namespace voska_e2e {
 namespace {
@@ -82,22 +83,9 @@ long long column_sum(const voska_testing::Workbook& sheet, const std::string& ti
   return sum;
 }
 
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public voska_testing::SampleCompanyTest {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
-
-  void set_up(TestEngine engine) {
-    db_ = std::make_unique<TestDatabase>(engine);
-    if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    const ProcessResult init = voska({"init", "--db", db_->target(), "--sample"});
-    ASSERT_EQ(init.exit_code, 0) << init.err;
-  }
-
-  ProcessResult voska(const std::vector<std::string>& arguments) {
-    voska_testing::ProcessOptions options;
-    options.cwd = folder_;
-    return voska_testing::run_voska(arguments, options);
-  }
 
   // `voska print` in batch for `loan` with the options `extra`.
   ProcessResult print(const std::string& employee, const std::string& loan, std::vector<std::string> extra) {
@@ -115,11 +103,6 @@ class PrintCommandTest : public ::testing::Test {
   }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-  std::unique_ptr<TestDatabase> db_;
-  // The output settings hold file names of at most 60 characters: the folder's name is short.
-  voska_testing::TemporaryFolder temporary_;
-  const fs::path& folder_ = temporary_.path();
 };
 
 // Each way out before the report opens: its message on stderr, exit code 2, and nothing

@@ -1,0 +1,52 @@
+#include "tests/desktop_run_support.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include "appdata/database.h"
+#include "appdata/host_settings.h"
+#include "app/setup/initialise.h"
+#include "appdata/records.h"
+#include "appdata/table.h"
+#include "runtime/pages/page.h"
+#include "runtime/pages/player.h"
+#include "runtime/window/gtk/desktop_windows.h"
+#include "runtime/window/gtk/gtk_test_support.h"
+#include "runtime/window/window_system.h"
+
+namespace voska_e2e {
+
+using runtime::window::gtk::testing::click;
+using runtime::window::gtk::testing::find_widget;
+using runtime::window::gtk::testing::when_shown;
+
+void open_sample_loan(const std::string& db) {
+  ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
+  ASSERT_TRUE(appdata::open_database(db));
+  ASSERT_TRUE(appdata::load_host_settings());
+  appdata::MSP.clear();
+  appdata::MSP.EMPLEADO = "1001";
+  appdata::MSP.N_PRESTAMO = "P-2024-001";
+  ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE));
+}
+
+void use_desktop_windows() {
+  auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
+      [](cairo_t* cr, const std::string& page, double scale) {
+        cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
+        return runtime::report::play_page_file(cr, page);
+      }));
+  ASSERT_NE(desktop, nullptr);
+  runtime::window::set_windows(std::move(desktop));
+}
+
+void answer_device_dialog_with_metafile(const std::string& base) {
+  when_shown("voska-device-dialog", [base](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), base.c_str());
+    click(find_widget(dialog, "aceptar"));
+  });
+}
+
+}  // namespace voska_e2e
