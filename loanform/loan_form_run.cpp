@@ -133,9 +133,11 @@ void LoanFormRun::run_steps() {
   engine.generate_schedule();
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
   output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
-  delivery(printer.print_form());
-  // The spreadsheet is written while the pages are delivered; it takes its place after them.
+  // The spreadsheet is written while the form prints and its pages are delivered, each row as
+  // its band prints; it takes its place after the pages.
   export_->start_export();
+  delivery(printer.print_form());
+  export_->end_export_rows();
   // Told once per run, before the preview: what the printed pages show as "?".
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = appdata::kResponseCompleted;

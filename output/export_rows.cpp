@@ -8,6 +8,7 @@
 #include "appdata/globals.h"
 #include "appdata/records.h"
 #include "appdata/output/spreadsheet_export.h"
+#include "output/export_stream.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/values/picture.h"
 
@@ -53,6 +54,8 @@ Qdata::Qdata() {
   };
 }
 
+Export::Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT) : QLI_(QLI), LOC_(LOC), RPT_(RPT) {}
+
 void Export::add_export_row() {
   using appdata::MSP;
   QDATA.clear_buffer();
@@ -74,6 +77,7 @@ void Export::add_export_row() {
   QDATA.CONCEPTO = QLI_.CONCEPTO.view();
   QDATA.DESCRIPCION = LOC_.DESCRIPCION.view();
   QDATA.append();
+  if (stream_) stream_->push(QDATA.buffer());
 }
 
 runtime::Result<std::string> Export::base_name() {
@@ -92,6 +96,10 @@ runtime::Result<std::string> Export::base_name() {
 }
 
 void Export::start_export() {
+  if (pending_.valid()) {  // a workbook started and never finished: ended and dropped first
+    stream_->close();
+    pending_ = {};
+  }
   refused_ = runtime::Status::ok();
   Q_FIELDPAR.empty();
   Q_FIELDPAR.FIELDPAR = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,";
@@ -115,8 +123,11 @@ void Export::start_export() {
     refused_ = base.status();
     return;
   }
+  // The rows appended so far start the stream; add_export_row hands on the others.
+  stream_ = std::make_unique<ExportStream>();
+  for (size_t row = 1; QDATA.get(row); ++row) stream_->push(QDATA.buffer());
   const auto write = [this, base = std::move(*base)] {
-    return appdata::write_spreadsheet(QHL, QDATA, Q_FIELDPAR, 0, base, title.view());
+    return appdata::write_spreadsheet(QHL, *stream_, Q_FIELDPAR, 0, base, title.view());
   };
   try {
     pending_ = std::async(std::launch::async, write);
@@ -125,9 +136,20 @@ void Export::start_export() {
   }
 }
 
+Export::~Export() {
+  // A workbook still being written waits for rows: it gets none, ends, and is dropped.
+  if (stream_) stream_->close();
+}
+
+void Export::end_export_rows() {
+  if (stream_) stream_->close();
+}
+
 runtime::Status Export::finish_export() {
   if (!pending_.valid()) return refused_.is_ok() ? runtime::Status::error("La hoja de cálculo no se empezó") : refused_;
+  stream_->close();
   runtime::Result<appdata::WrittenSpreadsheet> written = pending_.get();
+  stream_.reset();
   if (!written) return written.status();
   return written->commit();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <string>
 
 #include "appdata/output/export_lists.h"
@@ -18,6 +19,8 @@
 #include "schedule/installments.h"
 
 namespace output {
+
+class ExportStream;
 
 // One export row: what one installment band shows, with the loan's data repeated.
 struct QdataRow {
@@ -60,19 +63,24 @@ class Qdata : public runtime::List<QdataRow>, public appdata::ExportRows {
 class Export {
  public:
   // Reads the row buffer of `QLI`, `LOC`, `RPT` and the calling thread's MSP and PVT.
-  Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT) : QLI_(QLI), LOC_(LOC), RPT_(RPT) {}
+  Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT);
 
   // Appends to QDATA what the installment band has just printed.
   void add_export_row();
   // Fills QHL, Q_FIELDPAR and the title and writes the spreadsheet "<export folder>/
   // <PVT:PROCESO>.xlsx". A failure is returned for the caller to show; nothing is half written.
   runtime::Status export_schedule();
-  // export_schedule in two halves, so the caller can deliver the pages meanwhile: the first
-  // starts writing the workbook on a thread of its own, from QDATA as it is then (no row is
-  // appended and no list of this object touched until the second); the second waits for it
-  // and puts it in its place. A workbook never put in its place is removed with this object.
+  // export_schedule in two halves, so that the workbook is written while the form prints and
+  // its pages are delivered: the first starts writing it on a thread of its own, with the rows
+  // of QDATA so far and then each row add_export_row appends (the lists other than QDATA are
+  // not touched until the second); the second ends the rows, waits for the workbook and puts
+  // it in its place. A workbook never put in its place is removed with this object.
   void start_export();
+  // No row follows (the form is printed): the workbook is finished while the pages are
+  // delivered. finish_export ends the rows too.
+  void end_export_rows();
   runtime::Status finish_export();
+  ~Export();
 
   // The file base name: the thread's export folder (appdata::export_folder; the current
   // directory when none is set), "/", and PVT:PROCESO without trailing blanks. A process code
@@ -89,6 +97,8 @@ class Export {
   const Loc& LOC_;
   const ReportVariables& RPT_;
   runtime::Status refused_;  // why start_export wrote nothing
+  // The rows on their way to the workbook being written, from start_export on.
+  std::unique_ptr<ExportStream> stream_;
   // The workbook being written; last, so that it is waited for before the lists it reads go.
   std::future<runtime::Result<appdata::WrittenSpreadsheet>> pending_;
 };

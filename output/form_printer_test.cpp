@@ -345,14 +345,11 @@ TEST_F(FormTest, SpreadsheetKeepsPeriodsPastNineHundredNinetyNine) {
   }
 }
 
-// The run starts the sheet before it delivers the pages and puts it in place after them: a
-// sheet started but never finished (the run was interrupted meanwhile) leaves the folder as it
-// was; finished, it is the sheet written in one go, and the rows may be exported again.
-TEST_F(FormTest, SpreadsheetStartedButNotFinishedLeavesTheFolderAsItWas) {
-  for (const int32_t period : {1, 2, 3}) {
-    RPT.CPERIODO = period;
-    exporter_.add_export_row();
-  }
+// The run starts the sheet before the form prints and puts it in place after the pages: rows
+// appended before and after the start all reach it, in order; a sheet started but never
+// finished (the run was interrupted meanwhile) leaves the folder as it was; finished, it is the
+// sheet written in one go, and the rows may be exported again.
+TEST_F(FormTest, SpreadsheetStartedBeforeItsRowsOrNeverFinished) {
   const auto listing = [&] {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
@@ -364,24 +361,30 @@ TEST_F(FormTest, SpreadsheetStartedButNotFinishedLeavesTheFolderAsItWas) {
   appdata::PVT.PROCESO = "TRMB";
   {
     Export abandoned{QLI, LOC, RPT};
+    abandoned.start_export();
     for (const int32_t period : {1, 2}) {
       RPT.CPERIODO = period;
       abandoned.add_export_row();
     }
-    abandoned.start_export();
   }
-  appdata::export_folder.clear();
   EXPECT_EQ(listing(), before);
 
-  appdata::export_folder = folder_.string();
+  RPT.CPERIODO = 1;
+  exporter_.add_export_row();
   exporter_.start_export();
   appdata::export_folder.clear();  // the folder was taken when the sheet was started
+  for (const int32_t period : {2, 3}) {
+    RPT.CPERIODO = period;
+    exporter_.add_export_row();
+  }
   const runtime::Status finished = exporter_.finish_export();
   ASSERT_TRUE(finished) << finished.message();
   const voska_testing::Workbook started = voska_testing::read_workbook(folder_ / "TRMB.xlsx");
   ASSERT_TRUE(started.read) << started.messages;
-  const voska_testing::Workbook in_one_go = export_and_read();
   ASSERT_EQ(started.rows.size(), 2u + 3u);
+  for (size_t row = 3; row <= 5; ++row) EXPECT_EQ(started.cell_text(row, 7), "int:" + std::to_string(row - 2) + ":000");
+  const voska_testing::Workbook in_one_go = export_and_read();
+  ASSERT_EQ(in_one_go.rows.size(), started.rows.size());
   for (size_t row = 1; row <= started.rows.size(); ++row) EXPECT_EQ(started.row_text(row), in_one_go.row_text(row));
   before.push_back("TRMB.xlsx");
   std::sort(before.begin(), before.end());

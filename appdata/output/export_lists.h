@@ -36,9 +36,10 @@ using QFieldPar = runtime::List<FieldListRow>;
 class ExportRows {
  public:
   virtual ~ExportRows() = default;
-  // Number of rows.
+  // Number of rows (so far, for rows that arrive while they are read).
   virtual size_t row_count() const = 0;
-  // Loads the row at 1-based `position` into the buffer; false when there is none.
+  // Loads the row at 1-based `position` into the buffer; false when there is none. Rows that
+  // arrive while they are read may make the caller wait for a row to come.
   virtual bool load_row(size_t position) = 0;
   // The buffer's fields, in row order; field n of the field list is fields()[n - 1].
   virtual std::span<const FieldRef> row_fields() const = 0;

@@ -294,8 +294,8 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
     keep(write_text(sheet, 1, col, columns[k].title, header_format));
   }
   worksheet_freeze_panes(sheet, 2, 0);
-  for (size_t r = 1; r <= rows.row_count() && error == LXW_NO_ERROR; ++r) {
-    if (!rows.load_row(r)) break;
+  // Each row as it loads: a list's rows, or rows that arrive as they are made (ExportRows).
+  for (size_t r = 1; error == LXW_NO_ERROR && rows.load_row(r); ++r) {
     const auto row = static_cast<lxw_row_t>(r + 1);
     for (size_t k = 0; k < columns.size(); ++k) keep(write_cell(sheet, row, static_cast<lxw_col_t>(k), columns[k]));
   }
