@@ -119,6 +119,8 @@ void Schedule::generate_schedule() {
   LOC.VLR_DEUDA = MSP.VALOR;
   LOC.FECHA_CUOTA = MSP.F_INICIO;
   if (!can_step) return;
+  // Room for the planned installments (a loan seldom runs past them), up to the turns' bound.
+  QLI.reserve(QLI.count() + static_cast<size_t>(std::min<double>(LOC.NCUOTAS, kMaxTurns)) + 1);
 
   for (int turn = 1;; ++turn) {
     // Progress texts, update and yield.

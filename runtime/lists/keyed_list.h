@@ -12,24 +12,23 @@
 // from that row's key, the row moves to its place in key order (after the rows of an equal
 // key) and stays the current row, so the order always holds.
 //
-// Cost: find, add and update are O(log n); get is O(log n), and O(1) when it reads the row
-// after the one read last with no add, empty or key change in between (a walk 1..n).
+// Cost: find is O(log n); add is O(1) (amortized) for a row whose key is not below the last
+// row's, as the schedule adds them, and otherwise O(log n) plus a move of the positions after
+// it (one index each); get is O(1); update is O(1) when the key stays, O(log n) plus such a
+// move when it changes.
 //
-// The rows live in an order-statistics tree (GNU libstdc++ policy-based tree) of
-// (key, sequence) pairs; the sequence number orders rows of an equal key by arrival.
-// Row must be default-constructible and copyable, its default value being its cleared value.
-// A list is a plain object of one thread; not synchronised. It is neither copied nor moved,
-// because it keeps positions into its own tree.
+// The rows are kept in arrival order, with their keys, in one vector; a second vector holds
+// their indices in key order (rows of an equal key in arrival order). No row is removed
+// except by empty(). Row must be default-constructible and copyable, its default value being
+// its cleared value. A list is a plain object of one thread; not synchronised. It is neither
+// copied nor moved, to match the list objects it stands for.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <utility>
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
+#include <vector>
 
 #include "runtime/lists/list_key.h"
 
@@ -48,10 +47,10 @@ template <class Row, auto KeyMember>
 class KeyedList : public Row {
   using Field = typename list_detail::MemberField<decltype(KeyMember)>::Type;
   using Key = typename ListKey<Field>::Type;
-  using Slot = std::pair<Key, uint64_t>;  // key, then arrival
-  using Tree = __gnu_pbds::tree<Slot, Row, std::less<Slot>, __gnu_pbds::rb_tree_tag,
-                                __gnu_pbds::tree_order_statistics_node_update>;
-  using Iterator = typename Tree::iterator;
+  struct Stored {
+    Key key;
+    Row row;
+  };
 
  public:
   KeyedList() = default;
@@ -59,41 +58,39 @@ class KeyedList : public Row {
   KeyedList& operator=(const KeyedList&) = delete;
 
   // Number of rows.
-  size_t count() const { return rows_.size(); }
+  size_t count() const { return order_.size(); }
 
   // Looks for a row whose key equals the buffer's key (the first such row when there are
   // several). Returns true iff found; the row is then copied into the buffer and made current.
   bool find() {
     const Key key = buffer_key();
-    const Iterator it = rows_.lower_bound(Slot(key, 0));
-    if (it == rows_.end() || !(it->first.first == key)) return false;
-    make_current(it);
+    const auto it = std::lower_bound(order_.begin(), order_.end(), key,
+                                     [this](size_t row, const Key& k) { return stored_[row].key < k; });
+    if (it == order_.end() || !(stored_[*it].key == key)) return false;
+    make_current(*it);
     return true;
   }
 
   // Inserts a copy of the buffer at its place in ascending key order, after any rows of an
   // equal key. The new row becomes the current row.
   void add() {
-    current_ = insert_buffer();
+    stored_.push_back(Stored{buffer_key(), buffer()});
+    current_ = stored_.size() - 1;
     has_current_ = true;
+    place(current_);
+  }
+
+  // Makes room for `rows` rows in all, so that adding up to them moves no row already there.
+  void reserve(size_t rows) {
+    stored_.reserve(rows);
+    order_.reserve(rows);
   }
 
   // Copies the row at 1-based `position` into the buffer and makes it the current row.
   // Returns false, touching nothing, when there is no such row.
   bool get(size_t position) {
-    if (position < 1 || position > rows_.size()) return false;
-    Iterator it;
-    if (has_cursor_ && position == cursor_position_ + 1) {
-      it = std::next(cursor_);
-    } else if (has_cursor_ && position == cursor_position_) {
-      it = cursor_;
-    } else {
-      it = rows_.find_by_order(position - 1);
-    }
-    cursor_ = it;
-    cursor_position_ = position;
-    has_cursor_ = true;
-    make_current(it);
+    if (position < 1 || position > order_.size()) return false;
+    make_current(order_[position - 1]);
     return true;
   }
 
@@ -101,19 +98,26 @@ class KeyedList : public Row {
   // Precondition: there is a current row.
   void update() {
     assert(has_current_ && "update without a current row");
-    if (current_->first.first == buffer_key()) {
-      current_->second = buffer();
+    Stored& current = stored_[current_];
+    Key key = buffer_key();
+    if (current.key == key) {
+      current.row = buffer();
       return;
     }
-    rows_.erase(current_);
-    current_ = insert_buffer();
+    // Its place among the rows of its old key, which are in arrival order.
+    auto first = std::lower_bound(order_.begin(), order_.end(), current.key,
+                                  [this](size_t row, const Key& k) { return stored_[row].key < k; });
+    order_.erase(std::find(first, order_.end(), current_));
+    current.key = std::move(key);
+    current.row = buffer();
+    place(current_);
   }
 
   // Removes all rows; afterwards there is no current row. The buffer is kept.
   void empty() {
-    rows_.clear();
+    stored_.clear();
+    order_.clear();
     has_current_ = false;
-    has_cursor_ = false;
   }
 
   // Sets every text of the buffer to blanks and every number to zero.
@@ -125,25 +129,28 @@ class KeyedList : public Row {
  private:
   Key buffer_key() const { return ListKey<Field>::of(buffer().*KeyMember); }
 
-  void make_current(Iterator it) {
-    current_ = it;
+  void make_current(size_t row) {
+    current_ = row;
     has_current_ = true;
-    buffer() = it->second;
+    buffer() = stored_[row].row;
   }
 
-  // Positions shift when a row is inserted or removed, so the walk cursor is dropped.
-  Iterator insert_buffer() {
-    has_cursor_ = false;
-    return rows_.insert(std::make_pair(Slot(buffer_key(), next_arrival_++), buffer())).first;
+  // Puts the stored row `row` into the key order, after the rows of an equal key.
+  void place(size_t row) {
+    const Key& key = stored_[row].key;
+    if (order_.empty() || !(key < stored_[order_.back()].key)) {
+      order_.push_back(row);
+      return;
+    }
+    const auto after = std::upper_bound(order_.begin(), order_.end(), key,
+                                        [this](const Key& k, size_t other) { return k < stored_[other].key; });
+    order_.insert(after, row);
   }
 
-  Tree rows_;
-  uint64_t next_arrival_ = 0;
-  Iterator current_;
+  std::vector<Stored> stored_;  // every row, in arrival order
+  std::vector<size_t> order_;   // indices into stored_, in key order
+  size_t current_ = 0;          // index into stored_
   bool has_current_ = false;
-  Iterator cursor_;  // the row read last by get(), at cursor_position_
-  size_t cursor_position_ = 0;
-  bool has_cursor_ = false;
 };
 
 }  // namespace runtime
