@@ -129,7 +129,7 @@ bool Table::get(const Key& key) {
     set_not_found(key, bound);
     return false;
   }
-  load_row(**cursor, prepared.column_fields);
+  load_row(**cursor, prepared.column_fields, fields_);
   runtime::clear_error();
   return true;
 }
@@ -193,7 +193,10 @@ bool Table::sql(std::string_view text) {
   return true;
 }
 
-int Table::next() {
+int Table::next() { return next_into(fields_); }
+
+int Table::next_into(std::span<const FieldRef> record) {
+  assert(record.size() == fields_.size() && "a buffer of this table's rows");
   if (!cursor_) return 1;
   runtime::Result<bool> row = cursor_->next();
   if (!row) {
@@ -206,7 +209,7 @@ int Table::next() {
     end_statement();
     return 1;
   }
-  load_row(*cursor_, cursor_fields_);
+  load_row(*cursor_, cursor_fields_, record);
   return 0;
 }
 
@@ -237,7 +240,8 @@ void Table::end_statement() {
   cursor_fields_.clear();
 }
 
-void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields) {
+void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
+                     std::span<const FieldRef> record) {
   if (column_fields.empty()) {
     for (int c = 0; c < cursor.column_count(); ++c) {
       const FieldRef* f = field(cursor.column_name(c));
@@ -246,7 +250,7 @@ void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fiel
   }
   for (size_t c = 0; c < column_fields.size(); ++c) {
     if (column_fields[c] < 0) continue;
-    const FieldRef& f = fields_[static_cast<size_t>(column_fields[c])];
+    const FieldRef& f = record[static_cast<size_t>(column_fields[c])];
     runtime::Status loaded = load_field(f, cursor.value(static_cast<int>(c)));
     if (!loaded) {
       std::string message = std::string(name_) + "." + std::string(f.name) + " " + row_identity(cursor) + ": " +

@@ -67,6 +67,10 @@ class Table {
   // Loads the next row of the statement's result into the record and returns 0; returns 1 when
   // no row is left (or no statement was given).
   int next();
+  // The same, loading the row into `record` instead of the table's own record: fields of the
+  // same names and kinds as the table's, in the same order (a buffer of the table's rows kept
+  // elsewhere). Bad data halts with the same message.
+  int next_into(std::span<const FieldRef> record);
 
   // The number of rows of the table; 0 with the error state set when it cannot be counted.
   int32_t records();
@@ -87,8 +91,9 @@ class Table {
   void bind_fields(std::vector<FieldRef> fields) { fields_ = std::move(fields); }
 
  private:
-  // Loads the cursor's current row; halts on bad data.
-  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields);
+  // Loads the cursor's current row into `record` (the table's fields or ones like them);
+  // halts on bad data.
+  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields, std::span<const FieldRef> record);
   std::string row_identity(runtime::sql::Cursor& cursor) const;
 
   std::string_view name_;

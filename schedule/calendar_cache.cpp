@@ -20,14 +20,20 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
       found->second.year_digits > year_digits) {
     check(appdata::sql(CPR, text));
     Read read{std::string(year_digits), {}, {}, {}};
-    // The thread's records, reached once (each use of a thread_local record costs a call).
-    const appdata::PayrollCalendar& cpr = CPR;
-    appdata::FileAccess& access = appdata::ACCESS_CPR;
-    while (access.next() == 0) {
-      read.rows.push_back(Row{cpr.TIPO_NOM, cpr.CLASE_NOM, cpr.Ano, cpr.MES, cpr.PERIODO, cpr.F_INICIO, cpr.F_FINAL});
-      read.orders.push_back(year_order(cpr.Ano.view()));
-      read.starts.push_back(Start{cpr.F_INICIO, cpr.F_FINAL, read.rows.size() - 1});
+    // Each row is read straight into its place in the cache, not through the CPR record
+    // (reached once: each use of a thread_local record costs a call).
+    appdata::PayrollCalendar& cpr = CPR;
+    for (;;) {
+      Row& row = read.rows.emplace_back();
+      if (cpr.next_into(row.fields()) != 0) {
+        read.rows.pop_back();
+        break;
+      }
+      read.orders.push_back(year_order(row.Ano.view()));
+      read.starts.push_back(Start{row.F_INICIO, row.F_FINAL, read.rows.size() - 1});
     }
+    // The record holds the last row, as after reading them through it.
+    if (!read.rows.empty()) load(read.rows.back());
     std::sort(read.starts.begin(), read.starts.end(),
               [](const Start& a, const Start& b) { return a.first != b.first ? a.first < b.first : a.row < b.row; });
     runtime::DayNumber reach = 0;
@@ -48,6 +54,13 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
     }
   }
   last_statement_ = text;
+}
+
+std::array<appdata::FieldRef, 7> CalendarCache::Row::fields() {
+  return {appdata::text_field("TIPO_NOM", TIPO_NOM), appdata::text_field("CLASE_NOM", CLASE_NOM),
+          appdata::text_field("Ano", Ano),           appdata::text_field("MES", MES),
+          appdata::text_field("PERIODO", PERIODO),   appdata::date_field("F_INICIO", F_INICIO),
+          appdata::date_field("F_FINAL", F_FINAL)};
 }
 
 CalendarCache::YearOrder CalendarCache::year_order(std::string_view year) {
@@ -90,11 +103,12 @@ const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
 
 void CalendarCache::load(const Row& row) {
   appdata::PayrollCalendar& cpr = CPR;
-  cpr.TIPO_NOM = row.TIPO_NOM.view();
-  cpr.CLASE_NOM = row.CLASE_NOM.view();
-  cpr.Ano = row.Ano.view();
-  cpr.MES = row.MES.view();
-  cpr.PERIODO = row.PERIODO.view();
+  // The row's texts are of the record's own widths: copied as they are.
+  cpr.TIPO_NOM = row.TIPO_NOM;
+  cpr.CLASE_NOM = row.CLASE_NOM;
+  cpr.Ano = row.Ano;
+  cpr.MES = row.MES;
+  cpr.PERIODO = row.PERIODO;
   cpr.F_INICIO = row.F_INICIO;
   cpr.F_FINAL = row.F_FINAL;
 }

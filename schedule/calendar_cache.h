@@ -10,6 +10,7 @@
 // One cache belongs to one call of the procedure, on its thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appdata/field.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/text.h"
 
@@ -33,6 +35,8 @@ class CalendarCache {
     runtime::Cstring<3> PERIODO;
     runtime::DayNumber F_INICIO = 0;
     runtime::DayNumber F_FINAL = 0;
+    // The fields as the CPR record lists them, bound to this row: a row is read into them.
+    std::array<appdata::FieldRef, 7> fields();
   };
 
   // The statement `head + year + tail`, whose condition on the year is `CPR.Ano >= year`

@@ -197,6 +197,42 @@ TEST_F(Period, ALaterYearTakesTheRowsTheDatabaseWouldGive) {
   }
 }
 
+TEST_F(Period, ACalendarRowOfBadDataHaltsNamingItAndANullDateReadsAsNone) {
+  // Rows are read into the cache, not through CPR: the halt is the one reading CPR gives.
+  sql(R"(
+    INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+      ('Q','4','2025','01','01','2025-01-01',NULL),
+      ('Q','5','2025','01','01','2025-01-01','2025-02-30');
+  )");
+  appdata::EMP.CLASE_NOM = "4";
+  EXPECT_EQ(period_of(2025, 1, 5), "    /  /  ");
+  EXPECT_EQ(appdata::CPR.F_FINAL, 0);
+  EXPECT_EQ(appdata::CPR.F_INICIO, day_number(2025, 1, 1));
+  appdata::EMP.CLASE_NOM = "5";
+  try {
+    period_of(2025, 1, 5);
+    ADD_FAILURE() << "no halt";
+  } catch (const runtime::Stopped& stopped) {
+    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+    EXPECT_NE(std::string(stopped.what()).find("CPR.F_FINAL (TIPO_NOM = 'Q', CLASE_NOM = '5', Ano = '2025', MES = "
+                                               "'01', PERIODO = '01'): «2025-02-30» no es una fecha"),
+              std::string::npos)
+        << stopped.what();
+  }
+}
+
+TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
+  CalendarCache::Row row;
+  const auto fields = row.fields();
+  const auto record = appdata::CPR.fields();
+  ASSERT_EQ(fields.size(), record.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(fields[i].name, record[i].name);
+    EXPECT_EQ(fields[i].kind, record[i].kind);
+    EXPECT_EQ(fields[i].width, record[i].width);
+  }
+}
+
 TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
   const Case cases[] = {
