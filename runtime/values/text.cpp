@@ -21,27 +21,9 @@ size_t byte_offset_of_char(std::string_view text, size_t n) {
 
 }  // namespace
 
-size_t char_count(std::string_view text) {
-  size_t n = 0;
-  for (char c : text) n += !is_continuation(static_cast<unsigned char>(c));
-  return n;
-}
-
-std::string_view first_chars(std::string_view text, size_t n) {
-  // Every character has a byte at least: a text of no more bytes than `n` is all kept.
-  if (text.size() <= n) return text;
+std::string_view text_detail::first_chars_of_longer(std::string_view text, size_t n) {
   return text.substr(0, byte_offset_of_char(text, n));
 }
-
-std::string_view clip(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-
-bool is_blank(std::string_view text) { return clip(text).empty(); }
-
-bool text_equal(std::string_view a, std::string_view b) { return clip(a) == clip(b); }
 
 int text_compare(std::string_view a, std::string_view b) {
   const int c = clip(a).compare(clip(b));

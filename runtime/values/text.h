@@ -12,18 +12,37 @@
 
 namespace runtime {
 
+namespace text_detail {
+// first_chars() of a text of more bytes than `n`.
+std::string_view first_chars_of_longer(std::string_view text, size_t n);
+}  // namespace text_detail
+
+// The helpers the records use on every field access are inline: most texts are short, and
+// a call would cost more than the work.
+
 // Number of characters (code points) of UTF-8 text.
-size_t char_count(std::string_view text);
+inline size_t char_count(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+  return n;
+}
 // The first `n` characters of `text` (all of it when it is shorter).
-std::string_view first_chars(std::string_view text, size_t n);
+inline std::string_view first_chars(std::string_view text, size_t n) {
+  // Every character has a byte at least: a text of no more bytes than `n` is all kept.
+  return text.size() <= n ? text : text_detail::first_chars_of_longer(text, n);
+}
 // `text` without its trailing blanks.
-std::string_view clip(std::string_view text);
+inline std::string_view clip(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
 // `text` without its leading and trailing blanks.
 std::string_view trim(std::string_view text);
 // Returns true iff `text` is empty or only blanks.
-bool is_blank(std::string_view text);
+inline bool is_blank(std::string_view text) { return clip(text).empty(); }
 // Returns true iff `a` and `b` are equal once trailing blanks are ignored; case counts.
-bool text_equal(std::string_view a, std::string_view b);
+inline bool text_equal(std::string_view a, std::string_view b) { return clip(a) == clip(b); }
 // Three-way comparison ignoring trailing blanks: negative, 0 or positive.
 int text_compare(std::string_view a, std::string_view b);
 // Upper case of ASCII letters and of the Spanish and Western European accented letters
@@ -81,9 +100,11 @@ class String {
   String& operator=(const char* text) { return assign(text); }
   String& operator=(const std::string& text) { return assign(text); }
 
-  // Stores `text` cut to N characters and padded with blanks.
+  // Stores `text` cut to N characters and padded with blanks (in place: no text of its own).
   String& assign(std::string_view text) {
-    value_ = pad_to(text, N);
+    const std::string_view kept = first_chars(text, N);
+    value_.assign(kept);
+    value_.append(N - char_count(kept), ' ');
     return *this;
   }
   // Makes the text all blanks (the cleared value).

@@ -16,6 +16,13 @@ TEST(Text, AssignmentCutsCharactersNeverBytes) {
   s = "Ñu";
   EXPECT_EQ(s.str(), "Ñu          ");
   EXPECT_EQ(s.clipped(), "Ñu");
+  // Padded by characters: a text of as many bytes as the width may still want blanks.
+  String<4> year;
+  for (const auto& [text, stored] : {std::pair{"ñab", "ñab "}, {"20255", "2025"}, {"", "    "}, {"ñññññ", "ññññ"},
+                                     {"9", "9   "}}) {
+    year = text;
+    EXPECT_EQ(year.str(), stored) << text;
+  }
 }
 
 TEST(Text, ComparisonsIgnoreTrailingBlanksAndRespectCase) {
