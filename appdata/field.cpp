@@ -33,7 +33,7 @@ bool parse_double(std::string_view text, double& out) {
 
 void clear_field(const FieldRef& field) {
   switch (field.kind) {
-    case FieldKind::kText: field.assign_text(field.member, ""); break;
+    case FieldKind::kText: field.clear_text(field.member); break;
     case FieldKind::kDate: *static_cast<runtime::DayNumber*>(field.member) = 0; break;
     case FieldKind::kReal: *static_cast<double*>(field.member) = 0; break;
     case FieldKind::kLong: *static_cast<int32_t*>(field.member) = 0; break;

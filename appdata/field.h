@@ -28,6 +28,7 @@ struct FieldRef {
   size_t width;  // characters, for texts
   void (*assign_text)(void*, std::string_view);
   std::string_view (*view_text)(const void*);
+  void (*clear_text)(void*);  // to its cleared value: empty or blank
 };
 
 namespace detail {
@@ -35,26 +36,28 @@ template <class T>
 void assign_text(void* member, std::string_view text) { static_cast<T*>(member)->assign(text); }
 template <class T>
 std::string_view view_text(const void* member) { return static_cast<const T*>(member)->view(); }
+template <class T>
+void clear_text(void* member) { static_cast<T*>(member)->clear(); }
 }  // namespace detail
 
 template <size_t N>
 FieldRef text_field(std::string_view name, runtime::Cstring<N>& member) {
   return {name, FieldKind::kText, &member, N - 1, &detail::assign_text<runtime::Cstring<N>>,
-          &detail::view_text<runtime::Cstring<N>>};
+          &detail::view_text<runtime::Cstring<N>>, &detail::clear_text<runtime::Cstring<N>>};
 }
 template <size_t N>
 FieldRef text_field(std::string_view name, runtime::String<N>& member) {
   return {name, FieldKind::kText, &member, N, &detail::assign_text<runtime::String<N>>,
-          &detail::view_text<runtime::String<N>>};
+          &detail::view_text<runtime::String<N>>, &detail::clear_text<runtime::String<N>>};
 }
 inline FieldRef date_field(std::string_view name, runtime::DayNumber& member) {
-  return {name, FieldKind::kDate, &member, 0, nullptr, nullptr};
+  return {name, FieldKind::kDate, &member, 0, nullptr, nullptr, nullptr};
 }
 inline FieldRef real_field(std::string_view name, double& member) {
-  return {name, FieldKind::kReal, &member, 0, nullptr, nullptr};
+  return {name, FieldKind::kReal, &member, 0, nullptr, nullptr, nullptr};
 }
 inline FieldRef long_field(std::string_view name, int32_t& member) {
-  return {name, FieldKind::kLong, &member, 0, nullptr, nullptr};
+  return {name, FieldKind::kLong, &member, 0, nullptr, nullptr, nullptr};
 }
 
 // Sets the field to its cleared value: empty or blank text, 0.
