@@ -68,7 +68,7 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
   // link; the fonts and the libraries loaded on first use are added by hand.
   const std::string depends = field("Depends");
   for (const char* needed : {"libc6", "libstdc++6", "libsqlite3-0", "libpq5", "libcups2", "libcairo2",
-                             "libfontconfig1", "libxlsxwriter", "libgtk-4-1", "fonts-liberation"}) {
+                             "libfontconfig1", "libxlsxwriter4", "libgtk-4-1", "fonts-liberation"}) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
   }
   // apt accepts the package on this machine: every dependency is there.

@@ -253,7 +253,28 @@ TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
     EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
     EXPECT_EQ(loaded.find("libcups.so"), std::string::npos);
     EXPECT_EQ(loaded.find("libpq.so"), std::string::npos);
+    EXPECT_NE(loaded.find("file=libxlsxwriter.so.4"), std::string::npos) << "the spreadsheet loads it";
   }
+}
+
+// A run that writes no spreadsheet never loads libxlsxwriter, nor OpenSSL's libcrypto, which
+// it pulls in.
+TEST_F(PrintCommandTest, ARunWithoutASpreadsheetLoadsNoSpreadsheetLibrary) {
+  voska_testing::ProcessOptions options;
+  options.cwd = folder_;
+  options.environment["LD_DEBUG"] = "files";
+  options.environment["LD_DEBUG_OUTPUT"] = path("loaded");  // written to loaded.<pid>
+  const ProcessResult run = voska_testing::run_voska({"--version"}, options);
+  ASSERT_EQ(run.exit_code, 0) << run.describe();
+  std::string loaded;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    if (entry.path().filename().string().rfind("loaded.", 0) != 0) continue;
+    loaded += read_file(entry.path().string());
+    fs::remove(entry.path());
+  }
+  EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
+  EXPECT_EQ(loaded.find("libxlsxwriter"), std::string::npos);
+  EXPECT_EQ(loaded.find("libcrypto"), std::string::npos);
 }
 
 // "MetaFile" in any case, with trailing blanks, copies every page to <file>NNN.wmf and writes

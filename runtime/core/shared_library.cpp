@@ -4,8 +4,26 @@
 
 namespace runtime {
 
-Result<SharedLibrary> SharedLibrary::open(const std::string& soname, const std::string& what) {
-  void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+
+Result<SharedLibrary> SharedLibrary::open(const std::string& soname, const std::string& what, Binding binding) {
+  int flags = RTLD_NOW | RTLD_LOCAL;
+  if (binding == kOwnSymbolsFirst && !kSanitized) flags |= RTLD_DEEPBIND;
+  void* handle = dlopen(soname.c_str(), flags);
   if (handle == nullptr) {
     const char* why = dlerror();
     return Status::error(Outcome::kUnreachable, what + " no está disponible: falta la biblioteca " + soname + " (" +

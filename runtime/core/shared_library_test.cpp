@@ -22,6 +22,13 @@ TEST(SharedLibrary, LoadsOnDemandAndNamesWhatIsMissing) {
             "El cálculo no está disponible: la biblioteca libm.so.6 no tiene la función voska_no_such_function");
   EXPECT_EQ(none, nullptr);
 
+  // A library that binds its own symbols first works alike.
+  Result<SharedLibrary> own = SharedLibrary::open("libm.so.6", "El cálculo", SharedLibrary::kOwnSymbolsFirst);
+  ASSERT_TRUE(own) << own.message();
+  double (*sine)(double) = nullptr;
+  ASSERT_TRUE(own->bind("sin", sine));
+  EXPECT_EQ(sine(0.0), 0.0);
+
   Result<SharedLibrary> missing = SharedLibrary::open("libvoska-missing.so.9", "CUPS");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.outcome(), Outcome::kUnreachable);
