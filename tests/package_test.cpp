@@ -65,9 +65,10 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
   EXPECT_EQ(field("Version"), VOSKA_VERSION);
   EXPECT_EQ(field("Architecture"), "amd64");
   // dpkg-shlibdeps names the Debian packages of the libraries the program and its modules
-  // link; the fonts and the libraries loaded on first use are added by hand.
+  // link; the fonts and the libraries loaded on first use are added by hand. SQLite is linked
+  // into the program.
   const std::string depends = field("Depends");
-  for (const char* needed : {"libc6", "libstdc++6", "libsqlite3-0", "libpq5", "libcups2", "libcairo2",
+  for (const char* needed : {"libc6", "libstdc++6", "libpq5", "libcups2", "libcairo2",
                              "libfontconfig1", "libxlsxwriter4", "libgtk-4-1", "fonts-liberation"}) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
   }
