@@ -16,11 +16,19 @@
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 
+// boost computes every constant of a cpp_dec_float type before main (a static "initializer",
+// there for compilers whose function-local statics were not yet thread-safe): for 40 digits
+// that includes parsing its table of 255 powers of two, 0.7 million instructions at every
+// start of the program. Each constant is a function-local static, made safely on its first use;
+// this initializer leaves them to that.
+template <>
+inline boost::multiprecision::backends::cpp_dec_float<40, int, void>::initializer::initializer() {}
+
 namespace runtime {
 
 class Decimal {
  public:
-  static constexpr int kSignificantDigits = 40;
+  static constexpr int kSignificantDigits = 40;  // the initializer above names it
 
   // Zero.
   Decimal() = default;
