@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -132,28 +133,39 @@ cairo_font_face_t* new_face(const FaceKey& key) {
   return face;
 }
 
-// This thread's faces. cairo shares one scaled font, and the lock of its glyph cache, among
-// all who ask for the same face at the same size: threads that measured and drew with
-// shared faces waited on one another at every text. With faces of its own a thread never does.
-class ThreadFaces {
+}  // namespace
+
+// A thread's faces. cairo shares one scaled font, and the lock of its glyph cache, among all
+// who ask for the same face at the same size: threads that measured and drew with shared faces
+// waited on one another at every text. With faces of its own a thread never does. The thread
+// that draws for another (DrawingWithFontsOf) asks here too, so the map has a lock, held only to
+// find a face.
+class FontFaces {
  public:
-  ~ThreadFaces() {
+  ~FontFaces() {
     for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
   }
   cairo_font_face_t* face(const PageFont& font) {
     const FaceKey key = face_key(font);
+    std::lock_guard lock(mutex_);
     auto it = faces_.find(key);
     if (it == faces_.end()) it = faces_.emplace(key, new_face(key)).first;
     return it->second;
   }
 
  private:
+  std::mutex mutex_;
   std::map<FaceKey, cairo_font_face_t*> faces_;
 };
 
-// A new reference to this thread's face for `font`.
+namespace {
+
+// The faces lent to this thread, while it draws for the thread that lent them.
+thread_local std::shared_ptr<FontFaces> lent_faces;
+
+// A new reference to the face this thread draws `font` with.
 cairo_font_face_t* create_face(const PageFont& font) {
-  thread_local ThreadFaces faces;
+  FontFaces& faces = lent_faces ? *lent_faces : *this_thread_font_faces();
   return cairo_font_face_reference(faces.face(font));
 }
 
@@ -165,6 +177,17 @@ cairo_font_options_t* unhinted_options() {
 }
 
 }  // namespace
+
+std::shared_ptr<FontFaces> this_thread_font_faces() {
+  thread_local const std::shared_ptr<FontFaces> faces = std::make_shared<FontFaces>();
+  return faces;
+}
+
+DrawingWithFontsOf::DrawingWithFontsOf(std::shared_ptr<FontFaces> faces) : before_(std::move(lent_faces)) {
+  lent_faces = std::move(faces);
+}
+
+DrawingWithFontsOf::~DrawingWithFontsOf() { lent_faces = std::move(before_); }
 
 void select_page_font(cairo_t* cr, const PageFont& font) {
   cairo_font_face_t* face = create_face(font);

@@ -3,12 +3,16 @@
 // do not depend on the output device. Measuring and drawing use the same font, so what the
 // report engine measures is what the player draws. Each thread draws with font faces of its own
 // (opened with FreeType from the file of the metric table, metric_faces.h, or else the file
-// fontconfig names), so that threads never wait for one another.
+// fontconfig names), so that threads never wait for one another. A thread that draws for
+// another (the render ahead of printing, render_ahead.h) draws with that thread's faces: they,
+// and the glyphs cairo keeps for them, are then made once per thread that composes, not once
+// per document.
 #pragma once
 
 #include <cairo.h>
 
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,6 +24,25 @@ struct FontMetrics {
   double ascent = 0;  // page units above the baseline
   double descent = 0;  // page units below it
   double height() const { return ascent + descent; }
+};
+
+// The font faces of a thread.
+class FontFaces;
+// This thread's own faces; they live while the thread does, or while a thread they are lent to
+// still holds them.
+std::shared_ptr<FontFaces> this_thread_font_faces();
+
+// While it lives, the thread that made it measures and draws with `faces` (another thread's,
+// from this_thread_font_faces) instead of its own.
+class DrawingWithFontsOf {
+ public:
+  explicit DrawingWithFontsOf(std::shared_ptr<FontFaces> faces);
+  ~DrawingWithFontsOf();
+  DrawingWithFontsOf(const DrawingWithFontsOf&) = delete;
+  DrawingWithFontsOf& operator=(const DrawingWithFontsOf&) = delete;
+
+ private:
+  std::shared_ptr<FontFaces> before_;
 };
 
 // Sets `font` as the font of `cr` in page units.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -248,6 +249,44 @@ TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
     EXPECT_TRUE(pngs[t] == *alone_png);
     EXPECT_EQ(widths[t], alone_width);
   }
+}
+
+// A thread drawing for another (the render ahead of printing) draws with that thread's faces
+// while it is told to, and with its own otherwise; lent faces outlive the thread that lent them.
+TEST(FontFaces, AThreadDrawingForAnotherUsesThatThreadsFaces) {
+  const PageFont font{"Arial", 139, 700, false, false, false};
+  auto face_drawn_with = [&] {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+    cairo_t* cr = cairo_create(surface);
+    select_page_font(cr, font);
+    cairo_font_face_t* face = cairo_get_font_face(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return face;
+  };
+  cairo_font_face_t* lender = face_drawn_with();
+  std::shared_ptr<FontFaces> lent = this_thread_font_faces();
+  cairo_font_face_t* borrowed = nullptr;
+  cairo_font_face_t* own = nullptr;
+  cairo_font_face_t* after = nullptr;
+  std::thread([&] {
+    {
+      const DrawingWithFontsOf fonts(lent);
+      borrowed = face_drawn_with();
+    }
+    own = face_drawn_with();
+  }).join();
+  EXPECT_EQ(borrowed, lender);
+  EXPECT_NE(own, lender);
+  // Faces lent by a thread that has ended are still there for the one that holds them.
+  std::shared_ptr<FontFaces> of_ended_thread;
+  std::thread([&] { of_ended_thread = this_thread_font_faces(); }).join();
+  std::thread([&] {
+    const DrawingWithFontsOf fonts(of_ended_thread);
+    after = face_drawn_with();
+  }).join();
+  EXPECT_NE(after, nullptr);
+  EXPECT_NE(after, lender);
 }
 
 }  // namespace

@@ -82,6 +82,20 @@ const std::string& current_device() {
   return *settings.device;
 }
 
+report::DocumentFormat format_of(const std::string& device) {
+  return device == kPostScriptDevice ? report::DocumentFormat::kPostScript : report::DocumentFormat::kPdf;
+}
+
+// The document of `page_files` in `format`: the render ahead's when it holds exactly them.
+Result<std::string> render(const std::vector<std::string>& page_files, report::DocumentFormat format,
+                           report::RenderAhead* ahead) {
+  if (ahead != nullptr) {
+    if (std::optional<std::string> document = ahead->take_document(page_files, format)) return std::move(*document);
+  }
+  return format == report::DocumentFormat::kPostScript ? report::render_postscript(page_files)
+                                                       : report::render_pdf(page_files);
+}
+
 // Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
 Status write_file_atomically(const std::string& path, const std::string& data) {
   std::filesystem::path target(path);
@@ -102,7 +116,7 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
 }
 
 Result<int> print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
-                           std::string_view title) {
+                           std::string_view title, report::RenderAhead* ahead) {
   const Result<const LibCups*> library = libcups();
   if (!library) return library.status().with_context("No se imprimió en " + device + ": ");
   const LibCups* cups = *library;
@@ -128,7 +142,7 @@ Result<int> print_to_queue(const std::string& device, int copies, const std::vec
     return Status::error("La impresora " + device + " no acepta trabajos; no se imprimió");
   }
 
-  Result<std::string> pdf = report::render_pdf(page_files);
+  Result<std::string> pdf = render(page_files, report::DocumentFormat::kPdf, ahead);
   if (!pdf) return pdf.status();
 
   cups_option_t* options = nullptr;
@@ -241,7 +255,19 @@ std::vector<std::string> devices() {
   return names;
 }
 
-Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title) {
+std::optional<report::DocumentFormat> planned_format() {
+  if (!settings.device) return std::nullopt;
+  const std::string& device = *settings.device;
+  if (settings.to_file) {
+    if (settings.file_name.empty()) return std::nullopt;
+    return format_of(device);
+  }
+  if (is_file_device(device)) return std::nullopt;
+  return report::DocumentFormat::kPdf;
+}
+
+Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title,
+                            report::RenderAhead* ahead) {
   current_device();
   const Settings now = settings;
   const std::string& device = *now.device;
@@ -259,14 +285,13 @@ Result<Printed> print_pages(const std::vector<std::string>& page_files, std::str
     if (now.file_name.empty()) {
       return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + device);
     }
-    Result<std::string> document = device == kPostScriptDevice ? report::render_postscript(page_files)
-                                                               : report::render_pdf(page_files);
+    Result<std::string> document = render(page_files, format_of(device), ahead);
     if (!document) return document.status();
     if (Status written = write_file_atomically(now.file_name, *document); !written) return written;
     printed.file = now.file_name;
     return printed;
   }
-  Result<int> job = print_to_queue(device, now.copies, page_files, title);
+  Result<int> job = print_to_queue(device, now.copies, page_files, title, ahead);
   if (!job) return job.status();
   printed.job_id = *job;
   printed.copies = now.copies;

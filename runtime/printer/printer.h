@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/core/status.h"
+#include "runtime/pages/render_ahead.h"
 
 namespace runtime::printer {
 
@@ -64,8 +65,18 @@ struct Printed {
   int copies = 1;      // the copies asked of the CUPS job (a file holds one)
 };
 
+// The format the pages would be printed in with the thread's settings as they are now, for a
+// render ahead of printing (runtime/pages/render_ahead.h): the file device's for a print to a
+// file, PDF for a CUPS queue. nullopt when printing would refuse the pages (a file device
+// without print-to-file, a print to a file without a name) or the device is still the default
+// destination, which is not looked up for a guess.
+std::optional<report::DocumentFormat> planned_format();
+
 // Prints the page metafiles `page_files`, in order, as the settings say; `title` names the
-// job in the CUPS queue. Printing no pages does nothing (and says so with 0 pages).
-Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title);
+// job in the CUPS queue. Printing no pages does nothing (and says so with 0 pages). The
+// document of `ahead`, when given, takes the place of rendering the files when it holds
+// exactly them in the format printed; otherwise the files are rendered as always.
+Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title,
+                            report::RenderAhead* ahead = nullptr);
 
 }  // namespace runtime::printer

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
 
 #include "runtime/pages/metafile.h"
+#include "runtime/pages/renderers.h"
 #include "runtime/report/report.h"
 #include "testing/cups_jobs.h"
 #include "testing/file_contents.h"
@@ -34,6 +36,19 @@ report::TextRun text_at(int x, int baseline, std::string text) {
 }
 
 const char* env(const char* name) { return voska_testing::env_or_null(name); }
+
+// A report of one band of a name, two bands to a page.
+constexpr const char* kTinyLayout = R"({
+  "name": "TINY", "paper": {"kind": 256, "width": 8500, "height": 11000},
+  "font": {"typeface": "Arial", "size": 8},
+  "detail": {"x": 354, "y": 1604, "width": 7781, "height": 8875},
+  "header": {"x": 365, "y": 990, "width": 7813, "height": 604, "controls": [
+    {"number": 1, "name": "?PAGECOUNT", "kind": "variable", "variable": "PAGECOUNT", "picture": "@pPagina <<<#p",
+     "x": 6375, "y": 21}]},
+  "footer": {"x": 354, "y": 10500, "width": 7823, "height": 156},
+  "bands": [{"name": "?ROW", "number": 1, "height": 3000, "controls": [
+    {"number": 2, "name": "?NAME", "kind": "variable", "variable": "NAME", "picture": "@s30", "x": 100, "y": 100}]}]
+})";
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -290,20 +305,34 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   EXPECT_FALSE(voska_testing::job_titled(title_));
 }
 
+// A report printing to a queue renders its pages ahead as PDF: the job holds, byte for byte,
+// what rendering the page files gives.
+TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
+  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
+  ASSERT_TRUE(layout) << layout.message();
+  String<30> name{"Andrés"};
+  report::Bindings bindings;
+  bindings.bind("NAME", name);
+  Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+  ASSERT_TRUE(created) << created.message();
+  report::Report& r = **created;
+  set_device_name(env("VOSKA_CUPS_QUEUE"));
+  ASSERT_TRUE(r.open());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.print(1));
+  ASSERT_TRUE(r.end_page());
+  const Result<std::string> expected = report::render_pdf({r.folder() + "/page-0001.wmf", r.folder() + "/page-0002.wmf"});
+  ASSERT_TRUE(expected) << expected.message();
+  r.set_job_title(title_);
+  const Status closed = r.close();
+  ASSERT_TRUE(closed) << closed.message();
+  const std::optional<voska_testing::StoredJob> job = voska_testing::wait_for_job_titled(title_);
+  ASSERT_TRUE(job) << "the backend stored no job";
+  EXPECT_TRUE(read_file(job->data) == *expected) << "the job is not what the page files render";
+}
+
 // Closing a report prints its previewed pages only with flush-preview on.
 TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
-  const char* kLayout = R"({
-    "name": "TINY", "paper": {"kind": 256, "width": 8500, "height": 11000},
-    "font": {"typeface": "Arial", "size": 8},
-    "detail": {"x": 354, "y": 1604, "width": 7781, "height": 8875},
-    "header": {"x": 365, "y": 990, "width": 7813, "height": 604, "controls": [
-      {"number": 1, "name": "?PAGECOUNT", "kind": "variable", "variable": "PAGECOUNT", "picture": "@pPagina <<<#p",
-       "x": 6375, "y": 21}]},
-    "footer": {"x": 354, "y": 10500, "width": 7823, "height": 156},
-    "bands": [{"name": "?ROW", "number": 1, "height": 3000, "controls": [
-      {"number": 2, "name": "?NAME", "kind": "variable", "variable": "NAME", "picture": "@s30", "x": 100, "y": 100}]}]
-  })";
-  Result<report::Layout> layout = report::Layout::parse(kLayout);
+  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
   ASSERT_TRUE(layout) << layout.message();
   struct Case {
     bool flush;
@@ -348,6 +377,122 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   ASSERT_NE(page_break, std::string::npos);
   EXPECT_NE(text.find("Pagina"), std::string::npos);
   EXPECT_NE(text.find("Pagina", page_break), std::string::npos);
+}
+
+// The threads of this process, as the kernel counts them.
+size_t threads_running() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// The count once a thread just joined is gone from it too (the kernel lets it go a moment
+// after the join returns); at most a few seconds.
+size_t threads_once_settled(size_t expected) {
+  for (int wait = 0; wait < 300 && threads_running() != expected; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return threads_running();
+}
+
+// A report whose pages go to a file renders them ahead, on a thread of its own, as they are
+// written. What closing prints is always what rendering the files it prints gives: the pages
+// as written, the previewed ones when the preview queue names others, the format the settings
+// say at the close. A report released before its close ends that thread and prints nothing.
+TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRender) {
+  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
+  ASSERT_TRUE(layout) << layout.message();
+  struct Case {
+    const char* what;
+    const char* device_at_close;
+    bool queue_names_only_the_last_page;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"the pages as written", "PDF", false, true},
+      {"the previewed pages", "PDF", true, true},
+      {"PostScript asked at the close", "PostScript", false, true},
+      {"released before the close", "PDF", false, false},
+  };
+  const std::string printed = folder_ + "/form.out";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(printed);
+    const size_t before = threads_running();
+    String<30> name{"Andrés"};
+    report::Bindings bindings;
+    bindings.bind("NAME", name);
+    Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+    ASSERT_TRUE(created) << created.message();
+    std::unique_ptr<report::Report> r = std::move(*created);
+    report::PreviewQueue queue;
+    set_device_name("PDF");
+    set_print_to_file(true);
+    set_print_to_file_name(printed);
+    ASSERT_TRUE(r->open());
+    if (c.queue_names_only_the_last_page) {
+      r->set_preview_queue(queue);
+      r->set_flush_preview(true);
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(r->print(1));
+    ASSERT_TRUE(r->end_page());
+    EXPECT_EQ(threads_running(), before + 1);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(r->folder())) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 3u);
+    if (!c.closed) {
+      const std::string folder = r->folder();
+      r.reset();
+      EXPECT_EQ(threads_once_settled(before), before);
+      EXPECT_FALSE(fs::exists(folder));
+      EXPECT_FALSE(fs::exists(printed));
+      continue;
+    }
+    if (c.queue_names_only_the_last_page) {
+      queue.empty();
+      queue.FILENAME = files.back();
+      queue.append();
+      files = {files.back()};
+    }
+    set_device_name(c.device_at_close);
+    const bool postscript = std::string(c.device_at_close) == "PostScript";
+    const Result<std::string> expected = postscript ? report::render_postscript(files) : report::render_pdf(files);
+    ASSERT_TRUE(expected) << expected.message();
+    const Status closed = r->close();
+    ASSERT_TRUE(closed) << closed.message();
+    EXPECT_EQ(threads_once_settled(before), before);
+    EXPECT_TRUE(read_file(printed) == *expected) << "the printed document is not what its files render";
+    ASSERT_TRUE(r->printed());
+    EXPECT_EQ(r->printed()->pages, static_cast<int>(files.size()));
+  }
+}
+
+// A page file that went bad before the close stops the print as it always did, naming the file.
+TEST_F(PrinterTest, ReportRenderingAheadStillStopsAtABadPageFile) {
+  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
+  ASSERT_TRUE(layout) << layout.message();
+  String<30> name{"Andrés"};
+  report::Bindings bindings;
+  bindings.bind("NAME", name);
+  Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+  ASSERT_TRUE(created) << created.message();
+  report::Report& r = **created;
+  const std::string printed = folder_ + "/form.pdf";
+  set_device_name("PDF");
+  set_print_to_file(true);
+  set_print_to_file_name(printed);
+  ASSERT_TRUE(r.open());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
+  ASSERT_TRUE(r.end_page());
+  const std::string second = r.folder() + "/page-0002.wmf";
+  write_file(second, read_file(second).substr(0, 60));
+  const Status expected = report::render_pdf({r.folder() + "/page-0001.wmf", second}).status();
+  ASSERT_FALSE(expected);
+  const Status closed = r.close();
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.message(), expected.message());
+  EXPECT_FALSE(fs::exists(printed));
 }
 
 }  // namespace

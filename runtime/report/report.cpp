@@ -56,7 +56,10 @@ std::string temp_root() {
 
 Report::Report(const Layout& layout, Bindings bindings) : layout_(layout), bindings_(std::move(bindings)) {}
 
-Report::~Report() { release_folder(); }
+Report::~Report() {
+  render_ahead_.reset();  // its thread ends before the report goes
+  release_folder();
+}
 
 Result<std::unique_ptr<Report>> Report::create(const Layout& layout, Bindings bindings) {
   std::unique_ptr<Report> report(new Report(layout, std::move(bindings)));
@@ -167,6 +170,7 @@ Status Report::open() {
     folder_leftover_ = Leftover(folder_, Leftover::Kind::kFolder);
   }
   open_ = true;
+  render_ahead_decided_ = false;
   return Status::ok();
 }
 
@@ -398,7 +402,7 @@ Status Report::end_page() {
   char name[32];
   std::snprintf(name, sizeof name, "/page-%04d.wmf", page_number_);
   const std::string path = folder_ + name;
-  const Result<std::string> bytes = write_metafile(*page_);
+  Result<std::string> bytes = write_metafile(*page_);
   page_.reset();
   detail_used_ = 0;
   if (!bytes) return Status::error("Página " + std::to_string(page_number_) + ": " + bytes.message());
@@ -407,6 +411,13 @@ Status Report::end_page() {
   out.close();
   if (!out) return Status::error("No se pudo escribir la página " + path);
   pages_written_.push_back(path);
+  if (!render_ahead_decided_) {
+    render_ahead_decided_ = true;
+    if (const std::optional<DocumentFormat> format = printer::planned_format()) {
+      render_ahead_ = std::make_unique<RenderAhead>(*format);
+    }
+  }
+  if (render_ahead_) render_ahead_->add_page(path, std::move(*bytes));
   if (queue_ != nullptr) {
     queue_->FILENAME = path;
     queue_->append();
@@ -418,6 +429,8 @@ Status Report::close() {
   if (!open_) return Status::ok();
   Status ended = end_page();
   open_ = false;
+  // The render ahead serves this close only; it ends with it, whatever it prints.
+  const std::unique_ptr<RenderAhead> ahead = std::move(render_ahead_);
   if (!ended) return ended;
   std::vector<std::string> files;
   if (queue_ == nullptr) {
@@ -429,7 +442,8 @@ Status Report::close() {
     }
   }
   if (files.empty()) return Status::ok();
-  Result<printer::Printed> printed = printer::print_pages(files, job_title_.empty() ? layout_.name : job_title_);
+  Result<printer::Printed> printed =
+      printer::print_pages(files, job_title_.empty() ? layout_.name : job_title_, ahead.get());
   if (!printed) return printed.status();
   printed_ = std::move(*printed);
   return Status::ok();

@@ -9,6 +9,10 @@
 // queued ones when flush-preview is on, or all pages when there is no preview queue. Releasing
 // the report removes the folder with its page files; while it exists it is a registered
 // leftover (runtime/core/leftovers.h), removed too when the process ends at once.
+// When the printer settings at the first page say what format the pages would print in, each
+// page is also handed, as it is written, to a render ahead of printing
+// (runtime/pages/render_ahead.h), whose document closing prints when it holds exactly the
+// pages printed; it ends with the close, or with the report.
 //
 // A report belongs to one thread. The bound variables and the preview queue must outlive it.
 #pragma once
@@ -130,6 +134,8 @@ class Report {
   std::string folder_;
   Leftover folder_leftover_;
   std::vector<std::string> pages_written_;  // every page file, in page order
+  bool render_ahead_decided_ = false;         // since the report was opened
+  std::unique_ptr<RenderAhead> render_ahead_;
 
   int page_number_ = 0;
   std::optional<Page> page_;  // the page being composed
