@@ -1,5 +1,6 @@
 #include "appdata/table.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "appdata/database.h"
@@ -26,6 +27,9 @@ runtime::sql::Connection& connection_or_halt(std::string_view table) {
   }
   return *connection;
 }
+
+// Key values are a few bytes: a plain scan costs less than a call.
+bool contains_nul(std::string_view text) { return std::find(text.begin(), text.end(), '\0') != text.end(); }
 
 }  // namespace
 
@@ -71,7 +75,7 @@ bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> 
     const FieldRef& f = *prepared.key_fields[i];
     // Key fields are texts, whose views stay valid while the record is not written.
     values[i] = f.kind == FieldKind::kText ? runtime::clip(f.view_text(f.member)) : std::string_view();
-    has_nul = has_nul || values[i].find('\0') != std::string_view::npos;
+    has_nul = has_nul || contains_nul(values[i]);
   }
   for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
     if (prepared.key_fields[i]->kind == FieldKind::kText) continue;
@@ -86,8 +90,7 @@ bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> 
 void Table::set_not_found(const Key& key, std::span<const std::string_view> values) {
   miss_values_.clear();
   for (std::string_view value : values) {
-    miss_values_ += value;
-    miss_values_ += '\0';
+    miss_values_.append(value).push_back('\0');
   }
   set_not_found_of_kept(key);
 }
@@ -165,12 +168,11 @@ void Table::report_not_found(const Key& key) {
   for (const FieldRef* f : prepared.key_fields) {
     if (f->kind != FieldKind::kText) number = field_text(*f);
     const std::string_view value = runtime::clip(f->kind == FieldKind::kText ? f->view_text(f->member) : number);
-    if (value.find('\0') != std::string_view::npos) {
+    if (contains_nul(value)) {
       runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
       return;
     }
-    miss_values_ += value;
-    miss_values_ += '\0';
+    miss_values_.append(value).push_back('\0');
   }
   set_not_found_of_kept(key);
 }

@@ -53,11 +53,13 @@ void set_error(ErrorCode code, std::string file_text, Outcome outcome) {
 }
 
 void set_error(ErrorCode code, std::function<std::string()> compose) {
-  state.code = code;
-  state.text = text_of(code);
-  state.file_text.clear();
-  state.compose_file_text = std::move(compose);
-  state.outcome = Outcome::kHalted;
+  ErrorState& s = state;  // the thread's state, reached once
+  // The text follows from the code: a miss after a miss keeps it.
+  if (s.code != code) s.text = text_of(code);
+  s.code = code;
+  s.file_text.clear();
+  s.compose_file_text = std::move(compose);
+  s.outcome = Outcome::kHalted;
 }
 
 void clear_error() {

@@ -4,7 +4,7 @@
 
 namespace runtime::sql {
 
-std::string_view RowTexts::utf8(int column, std::string_view bytes) {
+std::string_view RowTexts::utf8_of_wider(int column, std::string_view bytes) {
   if (is_utf8(bytes)) return bytes;
   auto [it, added] = decoded_.try_emplace(column);
   if (added) it->second = utf8_from_windows_1252(bytes);

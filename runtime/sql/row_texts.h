@@ -16,9 +16,17 @@ class RowTexts {
   // Forgets the texts of the row before.
   void next_row() { decoded_.clear(); }
   // `bytes` of `column` as UTF-8; the view is valid until next_row().
-  std::string_view utf8(int column, std::string_view bytes);
+  std::string_view utf8(int column, std::string_view bytes) {
+    // Most stored texts are ASCII, which is UTF-8 as it is.
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) return utf8_of_wider(column, bytes);
+    }
+    return bytes;
+  }
 
  private:
+  std::string_view utf8_of_wider(int column, std::string_view bytes);
+
   std::map<int, std::string> decoded_;  // nodes never move, so views stay valid
 };
 

@@ -101,21 +101,20 @@ bool only_midnight_follows(std::string_view rest) {
 
 std::optional<DayNumber> parse_iso_date(std::string_view text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!only_midnight_follows(text.substr(10))) return std::nullopt;
-  int parts[3];
-  const std::string_view fields[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
-  for (int i = 0; i < 3; ++i) {
-    parts[i] = 0;
-    for (char c : fields[i]) {
-      if (c < '0' || c > '9') return std::nullopt;
-      parts[i] = parts[i] * 10 + (c - '0');
-    }
+  if (text.size() > 10 && !only_midnight_follows(text.substr(10))) return std::nullopt;
+  // The digits of YYYY-MM-DD, each checked as it is read.
+  unsigned digits[8];
+  constexpr size_t kAt[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+  for (size_t i = 0; i < 8; ++i) {
+    digits[i] = static_cast<unsigned>(static_cast<unsigned char>(text[kAt[i]])) - '0';
+    if (digits[i] > 9) return std::nullopt;
   }
-  if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
-      parts[2] > days_in_month(parts[0], parts[1])) {
-    return std::nullopt;
-  }
-  return day_number(parts[0], parts[1], parts[2]);
+  const int year = static_cast<int>(((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]);
+  const int month = static_cast<int>(digits[4] * 10 + digits[5]);
+  const int day = static_cast<int>(digits[6] * 10 + digits[7]);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
+  // The month is in range: the day number is that of the civil date, with nothing to carry.
+  return static_cast<DayNumber>(days_from_civil(year, month, day) + kEpochShift);
 }
 
 }  // namespace runtime
