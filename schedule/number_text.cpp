@@ -1,5 +1,6 @@
 #include "schedule/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,13 +10,27 @@
 namespace schedule {
 
 std::string number_text(double value) {
-  if (!std::isfinite(value) || value == 0) return "0";
-  if (value == std::trunc(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
+  std::string text;
+  append_number_text(text, value);
+  return text;
+}
+
+void append_number_text(std::string& out, double value) {
+  if (!std::isfinite(value) || value == 0) {
+    out += '0';
+    return;
+  }
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+    out.append(digits, end);
+    return;
+  }
   const runtime::Decimal cents =
       runtime::Decimal::from_real(value).round(*runtime::Decimal::parse("0.01"));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", cents.to_real());
-  return buf;
+  out += buf;
 }
 
 }  // namespace schedule

@@ -7,5 +7,7 @@
 namespace schedule {
 
 std::string number_text(double value);
+// Appends number_text(value) to `out`; a whole number without making a text of its own.
+void append_number_text(std::string& out, double value);
 
 }  // namespace schedule

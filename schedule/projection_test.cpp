@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appdata/records.h"
+#include "schedule/number_text.h"
 #include "schedule/testing/loan_fixture.h"
 
 namespace schedule {
@@ -236,6 +237,20 @@ TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
     } else {
       EXPECT_GT(r[0].V_S, 0);  // the insurance the negative term leaves in place
     }
+  }
+}
+
+TEST(NumberText, WholeNumbersWithoutDecimalsAndOthersWithTwo) {
+  struct Case { double value; const char* text; };
+  const Case cases[] = {
+      {0, "0"}, {-0.0, "0"}, {24, "24"}, {-3, "-3"}, {999999999999999, "999999999999999"},
+      {1e15, "1000000000000000.00"}, {12.5, "12.50"}, {-0.125, "-0.13"}, {NAN, "0"}, {INFINITY, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(number_text(c.value), c.text) << c.value;
+    std::string out = "Saldo ";
+    append_number_text(out, c.value);
+    EXPECT_EQ(out, std::string("Saldo ") + c.text);
   }
 }
 

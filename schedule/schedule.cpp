@@ -126,9 +126,13 @@ void Schedule::generate_schedule() {
     // Progress texts, update and yield.
     progress_.set_title("Generando Compromisos");
     // Made in a buffer kept from turn to turn: a turn allocates no text of its own.
-    progress_text_.assign(" Cuota Nro ").append(number_text(LOC.NROCUOTA)).append(" de ").append(number_text(LOC.NCUOTAS));
+    progress_text_.assign(" Cuota Nro ");
+    append_number_text(progress_text_, LOC.NROCUOTA);
+    progress_text_.append(" de ");
+    append_number_text(progress_text_, LOC.NCUOTAS);
     progress_.set_user_string(progress_text_);
-    progress_text_.assign(" Saldo ").append(number_text(LOC.SALDO));
+    progress_text_.assign(" Saldo ");
+    append_number_text(progress_text_, LOC.SALDO);
     progress_.set_pct_text(progress_text_);
     progress_.update();
     progress_.yield();

@@ -1,5 +1,6 @@
 #include "runtime/values/keys.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <cassert>
@@ -12,7 +13,9 @@ namespace runtime {
 String<8> key_text(int64_t day) {
   assert(day >= 0 && day <= 99'999'999 && "a day number key has at most 8 digits");
   const uint64_t magnitude = day < 0 ? 0 - static_cast<uint64_t>(day) : static_cast<uint64_t>(day);
-  return String<8>(std::to_string(magnitude));
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+  return String<8>(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 String<8> key_text(double day) {
