@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,7 +74,8 @@ class CalendarCache {
   };
   struct Read {
     std::string year_digits;        // the year of the statement that was sent
-    std::vector<Row> rows;          // its rows, in the order the database gave them
+    std::deque<Row> rows;           // its rows, in the order the database gave them (a row, once
+                                    // read, stays where it is: no copy as more arrive)
     std::vector<YearOrder> orders;  // each row's year, as a number
     std::vector<Start> starts;      // the rows' periods by their first day
   };
