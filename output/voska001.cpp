@@ -5,13 +5,17 @@
 #include <cassert>
 
 #include "output/voska001_progress_window_json.h"
-#include "output/voska001_report_json.h"
 
 namespace output {
+namespace resources {
 
-runtime::Result<runtime::report::Layout> report_layout() {
-  return runtime::report::Layout::parse(resources::kReport);
-}
+// The layout of voska001_report.json, read by the build (report_layout_source.cpp) and made here
+// field by field.
+runtime::report::Layout built_report_layout();
+
+}  // namespace resources
+
+runtime::Result<runtime::report::Layout> report_layout() { return resources::built_report_layout(); }
 
 runtime::window::WindowLayout progress_window_layout() {
   using runtime::window::ControlLayout;

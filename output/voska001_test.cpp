@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output/report_bindings.h"
+#include "output/voska001_report_json.h"
 #include "runtime/report/report.h"
 
 namespace output {
@@ -36,6 +37,15 @@ const Control* control(const Band& b, const std::string& name) {
     if (c.name == name) return &c;
   }
   return nullptr;
+}
+
+// The program's layout is made by code the build wrote from the resource: it is the layout the
+// reader makes of the resource, field for field.
+TEST(Voska001, TheBuiltLayoutIsTheResourceRead) {
+  const runtime::Result<Layout> read = Layout::parse(resources::kReport);
+  ASSERT_TRUE(read) << read.message();
+  EXPECT_TRUE(layout() == *read);
+  EXPECT_GT(read->bands.size(), 3u);
 }
 
 TEST(Voska001, ReportPaperAreasAndBands) {

@@ -37,6 +37,8 @@ struct Control {
   Alignment alignment = Alignment::kLeft;
   int inset = 0;  // distance kept from the aligned edge (right or left)
   std::optional<Font> font;
+
+  bool operator==(const Control&) const = default;
 };
 
 struct Band {
@@ -45,6 +47,8 @@ struct Band {
   int height = 0;
   std::optional<Font> font;  // the font of the band's controls that have none of their own
   std::vector<Control> controls;
+
+  bool operator==(const Band&) const = default;
 };
 
 // A page section with a fixed place: the page header or footer.
@@ -53,6 +57,8 @@ struct PageSection {
   int y = 0;
   int width = 0;
   Band band;
+
+  bool operator==(const PageSection&) const = default;
 };
 
 struct Area {
@@ -60,12 +66,16 @@ struct Area {
   int y = 0;
   int width = 0;
   int height = 0;
+
+  bool operator==(const Area&) const = default;
 };
 
 struct Paper {
   int kind = 0;  // the paper kind code of the resource (256: user-defined size)
   int width = 0;
   int height = 0;
+
+  bool operator==(const Paper&) const = default;
 };
 
 struct Layout {
@@ -80,6 +90,8 @@ struct Layout {
   // Reads a layout from the JSON text of a report resource. A missing or mistyped field
   // gives an error naming it.
   static Result<Layout> parse(std::string_view json);
+
+  bool operator==(const Layout&) const = default;
 };
 
 }  // namespace runtime::report
