@@ -128,14 +128,16 @@ void LoanFormRun::run_steps() {
   progress_->start_phase(appdata::records(appdata::MSP));
   open_progress_and_report();
 
+  // The spreadsheet is begun on a thread of its own (the library loaded, the workbook and its
+  // header made) while the schedule is built, then written while the form prints and its pages
+  // are delivered, each row as its band prints; it takes its place after the pages.
+  export_->start_export();
+
   // Schedule, printing and completion.
   schedule::Schedule engine(*QLI_, *QCP_, *LOC_, *sql_text_, *progress_);
   engine.generate_schedule();
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
   output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
-  // The spreadsheet is written while the form prints and its pages are delivered, each row as
-  // its band prints; it takes its place after the pages.
-  export_->start_export();
   delivery(printer.print_form());
   export_->end_export_rows();
   // Told once per run, before the preview: what the printed pages show as "?".
