@@ -253,7 +253,13 @@ void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fiel
   for (size_t c = 0; c < column_fields.size(); ++c) {
     if (column_fields[c] < 0) continue;
     const FieldRef& f = record[static_cast<size_t>(column_fields[c])];
-    runtime::Status loaded = load_field(f, cursor.value(static_cast<int>(c)));
+    const runtime::sql::Value value = cursor.value(static_cast<int>(c));
+    // A text into a text field, most of a row, cannot fail: it is stored as load_field stores it.
+    if (f.kind == FieldKind::kText && value.kind != runtime::sql::Value::Kind::kNull) {
+      f.assign_text(f.member, value.text);
+      continue;
+    }
+    runtime::Status loaded = load_field(f, value);
     if (!loaded) {
       std::string message = std::string(name_) + "." + std::string(f.name) + " " + row_identity(cursor) + ": " +
                             loaded.message();

@@ -102,16 +102,14 @@ bool only_midnight_follows(std::string_view rest) {
 std::optional<DayNumber> parse_iso_date(std::string_view text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   if (text.size() > 10 && !only_midnight_follows(text.substr(10))) return std::nullopt;
-  // The digits of YYYY-MM-DD, each checked as it is read.
-  unsigned digits[8];
-  constexpr size_t kAt[8] = {0, 1, 2, 3, 5, 6, 8, 9};
-  for (size_t i = 0; i < 8; ++i) {
-    digits[i] = static_cast<unsigned>(static_cast<unsigned char>(text[kAt[i]])) - '0';
-    if (digits[i] > 9) return std::nullopt;
-  }
-  const int year = static_cast<int>(((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]);
-  const int month = static_cast<int>(digits[4] * 10 + digits[5]);
-  const int day = static_cast<int>(digits[6] * 10 + digits[7]);
+  // The digits of YYYY-MM-DD: a byte that is not a digit gives a value above 9.
+  const auto digit = [text](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0'; };
+  const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+  const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+  if (y0 > 9 || y1 > 9 || y2 > 9 || y3 > 9 || m0 > 9 || m1 > 9 || d0 > 9 || d1 > 9) return std::nullopt;
+  const int year = static_cast<int>(((y0 * 10 + y1) * 10 + y2) * 10 + y3);
+  const int month = static_cast<int>(m0 * 10 + m1);
+  const int day = static_cast<int>(d0 * 10 + d1);
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
   // The month is in range: the day number is that of the civil date, with nothing to carry.
   return static_cast<DayNumber>(days_from_civil(year, month, day) + kEpochShift);
