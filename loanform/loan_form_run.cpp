@@ -4,6 +4,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/output/delivery_check.h"
+#include "appdata/output/libxlsxwriter.h"
 #include "appdata/output/output_device.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/records.h"
@@ -124,6 +125,9 @@ void LoanFormRun::run_steps() {
   appdata::GLOBALRESPONSE = 0;
   apply_printer_settings();
 
+  // The spreadsheet's library starts loading on a thread of its own before the report opens, so
+  // that the workbook's thread begun below finds it loaded.
+  appdata::start_loading_libxlsxwriter();
   // Progress window and report.
   progress_->start_phase(appdata::records(appdata::MSP));
   open_progress_and_report();

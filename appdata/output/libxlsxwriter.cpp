@@ -1,5 +1,8 @@
 #include "appdata/output/libxlsxwriter.h"
 
+#include <future>
+#include <system_error>
+
 #include "runtime/core/shared_library.h"
 
 namespace appdata {
@@ -43,6 +46,18 @@ runtime::Result<LibXlsxWriter> load_libxlsxwriter(const std::string& soname) {
     if (!bound) return bound;
   }
   return table;
+}
+
+void start_loading_libxlsxwriter() {
+  // The load runs once whoever starts it: a caller of libxlsxwriter() meanwhile waits for it.
+  // The future is kept to the end of the process, whose exit then waits for a load under way.
+  static const std::future<void> load = []() -> std::future<void> {
+    try {
+      return std::async(std::launch::async, [] { (void)loaded(); });
+    } catch (const std::system_error&) {
+      return {};  // no thread to be had: loaded when first asked for
+    }
+  }();
 }
 
 runtime::Result<const LibXlsxWriter*> libxlsxwriter() {

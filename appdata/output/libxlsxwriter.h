@@ -1,7 +1,8 @@
 // libxlsxwriter, loaded by the program when a run first writes a spreadsheet rather than at
 // every start: with OpenSSL's libcrypto and minizip, which it pulls in, its symbols took the
 // dynamic loader some 5 million instructions of each start-up, about 40 % of `voska --version`.
-// The library is loaded on the thread that writes the workbook.
+// A run starts the load on a thread of its own as soon as it has its output device
+// (start_loading_libxlsxwriter), so that the workbook's thread finds it loaded.
 //
 // The export calls libxlsxwriter's functions by their own names: this room defines those it
 // uses (libxlsxwriter.cpp), each a call through the table of the loaded library, so the
@@ -43,6 +44,10 @@ struct LibXlsxWriter {
 // used: "libxlsxwriter no está disponible: falta la biblioteca libxlsxwriter.so.4 (...)".
 // workbook_new_opt() returns null until this has succeeded.
 runtime::Result<const LibXlsxWriter*> libxlsxwriter();
+// Starts loading libxlsxwriter on a thread of its own, once per process, and returns at once:
+// a run that will write a spreadsheet calls it before it opens its report, so that the load is
+// done, or well under way, when the workbook's thread begins.
+void start_loading_libxlsxwriter();
 // The same from `soname`, loaded each time it is asked: for tests of a missing library.
 runtime::Result<LibXlsxWriter> load_libxlsxwriter(const std::string& soname);
 

@@ -8,6 +8,8 @@ namespace {
 // libxlsxwriter is loaded when a spreadsheet is first written; a machine without it gets a
 // clear message, never a crash.
 TEST(LibXlsxWriter, LoadsOnFirstUseAndAMissingLibraryIsNamed) {
+  start_loading_libxlsxwriter();
+  start_loading_libxlsxwriter();  // the load already started
   runtime::Result<const LibXlsxWriter*> loaded = libxlsxwriter();
   ASSERT_TRUE(loaded) << loaded.message();
   EXPECT_NE((*loaded)->workbook_new_opt, nullptr);
