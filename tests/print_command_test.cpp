@@ -103,6 +103,25 @@ class PrintCommandTest : public voska_testing::SampleCompanyTest {
   }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // The dynamic loader's own account of the libraries a run of voska with `arguments` loads;
+  // the run must succeed.
+  std::string libraries_loaded(const std::vector<std::string>& arguments) {
+    voska_testing::ProcessOptions options;
+    options.cwd = folder_;
+    options.environment["LD_DEBUG"] = "files";
+    options.environment["LD_DEBUG_OUTPUT"] = path("loaded");  // written to loaded.<pid>
+    const ProcessResult run = voska_testing::run_voska(arguments, options);
+    EXPECT_EQ(run.exit_code, 0) << run.describe();
+    std::string loaded;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind("loaded.", 0) != 0) continue;
+      loaded += read_file(entry.path().string());
+      fs::remove(entry.path());
+    }
+    EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
+    return loaded;
+  }
 };
 
 // Each way out before the report opens: its message on stderr, exit code 2, and nothing
@@ -238,19 +257,7 @@ TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
     std::vector<std::string> arguments = {"print", "--db", db_->target(), "--employee", kSampleEmployee,
                                           "--loan", kSampleLoan, "--batch"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    voska_testing::ProcessOptions options;
-    options.cwd = folder_;
-    options.environment["LD_DEBUG"] = "files";
-    options.environment["LD_DEBUG_OUTPUT"] = path("loaded");  // written to loaded.<pid>
-    const ProcessResult run = voska_testing::run_voska(arguments, options);
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    std::string loaded;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (entry.path().filename().string().rfind("loaded.", 0) != 0) continue;
-      loaded += read_file(entry.path().string());
-      fs::remove(entry.path());
-    }
-    EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
+    const std::string loaded = libraries_loaded(arguments);
     EXPECT_EQ(loaded.find("libcups.so"), std::string::npos);
     EXPECT_EQ(loaded.find("libpq.so"), std::string::npos);
     EXPECT_NE(loaded.find("file=libxlsxwriter.so.4"), std::string::npos) << "the spreadsheet loads it";
@@ -260,19 +267,7 @@ TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
 // A run that writes no spreadsheet never loads libxlsxwriter, nor OpenSSL's libcrypto, which
 // it pulls in.
 TEST_F(PrintCommandTest, ARunWithoutASpreadsheetLoadsNoSpreadsheetLibrary) {
-  voska_testing::ProcessOptions options;
-  options.cwd = folder_;
-  options.environment["LD_DEBUG"] = "files";
-  options.environment["LD_DEBUG_OUTPUT"] = path("loaded");  // written to loaded.<pid>
-  const ProcessResult run = voska_testing::run_voska({"--version"}, options);
-  ASSERT_EQ(run.exit_code, 0) << run.describe();
-  std::string loaded;
-  for (const auto& entry : fs::directory_iterator(folder_)) {
-    if (entry.path().filename().string().rfind("loaded.", 0) != 0) continue;
-    loaded += read_file(entry.path().string());
-    fs::remove(entry.path());
-  }
-  EXPECT_NE(loaded.find("file=libcairo.so.2"), std::string::npos) << "the loader's account is read";
+  const std::string loaded = libraries_loaded({"--version"});
   EXPECT_EQ(loaded.find("libxlsxwriter"), std::string::npos);
   EXPECT_EQ(loaded.find("libcrypto"), std::string::npos);
 }

@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
 #include "testing/file_contents.h"
 #include "testing/pdf_reader.h"
+#include "testing/process_threads.h"
 #include "testing/temporary_folder.h"
 
 namespace runtime::report {
@@ -23,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using voska_testing::read_file;
+using voska_testing::threads_once_settled;
+using voska_testing::threads_running;
 using voska_testing::write_file;
 
 TextRun text_at(int x, int baseline, std::string text) {
@@ -33,22 +34,6 @@ TextRun text_at(int x, int baseline, std::string text) {
   run.clip = {x, baseline - 130, x + 3000, baseline + 40};
   run.text = std::move(text);
   return run;
-}
-
-// The threads of this process, as the kernel counts them.
-size_t threads_running() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// The count once a thread just joined is gone from it too (the kernel lets it go a moment
-// after the join returns); at most a few seconds.
-size_t threads_after_join(size_t expected) {
-  for (int wait = 0; wait < 300 && threads_running() != expected; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return threads_running();
 }
 
 Result<std::string> rendered(const std::vector<std::string>& files, DocumentFormat format) {
@@ -96,7 +81,7 @@ TEST_F(RenderAheadOnItsThread, TheSamePagesInTheSameFormatGiveTheRenderersDocume
     ASSERT_TRUE(expected) << expected.message();
     EXPECT_TRUE(*document == *expected) << "the documents differ";
     ahead.reset();
-    EXPECT_EQ(threads_after_join(before), before);
+    EXPECT_EQ(threads_once_settled(before), before);
   }
   std::unique_ptr<RenderAhead> ahead = handed_every_page(DocumentFormat::kPdf);
   write_file(folder_ / "out.pdf", ahead->take_document(files_, DocumentFormat::kPdf).value_or(""));
@@ -134,7 +119,7 @@ TEST_F(RenderAheadOnItsThread, AnyOtherListFormatOrFileContentIsNotTaken) {
     const std::vector<std::string> files = c.files(*this);
     EXPECT_FALSE(ahead->take_document(files, c.format));
     ahead.reset();
-    EXPECT_EQ(threads_after_join(before), before);
+    EXPECT_EQ(threads_once_settled(before), before);
     for (size_t i = 0; i < files_.size(); ++i) write_file(files_[i], bytes_[i]);
   }
   // Nothing handed over matches nothing.
@@ -168,7 +153,7 @@ TEST_F(RenderAheadOnItsThread, ADroppedRenderEndsItsThreadAndLeavesNothing) {
     }
     EXPECT_EQ(threads_running(), before + 1);
     ahead.reset();
-    EXPECT_EQ(threads_after_join(before), before);
+    EXPECT_EQ(threads_once_settled(before), before);
   }
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder_.path())) left.push_back(entry.path().string());

@@ -4,10 +4,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
@@ -16,6 +14,7 @@
 #include "testing/file_contents.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
+#include "testing/process_threads.h"
 #include "testing/temporary_folder.h"
 
 namespace runtime::printer {
@@ -24,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using voska_testing::pdf_text;
 using voska_testing::read_file;
+using voska_testing::threads_once_settled;
+using voska_testing::threads_running;
 using voska_testing::write_file;
 
 report::TextRun text_at(int x, int baseline, std::string text) {
@@ -49,6 +50,15 @@ constexpr const char* kTinyLayout = R"({
   "bands": [{"name": "?ROW", "number": 1, "height": 3000, "controls": [
     {"number": 2, "name": "?NAME", "kind": "variable", "variable": "NAME", "picture": "@s30", "x": 100, "y": 100}]}]
 })";
+
+// A report of kTinyLayout whose band prints `name`, which must outlive it.
+Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name) {
+  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
+  if (!layout) return layout.status();
+  report::Bindings bindings;
+  bindings.bind("NAME", name);
+  return report::Report::create(*layout, std::move(bindings));
+}
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -308,12 +318,8 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
 // A report printing to a queue renders its pages ahead as PDF: the job holds, byte for byte,
 // what rendering the page files gives.
 TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
-  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
-  ASSERT_TRUE(layout) << layout.message();
   String<30> name{"Andrés"};
-  report::Bindings bindings;
-  bindings.bind("NAME", name);
-  Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+  Result<std::unique_ptr<report::Report>> created = tiny_report(name);
   ASSERT_TRUE(created) << created.message();
   report::Report& r = **created;
   set_device_name(env("VOSKA_CUPS_QUEUE"));
@@ -332,8 +338,6 @@ TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
 
 // Closing a report prints its previewed pages only with flush-preview on.
 TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
-  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
-  ASSERT_TRUE(layout) << layout.message();
   struct Case {
     bool flush;
     std::string file_name;
@@ -348,9 +352,7 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file_name);
     String<30> name{"Andrés"};
-    report::Bindings bindings;
-    bindings.bind("NAME", name);
-    Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+    Result<std::unique_ptr<report::Report>> created = tiny_report(name);
     ASSERT_TRUE(created) << created.message();
     report::Report& r = **created;
     report::PreviewQueue queue;
@@ -379,29 +381,11 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   EXPECT_NE(text.find("Pagina", page_break), std::string::npos);
 }
 
-// The threads of this process, as the kernel counts them.
-size_t threads_running() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// The count once a thread just joined is gone from it too (the kernel lets it go a moment
-// after the join returns); at most a few seconds.
-size_t threads_once_settled(size_t expected) {
-  for (int wait = 0; wait < 300 && threads_running() != expected; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return threads_running();
-}
-
 // A report whose pages go to a file renders them ahead, on a thread of its own, as they are
 // written. What closing prints is always what rendering the files it prints gives: the pages
 // as written, the previewed ones when the preview queue names others, the format the settings
 // say at the close. A report released before its close ends that thread and prints nothing.
 TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRender) {
-  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
-  ASSERT_TRUE(layout) << layout.message();
   struct Case {
     const char* what;
     const char* device_at_close;
@@ -420,9 +404,7 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
     fs::remove(printed);
     const size_t before = threads_running();
     String<30> name{"Andrés"};
-    report::Bindings bindings;
-    bindings.bind("NAME", name);
-    Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+    Result<std::unique_ptr<report::Report>> created = tiny_report(name);
     ASSERT_TRUE(created) << created.message();
     std::unique_ptr<report::Report> r = std::move(*created);
     report::PreviewQueue queue;
@@ -470,12 +452,8 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
 
 // A page file that went bad before the close stops the print as it always did, naming the file.
 TEST_F(PrinterTest, ReportRenderingAheadStillStopsAtABadPageFile) {
-  Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
-  ASSERT_TRUE(layout) << layout.message();
   String<30> name{"Andrés"};
-  report::Bindings bindings;
-  bindings.bind("NAME", name);
-  Result<std::unique_ptr<report::Report>> created = report::Report::create(*layout, std::move(bindings));
+  Result<std::unique_ptr<report::Report>> created = tiny_report(name);
   ASSERT_TRUE(created) << created.message();
   report::Report& r = **created;
   const std::string printed = folder_ + "/form.pdf";
