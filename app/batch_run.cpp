@@ -94,7 +94,10 @@ class Batch {
     ran_.assign(loans_.size(), 0);
     alive_ = workers;
     std::vector<std::thread> threads;
-    for (int i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
+    {
+      const runtime::InterruptionsBlocked signals_to_this_thread;
+      for (int i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
+    }
     {
       std::unique_lock lock(mutex_);
       while (counts_.done < static_cast<int>(loans_.size()) && alive_ > 0) {

@@ -3,6 +3,7 @@
 #include <future>
 #include <system_error>
 
+#include "runtime/core/interruption.h"
 #include "runtime/core/shared_library.h"
 
 namespace appdata {
@@ -53,6 +54,7 @@ void start_loading_libxlsxwriter() {
   // The future is kept to the end of the process, whose exit then waits for a load under way.
   static const std::future<void> load = []() -> std::future<void> {
     try {
+      const runtime::InterruptionsBlocked signals_to_the_run;
       return std::async(std::launch::async, [] { (void)loaded(); });
     } catch (const std::system_error&) {
       return {};  // no thread to be had: loaded when first asked for

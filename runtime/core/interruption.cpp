@@ -68,4 +68,13 @@ void check_interruption() {
 
 int interruption_fd() { return g_wake[0]; }
 
+InterruptionsBlocked::InterruptionsBlocked() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signal_number);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+InterruptionsBlocked::~InterruptionsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 }  // namespace runtime

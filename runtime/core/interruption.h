@@ -11,6 +11,8 @@
 // The state is per process; every function is safe from any thread.
 #pragma once
 
+#include <signal.h>
+
 namespace runtime {
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP (once; later calls do nothing).
@@ -29,5 +31,21 @@ const char* interruption_message(int signal_number);
 // A descriptor that becomes readable when a signal asks to end (poll it beside the wait's own
 // descriptors); -1 before catch_interruptions().
 int interruption_fd();
+
+// While it lives, SIGINT, SIGTERM and SIGHUP are blocked in the calling thread, and so in every
+// thread started meanwhile, which inherits the mask: worker threads started under it leave
+// those signals to the thread that runs the form. Were two signals sent in a row taken by two
+// threads at once, either could count as the first, and the run could end with the code of the
+// signal sent first instead of the second.
+class InterruptionsBlocked {
+ public:
+  InterruptionsBlocked();
+  ~InterruptionsBlocked();
+  InterruptionsBlocked(const InterruptionsBlocked&) = delete;
+  InterruptionsBlocked& operator=(const InterruptionsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace runtime

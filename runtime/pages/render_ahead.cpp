@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "runtime/core/interruption.h"
 #include "runtime/pages/metafile.h"
 
 namespace runtime::report {
@@ -24,6 +25,7 @@ bool file_holds(const std::string& path, const std::string& bytes) {
 
 RenderAhead::RenderAhead(DocumentFormat format) : format_(format), faces_(this_thread_font_faces()) {
   try {
+    const InterruptionsBlocked signals_to_the_report_thread;
     thread_ = std::thread([this] { draw_pages(); });
   } catch (const std::system_error&) {
     failed_ = true;
