@@ -57,6 +57,7 @@ function(voska_install_program program)
 endfunction()
 
 voska_install_program(voska)
-install(FILES README.md docs/database.md docs/schedule-output.md docs/schedule-output.schema.json
+install(FILES README.md docs/database.md docs/decisions.md docs/glossary.md docs/schedule-output.md
+              docs/schedule-output.schema.json
               docs/loans-output.schema.json docs/batch.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
