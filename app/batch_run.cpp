@@ -155,6 +155,7 @@ class Batch {
         runtime::window::set_windows(nullptr);
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }
+      loan.finished = std::chrono::system_clock::now();
       std::lock_guard lock(mutex_);
       ran_[index] = 1;
       ++counts_.done;

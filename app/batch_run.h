@@ -11,6 +11,7 @@
 // whatever the order the workers finish in.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,6 +44,9 @@ struct LoanResult {
   int pages = 0;                      // pages of the form (0 when it was not printed)
   std::vector<std::string> files;     // the files written, as "<folder>/<name>", in name order
   std::vector<std::string> messages;  // what the run told, in order
+  // When the run ended, by the system clock (never SOURCE_DATE_EPOCH): the latest attempt of a
+  // loan is the one a merged summary keeps. Unset for a loan no worker took.
+  std::optional<std::chrono::system_clock::time_point> finished;
 };
 
 // Runs every loan of `loans` (key, folder and file planned) on `options.jobs` threads and

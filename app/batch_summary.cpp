@@ -1,6 +1,8 @@
 #include "app/batch_summary.h"
 
 #include <algorithm>
+#include <ctime>
+#include <cstdio>
 
 #include "app/csv_text.h"
 #include "runtime/files/file_replacement.h"
@@ -24,8 +26,9 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
-// Higher is more severe.
-int severity(runtime::Outcome outcome) {
+}  // namespace
+
+int outcome_severity(runtime::Outcome outcome) {
   switch (outcome) {
     case runtime::Outcome::kCompleted: return 0;
     case runtime::Outcome::kCancelled: return 1;
@@ -37,10 +40,19 @@ int severity(runtime::Outcome outcome) {
   }
 }
 
-}  // namespace
+std::string moment_text(std::chrono::system_clock::time_point moment) {
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(since_epoch / 1000);
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(since_epoch % 1000));
+  return text;
+}
 
-std::string summary_csv(const std::vector<LoanResult>& loans) {
-  std::string text = "EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE\r\n";
+std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::system_clock::time_point ended) {
+  std::string text = std::string(kSummaryHeader) + "\r\n";
   for (const LoanResult& loan : loans) {
     const std::string fields[] = {loan.key.employee,
                                   loan.key.loan,
@@ -49,7 +61,8 @@ std::string summary_csv(const std::vector<LoanResult>& loans) {
                                   meaning(loan.outcome),
                                   std::to_string(loan.pages),
                                   joined(loan.files, ";"),
-                                  joined(loan.messages, " | ")};
+                                  joined(loan.messages, " | "),
+                                  moment_text(loan.finished.value_or(ended))};
     std::string row;
     for (const std::string& field : fields) row += (row.empty() ? "" : ",") + csv_field(field);
     text += row + "\r\n";
@@ -57,8 +70,9 @@ std::string summary_csv(const std::vector<LoanResult>& loans) {
   return text;
 }
 
-runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans) {
-  const runtime::Status written = runtime::files::replace_file(path, summary_csv(loans));
+runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
+                              std::chrono::system_clock::time_point ended) {
+  const runtime::Status written = runtime::files::replace_file(path, summary_csv(loans, ended));
   if (written) return written;
   return runtime::Status::error("No se pudo escribir el resumen " + path + ": " + written.message());
 }
@@ -66,7 +80,7 @@ runtime::Status write_summary(const std::string& path, const std::vector<LoanRes
 runtime::Outcome batch_outcome(const std::vector<LoanResult>& loans) {
   runtime::Outcome worst = runtime::Outcome::kCompleted;
   for (const LoanResult& loan : loans) {
-    if (severity(loan.outcome) > severity(worst)) worst = loan.outcome;
+    if (outcome_severity(loan.outcome) > outcome_severity(worst)) worst = loan.outcome;
   }
   return worst;
 }

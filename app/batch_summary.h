@@ -1,8 +1,10 @@
-// What a batch tells when it ends: resumen.csv with one row per loan, the failed loans on
+// What a batch tells when it ends: its summary with one row per loan, the failed loans on
 // stderr, and the one outcome of the whole batch.
 #pragma once
 
+#include <chrono>
 #include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -12,16 +14,28 @@
 
 namespace app {
 
-// The CSV text of the summary: the header
-//   EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE
-// then one row per loan in the order given: its folder, its outcome's exit code and meaning,
-// the pages of the form, the files written (relative to the batch's folder, separated by
-// ";") and what the run told (messages separated by " | "). UTF-8, lines ended by CRLF as
-// RFC 4180 has them.
-std::string summary_csv(const std::vector<LoanResult>& loans);
+// The header of every summary; the columns before TERMINADO are those of the first version.
+inline constexpr std::string_view kSummaryHeader =
+    "EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE,TERMINADO";
+
+// A moment as a summary records it: "AAAA-MM-DDThh:mm:ss.mmmZ", UTC with milliseconds, so
+// that the texts of two moments sort as the moments do.
+std::string moment_text(std::chrono::system_clock::time_point moment);
+
+// The CSV text of the summary: kSummaryHeader, then one row per loan in the order given: its
+// folder, its outcome's exit code and meaning, the pages of the form, the files written
+// (relative to the batch's folder, separated by ";"), what the run told (messages separated
+// by " | ") and when its run ended (`ended`, the batch's end, for a loan no worker took).
+// UTF-8, lines ended by CRLF as RFC 4180 has them.
+std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::system_clock::time_point ended);
 
 // Writes the summary to `path` whole (through a temporary file and a rename).
-runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans);
+runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
+                              std::chrono::system_clock::time_point ended);
+
+// How severe an outcome is among a batch's, higher more severe: completed, cancelled or not
+// found, a failed delivery, another failure, usage, halted, then the database and signals.
+int outcome_severity(runtime::Outcome outcome);
 
 // The outcome of the batch: kCompleted when every loan completed, else the most severe of the
 // loans' outcomes (a database that cannot be used, then a halt, another failure, a failed

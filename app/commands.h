@@ -25,6 +25,9 @@ void add_print_command(CLI::App& voska);
 // `voska print-all --db D --out DIR [selection] [--jobs N] [--dest Disco|MetaFile] [--shard K/N]`:
 // the forms of many loans, one folder each, on worker threads, with a summary.
 void add_print_all_command(CLI::App& voska);
+// `voska resumen DIR`: the summaries of a batch folder merged, the loans to retry, the parts
+// missing.
+void add_resumen_command(CLI::App& voska);
 // `voska demo [DIR]`: the sample database and its richest loan printed three ways.
 void add_demo_command(CLI::App& voska);
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   app::add_schedule_command(voska);
   app::add_print_command(voska);
   app::add_print_all_command(voska);
+  app::add_resumen_command(voska);
   app::add_demo_command(voska);
   app::add_documentation_flags(voska);
 

@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/batch_folder.h"
 #include "app/batch_run.h"
 #include "app/batch_summary.h"
 #include "app/commands.h"
@@ -163,6 +164,14 @@ int run_print_all(const PrintAllOptions& options) {
   if (!loans.empty()) probe.file = loans.front().file;
   if (const auto refused = appdata::refuse_unfitting_choice(probe)) return refuse(*refused);
 
+  // The run's own summary, reserved before the first form: a retry or a second machine never
+  // replaces it, and one left empty tells of a run that did not end.
+  const runtime::Result<fs::path> summary = reserve_run_summary(batch.out, *shard, std::chrono::system_clock::now());
+  if (!summary) {
+    std::cerr << summary.message() << "\n";
+    return runtime::exit_code(runtime::Outcome::kDeliveryFailed);
+  }
+
   // One clock reading dates every form of the batch.
   (void)runtime::run_moment();
   // From here on a signal ends the batch cleanly: no loan starts, the running ones end at their
@@ -181,9 +190,8 @@ int run_print_all(const PrintAllOptions& options) {
     }
   }
 
-  const fs::path summary = batch.out / (shard->count > 1 ? "resumen-" + std::to_string(shard->index) + ".csv"
-                                                            : std::string("resumen.csv"));
-  if (const runtime::Status written = write_summary(summary.string(), loans); !written) {
+  if (const runtime::Status written = write_summary(summary->string(), loans, std::chrono::system_clock::now());
+      !written) {
     std::cerr << written.message() << "\n";
     if (severity_below_delivery(outcome)) outcome = runtime::Outcome::kDeliveryFailed;
   }
@@ -195,7 +203,7 @@ int run_print_all(const PrintAllOptions& options) {
     std::snprintf(seconds, sizeof seconds, "%.1f", progress.seconds());
     std::cout << loans.size() << (loans.size() == 1 ? " préstamo" : " préstamos") << " en " << seconds << " s: "
               << loans.size() - static_cast<size_t>(failed) << " completos, " << failed << " con fallas; resumen en "
-              << summary.string() << "\n";
+              << summary->string() << "\n";
   }
   return finish_outcome(outcome);
 }
@@ -239,7 +247,8 @@ void add_print_all_command(CLI::App& voska) {
   command->add_flag("--quiet", options->quiet, "Sin la línea final en la salida estándar");
   command->footer(
       "El código de salida es el más grave de los préstamos (0 cuando todos se imprimieron); el resumen\n"
-      "(resumen.csv, o resumen-K.csv con --shard) da el de cada préstamo con su significado.");
+      "de la corrida (resumen-FECHA.csv, o resumen-K-de-N-FECHA.csv con --shard) da el de cada préstamo\n"
+      "con su significado y nunca reemplaza otro: voska resumen CARPETA los une en resumen.csv.");
   command->callback([options] { throw CLI::RuntimeError(run_print_all(*options)); });
 }
 
