@@ -89,9 +89,18 @@ std::optional<RunSummaryName> read_run_summary_name(std::string_view name) {
     rest = rest.substr(dash + 1);
   }
   if (rest.size() < 16 || !is_stamp(rest.substr(0, 16))) return std::nullopt;
+  read.stamp = std::string(rest.substr(0, 16));
   rest = rest.substr(16);
-  if (!rest.empty() && !(rest.front() == '-' && number(rest.substr(1)))) return std::nullopt;
+  if (!rest.empty()) {
+    const std::optional<int> same_second = rest.front() == '-' ? number(rest.substr(1)) : std::nullopt;
+    if (!same_second || *same_second < 2) return std::nullopt;
+    read.number = *same_second;
+  }
   return read;
+}
+
+bool started_before(const RunSummaryName& a, const RunSummaryName& b) {
+  return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
 }
 
 }  // namespace app

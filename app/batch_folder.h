@@ -26,7 +26,12 @@ inline constexpr std::string_view kRetryListName = "reintentar.csv";
 // What the name of a run's summary says.
 struct RunSummaryName {
   std::optional<Shard> shard;  // the run's part, when it ran one of N above 1
+  std::string stamp;           // AAAAMMDDThhmmssZ: when the run started
+  int number = 1;              // 2, 3, ... for the later runs of the same name and second
 };
+
+// Returns true iff `a` was started before `b` (by stamp, then number).
+bool started_before(const RunSummaryName& a, const RunSummaryName& b);
 
 // Reserves the name of a new summary for a run of `shard` that started at `started`: creates
 // the empty file exclusively in `out` (numbering it when a run of the same second has the

@@ -89,17 +89,19 @@ runtime::Result<MergedBatch> merge_summaries(const fs::path& folder) {
   if (!fs::is_directory(folder, fault)) {
     return runtime::Status::error("No existe la carpeta del lote " + folder.string() + ".");
   }
-  // The merged summary first, then the runs' summaries by name (by their moment).
-  std::vector<std::string> runs;
+  // The merged summary first, then the runs' summaries in the order they started.
+  std::vector<std::pair<RunSummaryName, std::string>> runs;
   bool merged_there = false;
   for (fs::directory_iterator it(folder, fault), end; !fault && it != end; it.increment(fault)) {
     if (!it->is_regular_file(fault)) continue;
     const std::string name = it->path().filename().string();
     if (name == kMergedSummaryName) merged_there = true;
-    if (read_run_summary_name(name)) runs.push_back(name);
+    if (std::optional<RunSummaryName> run = read_run_summary_name(name)) runs.emplace_back(std::move(*run), name);
   }
   if (fault) return runtime::Status::error("No se pudo leer la carpeta del lote " + folder.string() + ".");
-  std::sort(runs.begin(), runs.end());
+  std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+    return started_before(a.first, b.first) || (!started_before(b.first, a.first) && a.second < b.second);
+  });
 
   MergedBatch batch;
   std::map<std::pair<std::string, std::string>, SummaryRecord> latest;
@@ -109,10 +111,9 @@ runtime::Result<MergedBatch> merge_summaries(const fs::path& folder) {
     if (runtime::Status read = read_summary_file(folder / kMergedSummaryName, empty, latest); !read) return read;
     if (!empty) ++batch.summaries;
   }
-  for (const std::string& name : runs) {
+  for (const auto& [run, name] : runs) {
     bool empty = false;
     if (runtime::Status read = read_summary_file(folder / name, empty, latest); !read) return read;
-    const RunSummaryName run = *read_run_summary_name(name);
     if (run.shard) {
       if (batch.shard_count != 0 && batch.shard_count != run.shard->count) {
         return runtime::Status::error("Los resúmenes de " + folder.string() + " son de partes de " +

@@ -49,7 +49,7 @@ struct SummaryRow {
   int code = -1;
   std::string meaning;
   int pages = -1;
-  std::string files, message;
+  std::string files, message, finished;
 };
 
 // The rows of a resumen.csv (its header checked), read with the program's own CSV rules
@@ -65,7 +65,7 @@ std::vector<SummaryRow> read_summary(const fs::path& path) {
     const std::string line = text.substr(start, end - start);
     start = end + 2;
     if (header) {
-      EXPECT_EQ(line, "EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE");
+      EXPECT_EQ(line, "EMPLEADO,N_PRESTAMO,CARPETA,RESULTADO,SIGNIFICADO,PAGINAS,ARCHIVOS,MENSAJE,TERMINADO");
       header = false;
       continue;
     }
@@ -84,12 +84,39 @@ std::vector<SummaryRow> read_summary(const fs::path& path) {
         fields.back() += c;
       }
     }
-    EXPECT_EQ(fields.size(), 8u) << line;
-    if (fields.size() != 8) continue;
+    EXPECT_EQ(fields.size(), 9u) << line;
+    if (fields.size() != 9) continue;
     rows.push_back({fields[0], fields[1], fields[2], std::stoi(fields[3]), fields[4], std::stoi(fields[5]), fields[6],
-                    fields[7]});
+                    fields[7], fields[8]});
   }
   return rows;
+}
+
+// The summaries the runs wrote into `out` (resumen-*.csv, not the merged resumen.csv), by name.
+std::vector<fs::path> run_summaries(const fs::path& out) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (fs::directory_iterator it(out, ignored), end; it != end; it.increment(ignored)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("resumen-") && name.ends_with(".csv")) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The rows of the one summary of `summaries` that is not `except`.
+std::vector<SummaryRow> read_run_summary_rows(const std::vector<fs::path>& summaries, const fs::path& except) {
+  for (const fs::path& path : summaries) {
+    if (path != except) return read_summary(path);
+  }
+  return {};
+}
+
+// The one summary a single run wrote into `out`.
+std::vector<SummaryRow> read_run_summary(const fs::path& out) {
+  const std::vector<fs::path> found = run_summaries(out);
+  EXPECT_EQ(found.size(), 1u) << out;
+  return found.size() == 1 ? read_summary(found.front()) : std::vector<SummaryRow>{};
 }
 
 class PrintAllTest : public voska_testing::SampleCompanyTest {
@@ -142,7 +169,7 @@ TEST_F(PrintAllTest, ThreadsPrintTwoHundredLoansAsEachPrintedAlone) {
   ASSERT_EQ(batch.exit_code, 0) << batch.describe();
   EXPECT_NE(batch.out.find("200 préstamos"), std::string::npos) << batch.out;
 
-  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
   ASSERT_EQ(rows.size(), 200u);
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].folder);
@@ -196,7 +223,7 @@ TEST_F(PrintAllTest, ThreadsWritePageCopiesAsEachPrintedAlone) {
   const ProcessResult batch =
       print_all({"--jobs", "4", "--dest", "MetaFile", "--loans", loans_file(*generated, "lista.csv")}, "o", true);
   ASSERT_EQ(batch.exit_code, 0) << batch.describe();
-  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
   ASSERT_EQ(rows.size(), 24u);
   for (const SummaryRow& row : rows) {
     SCOPED_TRACE(row.folder);
@@ -264,7 +291,7 @@ TEST_F(PrintAllTest, SelectionsSummaryAndExitCode) {
     fs::remove_all(folder_ / "o");
     const ProcessResult batch = print_all(c.options);
     EXPECT_EQ(batch.exit_code, c.exit_code) << batch.err;
-    const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+    const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
     std::vector<std::string> folders;
     for (const SummaryRow& row : rows) {
       folders.push_back(row.folder);
@@ -286,7 +313,7 @@ TEST_F(PrintAllTest, SelectionsSummaryAndExitCode) {
   // The rows of the last full run, field by field.
   fs::remove_all(folder_ / "o");
   ASSERT_EQ(print_all({"--loans", listed}).exit_code, 2);
-  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].employee, "1001");
   EXPECT_EQ(rows[0].loan, "P-2024-001");
@@ -338,7 +365,7 @@ TEST_F(PrintAllTest, WhatCannotWorkIsRefusedBeforeAnyForm) {
     const ProcessResult refused = print_all(c.arguments);
     EXPECT_EQ(refused.exit_code, c.exit_code) << refused.err;
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
-    EXPECT_FALSE(fs::exists(folder_ / "o" / "resumen.csv"));
+    EXPECT_TRUE(run_summaries(folder_ / "o").empty());
     EXPECT_FALSE(fs::exists(folder_ / "o" / "1001-P-2024-001"));
   }
   // A folder whose file names would not fit the 60 characters of the output setting.
@@ -359,7 +386,7 @@ TEST_F(PrintAllTest, AHaltedLoanIsTheMostSevereAndTheOthersStillPrint) {
   const ProcessResult batch = print_all({"--jobs", "3"});
   EXPECT_EQ(batch.exit_code, 3) << batch.err;
   std::map<std::string, int> codes;
-  for (const SummaryRow& row : read_summary(folder_ / "o" / "resumen.csv")) codes[row.folder] = row.code;
+  for (const SummaryRow& row : read_run_summary(folder_ / "o")) codes[row.folder] = row.code;
   EXPECT_EQ(codes["1002-P-2023-014"], 3);
   EXPECT_EQ(codes["1003-P-2024-030"], 2);
   EXPECT_EQ(codes["1001-P-2024-001"], 0);
@@ -367,6 +394,76 @@ TEST_F(PrintAllTest, AHaltedLoanIsTheMostSevereAndTheOthersStillPrint) {
   EXPECT_NE(batch.err.find("Préstamo 1002 P-2023-014 (3): Préstamo P-2023-014, columna V_K"), std::string::npos)
       << batch.err;
   EXPECT_FALSE(fs::exists(folder_ / "o" / "1002-P-2023-014" / "libranza.pdf"));
+}
+
+// A retry never replaces an earlier summary, and `voska resumen` reads the folder as a whole:
+// each loan once with its latest attempt, the loans to retry as a loans file, the parts of N
+// with no summary, and 0 only when every loan completed.
+TEST_F(PrintAllTest, ResumenMergesTheRunsOfABatchFolder) {
+  // A file where the first loan's folder must go fails that loan, even as root.
+  fs::create_directories(folder_ / "o");
+  std::ofstream(folder_ / "o" / "1001-P-2024-001") << "no es una carpeta";
+  const ProcessResult first = print_all({"--jobs", "3"});
+  EXPECT_EQ(first.exit_code, 1) << first.err;
+  const std::vector<fs::path> first_summaries = run_summaries(folder_ / "o");
+  ASSERT_EQ(first_summaries.size(), 1u);
+  const std::string first_text = read_file(first_summaries[0]);
+
+  const ProcessResult merged = voska({"resumen", (folder_ / "o").string()});
+  EXPECT_EQ(merged.exit_code, 1) << merged.err;
+  EXPECT_NE(merged.out.find("10 préstamos en 1 resumen: 7 completos, 3 sin completar"), std::string::npos)
+      << merged.out;
+  EXPECT_NE(merged.err.find("Préstamo 1001 P-2024-001 (1): No se pudo crear la carpeta"), std::string::npos)
+      << merged.err;
+  EXPECT_EQ(read_file(folder_ / "o" / "reintentar.csv"),
+            "EMPLEADO,N_PRESTAMO\r\n1001,P-2024-001\r\n1003,P-2024-030\r\n1006,P-2024-031\r\n");
+
+  // The retry of what the merge listed, once the cause is gone.
+  fs::remove(folder_ / "o" / "1001-P-2024-001");
+  const ProcessResult retry = print_all({"--loans", (folder_ / "o" / "reintentar.csv").string()});
+  EXPECT_EQ(retry.exit_code, 2) << retry.err;
+  const std::vector<fs::path> summaries = run_summaries(folder_ / "o");
+  ASSERT_EQ(summaries.size(), 2u);
+  EXPECT_EQ(read_file(first_summaries[0]), first_text);  // the first run's record is whole
+  EXPECT_EQ(read_run_summary_rows(summaries, first_summaries[0]).size(), 3u);
+
+  const ProcessResult again = voska({"resumen", (folder_ / "o").string()});
+  EXPECT_EQ(again.exit_code, 2) << again.err;  // the two loans the database lacks a class for
+  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  std::map<std::string, int> codes;
+  std::map<std::string, int> times;
+  for (const SummaryRow& row : rows) {
+    codes[row.folder] = row.code;
+    ++times[row.folder];
+  }
+  EXPECT_EQ(rows.size(), 10u);
+  for (const auto& [folder, count] : times) EXPECT_EQ(count, 1) << folder;
+  EXPECT_EQ(codes["1001-P-2024-001"], 0);
+  EXPECT_EQ(codes["1003-P-2024-030"], 2);
+  EXPECT_TRUE(fs::exists(folder_ / "o" / "1001-P-2024-001" / "libranza.pdf"));
+  EXPECT_EQ(read_file(folder_ / "o" / "reintentar.csv"),
+            "EMPLEADO,N_PRESTAMO\r\n1003,P-2024-030\r\n1006,P-2024-031\r\n");
+  // Merging again reads its own resumen.csv too and comes to the same.
+  const std::string merged_text = read_file(folder_ / "o" / "resumen.csv");
+  EXPECT_EQ(voska({"resumen", (folder_ / "o").string()}).exit_code, 2);
+  EXPECT_EQ(read_file(folder_ / "o" / "resumen.csv"), merged_text);
+
+  // Two parts of three: the missing part is named, and the batch is not whole.
+  for (const char* part : {"0/3", "2/3"}) ASSERT_NE(print_all({"--shard", part}, "p").exit_code, 64);
+  const ProcessResult parts = voska({"resumen", (folder_ / "p").string()});
+  EXPECT_EQ(parts.exit_code, 1) << parts.err;
+  EXPECT_NE(parts.err.find("Partes de 3 sin resumen: 1 (se imprimen de nuevo con --shard K/3)."), std::string::npos)
+      << parts.err;
+  ASSERT_EQ(print_all({"--shard", "1/3"}, "p").exit_code, 2);
+  EXPECT_EQ(voska({"resumen", (folder_ / "p").string()}).exit_code, 2);
+  EXPECT_EQ(read_summary(folder_ / "p" / "resumen.csv").size(), 10u);
+
+  // A folder without summaries, and one that is not there.
+  fs::create_directories(folder_ / "vacia");
+  const ProcessResult empty = voska({"resumen", (folder_ / "vacia").string()});
+  EXPECT_EQ(empty.exit_code, 1);
+  EXPECT_NE(empty.err.find("No hay resúmenes de voska print-all en"), std::string::npos) << empty.err;
+  EXPECT_EQ(voska({"resumen", (folder_ / "no-hay").string()}).exit_code, 1);
 }
 
 // N machines that share one PostgreSQL database, each with its index and nothing else: four
@@ -386,7 +483,11 @@ TEST_F(PrintAllTest, FourShardsOfOnePostgresDatabaseCoverEveryLoanOnce) {
     EXPECT_TRUE(shards[k].exit_code == 0 || shards[k].exit_code == 2) << shards[k].err;
     const fs::path out = folder_ / ("s" + std::to_string(k));
     EXPECT_FALSE(fs::exists(out / "resumen.csv"));
-    const std::vector<SummaryRow> rows = read_summary(out / ("resumen-" + std::to_string(k) + ".csv"));
+    const std::vector<fs::path> summaries = run_summaries(out);
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_TRUE(summaries[0].filename().string().starts_with("resumen-" + std::to_string(k) + "-de-4-"))
+        << summaries[0];
+    const std::vector<SummaryRow> rows = read_summary(summaries[0]);
     EXPECT_FALSE(rows.empty());
     for (const SummaryRow& row : rows) {
       ++seen[row.employee + "|" + row.loan];
@@ -436,7 +537,7 @@ TEST_F(PrintAllTest, ASignalEndsTheBatchWithItsSummary) {
   EXPECT_NE(ended.err.find("préstamos no empezaron (143): No se imprimió: Ejecución terminada por la señal SIGTERM"),
             std::string::npos)
       << ended.err;
-  const std::vector<SummaryRow> rows = read_summary(out / "resumen.csv");
+  const std::vector<SummaryRow> rows = read_run_summary(out);
   ASSERT_EQ(rows.size(), 400u);
   int printed = 0;
   int not_printed = 0;
