@@ -68,7 +68,9 @@ start() {
   # A key of this cluster only.
   head -c 1024 /dev/urandom >"$root"/munge/munge.key
   chmod 400 "$root"/munge/munge.key
-  setsid munged -F --key-file="$root"/munge/munge.key --socket="$munge_socket" \
+  # Threads enough for every daemon and step of a busy test machine: with munged's two, its
+  # answers time out under load and slurmd stalls its messages.
+  setsid munged -F --num-threads=10 --key-file="$root"/munge/munge.key --socket="$munge_socket" \
     --pid-file="$root"/munge/munged.pid --seed-file="$root"/munge/munged.seed \
     --log-file="$root"/log/munged.log </dev/null >>"$root"/log/munged.log 2>&1 &
   echo $! >"$root"/munged.pid
@@ -110,6 +112,7 @@ SelectTypeParameters=CR_CPU
 ReturnToService=2
 MailProg=/bin/true
 SlurmdTimeout=60
+MessageTimeout=30
 InactiveLimit=0
 KillWait=5
 MinJobAge=600
