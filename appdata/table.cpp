@@ -197,7 +197,7 @@ bool Table::sql(std::string_view text) {
 
 int Table::next() { return next_into(fields_); }
 
-int Table::next_into(std::span<const FieldRef> record) {
+int Table::next_into(std::span<const FieldRef> record, std::string* bad_data) {
   assert(record.size() == fields_.size() && "a buffer of this table's rows");
   if (!cursor_) return 1;
   runtime::Result<bool> row = cursor_->next();
@@ -211,7 +211,8 @@ int Table::next_into(std::span<const FieldRef> record) {
     end_statement();
     return 1;
   }
-  load_row(*cursor_, cursor_fields_, record);
+  if (bad_data != nullptr) bad_data->clear();
+  load_row(*cursor_, cursor_fields_, record, bad_data);
   return 0;
 }
 
@@ -243,7 +244,7 @@ void Table::end_statement() {
 }
 
 void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
-                     std::span<const FieldRef> record) {
+                     std::span<const FieldRef> record, std::string* bad_data) {
   if (column_fields.empty()) {
     for (int c = 0; c < cursor.column_count(); ++c) {
       const FieldRef* f = field(cursor.column_name(c));
@@ -263,8 +264,12 @@ void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fiel
     if (!loaded) {
       std::string message = std::string(name_) + "." + std::string(f.name) + " " + row_identity(cursor) + ": " +
                             loaded.message();
+      if (bad_data != nullptr) {
+        if (bad_data->empty()) *bad_data = std::move(message);  // the first, as the halt would tell
+        continue;
+      }
       end_statement();
-      halt(ErrorCode::kBadData, std::move(message));
+      halt_on_bad_data(std::move(message));
     }
   }
 }
@@ -283,5 +288,7 @@ std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
   }
   return "(" + identity + ")";
 }
+
+void halt_on_bad_data(std::string message) { halt(ErrorCode::kBadData, std::move(message)); }
 
 }  // namespace appdata

@@ -69,8 +69,11 @@ class Table {
   int next();
   // The same, loading the row into `record` instead of the table's own record: fields of the
   // same names and kinds as the table's, in the same order (a buffer of the table's rows kept
-  // elsewhere). Bad data halts with the same message.
-  int next_into(std::span<const FieldRef> record);
+  // elsewhere). Bad data halts with the same message, unless `bad_data` is given: then a row
+  // holding bad data is loaded in every other field, and the message the halt would give goes
+  // into `bad_data` (emptied for a good row), for a caller that reads rows ahead of their use
+  // to halt with when it uses the row (halt_on_bad_data).
+  int next_into(std::span<const FieldRef> record, std::string* bad_data = nullptr);
 
   // The number of rows of the table; 0 with the error state set when it cannot be counted.
   int32_t records();
@@ -92,8 +95,9 @@ class Table {
 
  private:
   // Loads the cursor's current row into `record` (the table's fields or ones like them);
-  // halts on bad data.
-  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields, std::span<const FieldRef> record);
+  // halts on bad data, or keeps its message in `bad_data` when that is given (next_into).
+  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields, std::span<const FieldRef> record,
+                std::string* bad_data = nullptr);
   std::string row_identity(runtime::sql::Cursor& cursor) const;
 
   std::string_view name_;
@@ -132,6 +136,9 @@ class FileAccess {
  private:
   Table& table_;
 };
+
+// Halts the run as reading a row of bad data does, with the message next_into() kept.
+[[noreturn]] void halt_on_bad_data(std::string message);
 
 // The procedure's forms of the operations.
 inline bool get(Table& table, const Key& key) { return table.get(key); }

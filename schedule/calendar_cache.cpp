@@ -23,14 +23,19 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
     // Each row is read straight into its place in the cache, not through the CPR record
     // (reached once: each use of a thread_local record costs a call).
     appdata::PayrollCalendar& cpr = CPR;
+    std::string bad_data;
     for (;;) {
       Row& row = read.rows.emplace_back();
-      if (cpr.next_into(row.fields()) != 0) {
+      if (cpr.next_into(row.fields(), &bad_data) != 0) {
         read.rows.pop_back();
         break;
       }
-      read.orders.push_back(year_order(row.Ano.view()));
-      read.starts.push_back(Start{row.F_INICIO, row.F_FINAL, read.rows.size() - 1});
+      if (bad_data.empty()) {
+        read.starts.push_back(Start{row.F_INICIO, row.F_FINAL, read.rows.size() - 1});
+      } else {
+        read.bad_rows.push_back(BadRow{read.rows.size() - 1, std::move(bad_data)});
+        bad_data.clear();
+      }
     }
     // The record holds the last row, as after reading them through it.
     if (!read.rows.empty()) load(read.rows.back());
@@ -45,11 +50,17 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
   }
   current_ = &found->second;
   year_ = std::string(year_digits);
-  year_order_ = year_order(year_digits);
   last_taken_ = nullptr;
   for (size_t i = current_->rows.size(); i-- > 0;) {
     if (taken(*current_, i)) {
       last_taken_ = &current_->rows[i];
+      break;
+    }
+  }
+  first_bad_ = nullptr;
+  for (const BadRow& bad : current_->bad_rows) {
+    if (taken(*current_, bad.row)) {
+      first_bad_ = &bad;
       break;
     }
   }
@@ -63,22 +74,8 @@ std::array<appdata::FieldRef, 7> CalendarCache::Row::fields() {
           appdata::date_field("F_FINAL", F_FINAL)};
 }
 
-CalendarCache::YearOrder CalendarCache::year_order(std::string_view year) {
-  YearOrder order;
-  order.size = year.size();
-  if (year.size() > sizeof order.bytes) return order;
-  for (size_t i = 0; i < sizeof order.bytes; ++i) {
-    order.bytes = order.bytes << 8 | (i < year.size() ? static_cast<unsigned char>(year[i]) : 0u);
-  }
-  order.packed = true;
-  return order;
-}
-
 bool CalendarCache::taken(const Read& read, size_t row) const {
-  const YearOrder& order = read.orders[row];
-  if (!order.packed || !year_order_.packed) return read.rows[row].Ano.view() >= std::string_view(year_);
-  if (order.bytes != year_order_.bytes) return order.bytes > year_order_.bytes;
-  return order.size >= year_order_.size;
+  return read.rows[row].Ano.view() >= std::string_view(year_);
 }
 
 const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
@@ -96,6 +93,8 @@ const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
     if (it->reach < date) break;
     if (it->last >= date && it->row < match && taken(*current_, it->row)) match = it->row;
   }
+  // Reading halts at a row of bad data before the match, or before the end when none matches.
+  if (first_bad_ != nullptr && first_bad_->row < match) appdata::halt_on_bad_data(first_bad_->message);
   if (match == current_->rows.size()) return nullptr;
   last_read_ = &current_->rows[match];
   return last_read_;

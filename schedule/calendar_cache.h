@@ -7,6 +7,9 @@
 // and class: the same text replays them, a later year's text takes those whose year is not
 // earlier, in the same order. Only a statement that no earlier one covers goes to the
 // database. The caller loads into the CPR record the rows it takes, as reading them would.
+// A row of bad data does not halt the run when it is read into the cache but when a lookup
+// reaches it, as reading the statement's rows up to the first containing period would: a
+// lookup that stops at an earlier row never sees it.
 // One cache belongs to one call of the procedure, on its thread.
 #pragma once
 
@@ -48,22 +51,14 @@ class CalendarCache {
            const std::function<void(bool accepted)>& check);
   // Reads the last statement's rows in order up to the first whose period contains `date`
   // (both ends count) and returns it; null when no row does. last_read() is then the row
-  // that reading stopped at: the match, or the last row.
+  // that reading stopped at: the match, or the last row. A row of bad data read on the way
+  // halts the run with the message reading it gives.
   const Row* find_period(runtime::DayNumber date);
   const Row* last_read() const { return last_read_; }
   // Puts `row` into the CPR record, as reading it from the file would.
   static void load(const Row& row);
 
  private:
-  // A year text up to 8 bytes as a number that orders as the text does: its bytes, first
-  // byte highest, filled with zero bytes, then its length (a text before its own extensions).
-  struct YearOrder {
-    uint64_t bytes = 0;
-    size_t size = 0;
-    bool packed = false;  // false: longer than 8 bytes, compared as text
-  };
-  static YearOrder year_order(std::string_view year);
-
   // A row's period, by where it begins, for finding the rows that contain a date without
   // reading every row before them.
   struct Start {
@@ -72,12 +67,17 @@ class CalendarCache {
     size_t row;                    // its place in the statement's order
     runtime::DayNumber reach = 0;  // the latest end of this and every earlier-beginning period
   };
+  // A row holding bad data: its place in the statement's order, and the halt's message.
+  struct BadRow {
+    size_t row;
+    std::string message;
+  };
   struct Read {
     std::string year_digits;        // the year of the statement that was sent
     std::deque<Row> rows;           // its rows, in the order the database gave them (a row, once
                                     // read, stays where it is: no copy as more arrive)
-    std::vector<YearOrder> orders;  // each row's year, as a number
-    std::vector<Start> starts;      // the rows' periods by their first day
+    std::vector<Start> starts;      // the good rows' periods by their first day
+    std::vector<BadRow> bad_rows;   // in the statement's order; they hold no period
   };
   // Whether the row at `row` of `read` is one the last statement takes: its year not earlier.
   bool taken(const Read& read, size_t row) const;
@@ -85,9 +85,9 @@ class CalendarCache {
   std::map<std::string, Read, std::less<>> reads_;  // by head and tail
   std::string last_statement_;                      // the text answered last
   const Read* current_ = nullptr;                   // the rows that answer it, of every year
-  std::string year_;                                // its year, and as a number
-  YearOrder year_order_;
+  std::string year_;                                // its year
   const Row* last_taken_ = nullptr;  // the last row it takes, in order; null: none
+  const BadRow* first_bad_ = nullptr;  // the first row of bad data it takes; null: none
   const Row* last_read_ = nullptr;
 };
 

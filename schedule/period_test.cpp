@@ -221,6 +221,96 @@ TEST_F(Period, ACalendarRowOfBadDataHaltsNamingItAndANullDateReadsAsNone) {
   }
 }
 
+TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
+  // The rows in the statement's order: 01/01 of 2024 and of 2025, a bad row of 2024, a bad row
+  // of 2025, 02/01 of 2025. A lookup reads them as the procedure would, up to the first period
+  // that contains its date: a bad row past that point, or of a year its statement does not
+  // take, is never read.
+  sql(R"(
+    INSERT INTO CPR (TIPO_NOM, CLASE_NOM, Ano, MES, PERIODO, F_INICIO, F_FINAL) VALUES
+      ('Q','6','2024','01','01','2024-01-01','2024-12-31'),
+      ('Q','6','2025','01','01','2025-01-01','2025-01-15'),
+      ('Q','6','2024','01','02','2024-13-01','2024-12-31'),
+      ('Q','6','2025','01','03','2025-01-16','2025-01-32'),
+      ('Q','6','2025','02','01','2025-02-01','2025-02-28');
+  )");
+  const std::string bad_2024 =
+      "CPR.F_INICIO (TIPO_NOM = 'Q', CLASE_NOM = '6', Ano = '2024', MES = '01', PERIODO = '02'): «2024-13-01» no es "
+      "una fecha AAAA-MM-DD";
+  const std::string bad_2025 =
+      "CPR.F_FINAL (TIPO_NOM = 'Q', CLASE_NOM = '6', Ano = '2025', MES = '01', PERIODO = '03'): «2025-01-32» no es "
+      "una fecha AAAA-MM-DD";
+  // What reading the statement of `date`'s year through CPR, row by row, gives: the period
+  // found, blanks, or the message it halts with.
+  const auto read_as_the_procedure = [](runtime::DayNumber date) -> std::string {
+    const std::string year = std::to_string(runtime::year_of(date));
+    EXPECT_TRUE(appdata::sql(appdata::CPR,
+                             "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = 'Q' AND  CPR.CLASE_NOM = '6' AND  CPR.Ano >= '" +
+                                 year + "' ORDER BY CPR.MES,CPR.PERIODO"));
+    try {
+      while (appdata::ACCESS_CPR.next() == 0) {
+        if (appdata::CPR.F_INICIO <= date && appdata::CPR.F_FINAL >= date) {
+          appdata::CPR.end_statement();
+          return std::string(appdata::CPR.Ano.view()) + "/" + std::string(appdata::CPR.MES.view()) + "/" +
+                 std::string(appdata::CPR.PERIODO.view());
+        }
+      }
+    } catch (const runtime::Stopped& stopped) {
+      return stopped.what();
+    }
+    return "    /  /  ";
+  };
+  struct Case {
+    std::vector<runtime::Ymd> before;  // dates looked up first by the same engine
+    runtime::Ymd date;
+    const char* period;       // the answer; null: the lookup halts
+    const std::string* halt;  // with this row's message
+  };
+  const Case cases[] = {
+      {{}, {2025, 1, 10}, "2025/01/01", nullptr},          // the bad row of 2025 lies past the match
+      {{}, {2024, 6, 1}, "2024/01/01", nullptr},           // both lie past it
+      {{}, {2025, 2, 10}, nullptr, &bad_2025},             // read before the match
+      {{}, {2025, 3, 10}, nullptr, &bad_2025},             // no period: every row is read
+      {{}, {2023, 5, 1}, nullptr, &bad_2024},              // the first bad row reached
+      {{{2024, 6, 1}}, {2025, 1, 10}, "2025/01/01", nullptr},  // 2025 takes the rows 2024 read ...
+      {{{2024, 6, 1}}, {2025, 2, 10}, nullptr, &bad_2025},     // ... but never the bad one of 2024
+  };
+  appdata::EMP.CLASE_NOM = "6";
+  for (const Case& c : cases) {
+    const runtime::DayNumber date = day_number(c.date.year, c.date.month, c.date.day);
+    SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
+                 std::to_string(c.date.day) + " after " + std::to_string(c.before.size()));
+    testing::RecordingProgress progress;
+    Qli qli;
+    Qcp qcp;
+    Loc loc;
+    SqlText text;
+    Schedule engine(qli, qcp, loc, text, progress);
+    const auto period_of_date = [&](runtime::DayNumber day) {
+      loc.FECHA_CUOTA = day;
+      engine.find_payroll_period();
+      return std::string(loc.ANOPAG.view()) + "/" + std::string(loc.MESPAG.view()) + "/" +
+             std::string(loc.PRDPAG.view());
+    };
+    for (const runtime::Ymd& d : c.before) period_of_date(day_number(d.year, d.month, d.day));
+    std::string answer;
+    try {
+      answer = period_of_date(date);
+      EXPECT_EQ(c.halt, nullptr) << "no halt";
+    } catch (const runtime::Stopped& stopped) {
+      answer = stopped.what();
+      EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+      ASSERT_NE(c.halt, nullptr) << answer;
+      EXPECT_NE(answer.find(*c.halt), std::string::npos) << answer;
+    }
+    if (c.period != nullptr) {
+      EXPECT_EQ(answer, c.period);
+    }
+    // The same answer, or the same halt with the same message, as reading the file gives.
+    EXPECT_EQ(answer, read_as_the_procedure(date));
+  }
+}
+
 TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
   CalendarCache::Row row;
   const auto fields = row.fields();

@@ -111,6 +111,26 @@ const HostileRow kRows[] = {
      true,  // a PostgreSQL date has no time of day
      {.exit_code = 3, .err_has = {"«2024-01-15 10:30:00» no es una fecha"}},
      {.exit_code = 3, .err_has = {"«2024-01-15 10:30:00» no es una fecha"}}},
+    // The calendar's rows are read as the lookup reaches them: up to the first period that
+    // contains the installment's date. A bad row past it never stops the run.
+    {"a bad calendar date past the periods the installments reach",
+     "UPDATE CPR SET F_FINAL = '2056-12-32' WHERE Ano = '2056' AND MES = '12' AND PERIODO = '24'",
+     true,  // a PostgreSQL date cannot hold it
+     {.err_lacks = {"CPR."}},
+     {.err_lacks = {"CPR."}}},
+    {"December ends written with a time of day from 2030 on",
+     "UPDATE CPR SET F_FINAL = F_FINAL || ' 23:59:59' WHERE Ano >= '2030' AND F_FINAL LIKE '%-12-31'",
+     true,
+     {.err_lacks = {"CPR."}},
+     {.err_lacks = {"CPR."}}},
+    {"a bad calendar date the lookup reaches halts naming it",
+     "UPDATE CPR SET F_FINAL = '2024-03-32' WHERE TIPO_NOM = 'Q' AND CLASE_NOM = '01' AND Ano = '2024' AND MES = '03'"
+     " AND PERIODO = '06'",
+     true,
+     {.exit_code = 3,
+      .err_has = {"Dato inválido en la base de datos: CPR.F_FINAL (TIPO_NOM = 'Q', CLASE_NOM = '01', Ano = '2024',"
+                  " MES = '03', PERIODO = '06'): «2024-03-32» no es una fecha AAAA-MM-DD"}},
+     {.exit_code = 3, .err_has = {"CPR.F_FINAL", "«2024-03-32» no es una fecha"}}},
     {"a font size the page cannot hold is bad usage",
      "",
      false,
