@@ -26,6 +26,7 @@ using voska_testing::TestEngine;
 // The loan's fields that the cases vary; the rest are those of an ordinary loan.
 struct Loan {
   double valor = 1000000;
+  double creditos = 0;  // the outstanding balance is valor minus creditos
   int plazo = 360;
   int amortizacion = 30;
   const char* tipo_int = "V";
@@ -97,7 +98,7 @@ std::string fixture_script(const Case& c) {
       "INSERT INTO MSP (EMPLEADO, N_PRESTAMO, CLASE_PRE, F_INICIO, VALOR, DEBITOS, CREDITOS, PLAZO, AMORTIZACION,"
       " TIPO_INT, I, DIAS_INT, VLR_CUOTA, CALENDARIO) VALUES ('E1', 'L1', " +
       literal(l.interest ? "CINT" : "CSIN") + ", " + literal(l.f_inicio) + ", " + number(l.valor) + ", " +
-      number(l.valor) + ", 0, " + std::to_string(l.plazo) + ", " + std::to_string(l.amortizacion) + ", " +
+      number(l.valor) + ", " + number(l.creditos) + ", " + std::to_string(l.plazo) + ", " + std::to_string(l.amortizacion) + ", " +
       literal(l.tipo_int) + ", " + number(l.rate) + ", " + std::to_string(l.dias_int) + ", " + number(l.cuota) +
       ", " + literal(l.calendario) + ");";
   // Movements go in in the case's order, which need not be the order of their IDs.
@@ -208,6 +209,75 @@ const Case kCases[] = {
               {"2025-04-01", 0, 20404, 10404, 1030604}},
      .count = 3,
      .warning = "cuota 3 (01/04/2025): la cuota no alcanza"},
+    // Loan F-1: 1,000,000 at 36 % a year under mode "A", installments of 10,000 every 30 days
+    // on the 30-day calendar from 31 January 2024, one planned; the ledger holds a payment of
+    // 900,000 dated 15 June 2024 (and the master credits it: balance 100,000). The figures were
+    // worked out apart from voska, with a small model of the turn's rules in Python run once
+    // (the rate of a turn is 36 / 100 / 360 x 30 = 0.03):
+    //   turns 1-5 (31/01, 02/03, 02/04, 02/05, 02/06): interest 3 % of the debt, above the
+    //     installment, so capital 0 and the excess capitalized: 1,000,000 -> 1,020,000 ->
+    //     1,040,600 -> 1,061,818 -> 1,083,673 (31,854.54 rounds to 31,855) -> 1,106,183;
+    //   turn 6 (02/07) takes the payment of 15/06: 1,106,183 - 900,000 = 206,183, interest
+    //     6,185 (6,185.49), capital 3,815, balance 202,368;
+    //   then capital grows each turn until the 38th installment, on 28/02/2027 (02/02 plus the
+    //     28 days of February moved back to its end), pays the last 5,911: balance 0.
+    // 38 projected rows and the ledger row; past the planned count the turns of capital 0
+    // before the payment do not end the projection, since the payment waits to be applied.
+    {.name = "APaymentWaitingInTheLedgerKeepsTheProjectionGoing",
+     .loan = {.creditos = 900000, .plazo = 30, .tipo_int = "A", .rate = 36, .cuota = 10000, .calendario = "C",
+              .f_inicio = "2024-01-31"},
+     .ledger = {{1, "2024-06-15", "AB", 900000}},
+     .rows = {{"2024-01-31", 0, 30000, 20000, 1020000}, {"2024-03-02", 0, 30600, 20600, 1040600},
+              {"2024-04-02", 0, 31218, 21218, 1061818}, {"2024-05-02", 0, 31855, 21855, 1083673},
+              {"2024-06-02", 0, 32510, 22510, 1106183}, {"2024-06-15", 900000, 0, 0, 0, "AB"},
+              {"2024-07-02", 3815, 6185, 0, 202368},    {"2024-08-02", 3929, 6071, 0, 198439},
+              {"2024-09-02", 4047, 5953, 0, 194392},    {"2024-10-02", 4168, 5832, 0, 190224},
+              {"2024-11-02", 4293, 5707, 0, 185931},    {"2024-12-02", 4422, 5578, 0, 181509},
+              {"2025-01-02", 4555, 5445, 0, 176954},    {"2025-02-02", 4691, 5309, 0, 172263},
+              {"2025-02-28", 4832, 5168, 0, 167431},    {"2025-03-30", 4977, 5023, 0, 162454},
+              {"2025-04-30", 5126, 4874, 0, 157328},    {"2025-05-30", 5280, 4720, 0, 152048},
+              {"2025-06-30", 5439, 4561, 0, 146609},    {"2025-07-30", 5602, 4398, 0, 141007},
+              {"2025-08-30", 5770, 4230, 0, 135237},    {"2025-09-30", 5943, 4057, 0, 129294},
+              {"2025-10-30", 6121, 3879, 0, 123173},    {"2025-11-30", 6305, 3695, 0, 116868},
+              {"2025-12-30", 6494, 3506, 0, 110374},    {"2026-01-30", 6689, 3311, 0, 103685},
+              {"2026-03-02", 6889, 3111, 0, 96796},     {"2026-04-02", 7096, 2904, 0, 89700},
+              {"2026-05-02", 7309, 2691, 0, 82391},     {"2026-06-02", 7528, 2472, 0, 74863},
+              {"2026-07-02", 7754, 2246, 0, 67109},     {"2026-08-02", 7987, 2013, 0, 59122},
+              {"2026-09-02", 8226, 1774, 0, 50896},     {"2026-10-02", 8473, 1527, 0, 42423},
+              {"2026-11-02", 8727, 1273, 0, 33696},     {"2026-12-02", 8989, 1011, 0, 24707},
+              {"2027-01-02", 9259, 741, 0, 15448},      {"2027-02-02", 9537, 463, 0, 5911},
+              {"2027-02-28", 5911, 177, 0, 0}},
+     .count = 39},
+    // The same loan with a payment of 50,000: its turn (02/07) still leaves interest above the
+    // installment (1,106,183 - 50,000 = 1,056,183; 3 % is 31,685), and the next turn, with no
+    // payment left to wait for, cannot amortize: the projection ends there, warned.
+    {.name = "AWaitingPaymentTooSmallStillEndsWithTheWarningAfterItsTurn",
+     .loan = {.creditos = 50000, .plazo = 30, .tipo_int = "A", .rate = 36, .cuota = 10000, .calendario = "C",
+              .f_inicio = "2024-01-31"},
+     .ledger = {{1, "2024-06-15", "AB", 50000}},
+     .rows = {{"2024-01-31", 0, 30000, 20000, 1020000}, {"2024-03-02", 0, 30600, 20600, 1040600},
+              {"2024-04-02", 0, 31218, 21218, 1061818}, {"2024-05-02", 0, 31855, 21855, 1083673},
+              {"2024-06-02", 0, 32510, 22510, 1106183}, {"2024-06-15", 50000, 0, 0, 0, "AB"},
+              {"2024-07-02", 0, 31685, 21685, 1077868}, {"2024-08-02", 0, 32336, 22336, 1100204}},
+     .count = 8,
+     .warning = "cuota 7 (02/08/2024): la cuota no alcanza"},
+    // Two payments: 500,000 on 20/04 (taken on 02/05: 1,061,818 - 500,000 = 561,818, interest
+    // 16,855, still above the installment) and 450,000 on 10/09 (taken on 02/10: 598,210 -
+    // 450,000 = 148,210, interest 4,446, capital 5,554). The turns between them store no
+    // capital and apply nothing, but the second payment waits: the loan is paid on 02/05/2026
+    // (28 projected rows, the same model as above).
+    {.name = "TwoWaitingPaymentsAreEachTakenInTheirTurn",
+     .loan = {.creditos = 950000, .plazo = 30, .tipo_int = "A", .rate = 36, .cuota = 10000, .calendario = "C",
+              .f_inicio = "2024-01-31"},
+     .ledger = {{1, "2024-04-20", "AB", 500000}, {2, "2024-09-10", "AB", 450000}},
+     .rows = {{"2024-01-31", 0, 30000, 20000, 1020000}, {"2024-03-02", 0, 30600, 20600, 1040600},
+              {"2024-04-02", 0, 31218, 21218, 1061818}, {"2024-04-20", 500000, 0, 0, 0, "AB"},
+              {"2024-05-02", 0, 16855, 6855, 568673},   {"2024-06-02", 0, 17060, 7060, 575733},
+              {"2024-07-02", 0, 17272, 7272, 583005},   {"2024-08-02", 0, 17490, 7490, 590495},
+              {"2024-09-02", 0, 17715, 7715, 598210},   {"2024-09-10", 450000, 0, 0, 0, "AB"},
+              {"2024-10-02", 5554, 4446, 0, 142656},    {"2024-11-02", 5720, 4280, 0, 136936}},
+     .count = 30,
+     .last = Shown{"2026-05-02", 8720, 262, 0, 0}},
     // No term and an installment below the interest: the debt grows until the interest of
     // installment 815 no longer fits its 11 digits; the 814 rows before it are the schedule.
     {.name = "AnAmountTooWideEndsTheProjection",

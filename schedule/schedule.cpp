@@ -184,11 +184,12 @@ void Schedule::generate_schedule() {
     }
     if (LOC.SALDO < LOC.CAPITAL) LOC.CAPITAL = LOC.SALDO;
     if (!store_projected(QLI.V_K, LOC.CAPITAL, "V_K", "el capital")) return;
-    // Past the planned count, a turn that neither repays capital nor applies a payment shows
-    // that the installment cannot amortize the loan: no later turn would either. Its row is
-    // still part of the schedule (its interest is already in the debt); the projection ends
-    // after it.
-    const bool cannot_amortize = past_plan && QLI.V_K.value() == 0 && !payments_applied;
+    // Past the planned count, a turn that neither repays capital nor applies a payment, while
+    // no ledger payment dated later waits to be applied, shows that the installment cannot
+    // amortize the loan: no later turn would either. Its row is still part of the schedule
+    // (its interest is already in the debt); the projection ends after it. While a payment
+    // waits, the turns go on capitalizing until the one that takes it.
+    const bool cannot_amortize = past_plan && QLI.V_K.value() == 0 && !payments_applied && !payment_waiting_;
 
     // Insurance.
     LOC.SEGURO = 0;
@@ -283,6 +284,7 @@ void Schedule::classify_movement() {
 
 void Schedule::payments_due() {
   LOC.ABONOS = 0;
+  payment_waiting_ = false;
   const auto rows = static_cast<int32_t>(QCP.count());
   for (LOC.IDX_ABONO = 1; LOC.IDX_ABONO <= rows; ++LOC.IDX_ABONO) {
     QCP.get(static_cast<size_t>(LOC.IDX_ABONO));
@@ -290,6 +292,8 @@ void Schedule::payments_due() {
       LOC.ABONOS += QCP.VLRFUT.real();
       QCP.VLRFUT.clear();
       QCP.update();
+    } else if (QCP.VLRFUT.value() != 0) {
+      payment_waiting_ = true;
     }
   }
 }

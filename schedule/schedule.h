@@ -40,7 +40,8 @@ class Schedule {
   void load_ledger_history();
   // Writes the ledger row in LIB into the current row buffer of QLI.
   void classify_movement();
-  // Gathers into LOC.ABONOS the ledger values due by LOC.FECHA_CUOTA and marks them applied.
+  // Gathers into LOC.ABONOS the ledger values due by LOC.FECHA_CUOTA and marks them applied;
+  // notes whether a value dated later still waits.
   void payments_due();
   // Sets LOC.INTERES and applies LOC.ABONOS before or after it, as the interest mode says.
   void compute_interest();
@@ -104,6 +105,8 @@ class Schedule {
   // Whether the loan may have a deduction in the year of PCD's key fields.
   bool year_may_hold_deductions();
   bool insurance_divisor_ok_ = true;
+  // Whether the last payments_due() left a ledger value of a later date to be applied.
+  bool payment_waiting_ = false;
   std::string progress_text_;  // a turn's progress texts, one after the other
 };
 
