@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "output/report_bindings.h"
 #include "output/voska001_report_json.h"
+#include "runtime/pages/face_files.h"
 #include "runtime/report/report.h"
+#include "testing/fontconfig_reader.h"
 
 namespace output {
 namespace {
@@ -171,6 +175,31 @@ TEST(Voska001, ClosingTextStandsExactlyAsWritten) {
     ASSERT_NE(control(closing, name), nullptr) << name;
     EXPECT_EQ(control(closing, name)->variable, "GLO:EMPRESA");
     EXPECT_EQ(control(closing, name)->picture, "@s40");
+  }
+}
+
+// Each typeface, weight and slant the form prints in opens the file fontconfig chooses for it.
+TEST(Voska001, TheFormsFontsOpenTheFilesFontconfigChooses) {
+  const Layout l = layout();
+  std::set<std::tuple<std::string, bool, bool>> faces;
+  const auto add = [&](const std::optional<runtime::report::Font>& font) {
+    if (font) faces.emplace(font->typeface, font->weight() >= 600, font->italic());
+  };
+  add(l.font);
+  for (const Band* b : {&l.header.band, &l.footer.band}) {
+    add(b->font);
+    for (const Control& c : b->controls) add(c.font);
+  }
+  for (const Band& b : l.bands) {
+    add(b.font);
+    for (const Control& c : b.controls) add(c.font);
+  }
+  ASSERT_FALSE(faces.empty());
+  for (const auto& [typeface, bold, italic] : faces) {
+    SCOPED_TRACE(typeface + (bold ? " bold" : "") + (italic ? " italic" : ""));
+    const runtime::report::FaceFile file = runtime::report::face_file(typeface, bold, italic);
+    EXPECT_TRUE(file.found);
+    EXPECT_EQ(file.path, voska_testing::fontconfig_file(typeface, bold, italic));
   }
 }
 

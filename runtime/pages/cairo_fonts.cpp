@@ -1,7 +1,6 @@
 #include "runtime/pages/cairo_fonts.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -11,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "runtime/pages/metric_faces.h"
+#include "runtime/pages/face_files.h"
 
 namespace runtime::report {
 namespace {
@@ -26,67 +25,6 @@ struct FaceKey {
 };
 
 FaceKey face_key(const PageFont& font) { return {font.face, font.italic, font.weight >= 600}; }
-
-// The font file fontconfig gives a family, slant and weight, asked as cairo's own face lookup
-// asks it; with what the file lacks that must be drawn (bold or slant made from the regular).
-struct FaceFile {
-  bool found = false;
-  std::string path;
-  int index = 0;
-  bool embolden = false;
-  bool oblique = false;
-};
-
-FaceFile match_face_file(const FaceKey& key) {
-  FaceFile file;
-  if (!FcInit()) return file;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
-  FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return file;
-  FcChar8* path = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-    file.found = true;
-    file.path = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &file.index) != FcResultMatch) file.index = 0;
-    FcBool embolden = FcFalse;
-    file.embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
-    int slant = FC_SLANT_ROMAN;
-    file.oblique = key.italic && FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
-                   slant == FC_SLANT_ROMAN;
-  }
-  FcPatternDestroy(match);
-  return file;
-}
-
-// The file of a typeface of the metric table, found without fontconfig, which would parse its
-// whole configuration for this answer; a face there has every weight and slant of its own.
-FaceFile metric_file(const FaceKey& key) {
-  FaceFile file;
-  file.path = metric_face_file(key.family, key.bold, key.italic);
-  file.found = !file.path.empty();
-  return file;
-}
-
-// Looked up once per process: in the metric table, else through fontconfig.
-FaceFile face_file(const FaceKey& key) {
-  static std::mutex mutex;
-  static std::map<FaceKey, FaceFile> files;
-  std::lock_guard lock(mutex);
-  auto it = files.find(key);
-  if (it == files.end()) {
-    FaceFile file = metric_file(key);
-    if (!file.found) file = match_face_file(key);
-    it = files.emplace(key, std::move(file)).first;
-  }
-  return it->second;
-}
 
 // A FreeType face with a library of its own: cairo may let the face go on any thread (its
 // cache of unused fonts is shared), and a library must never be used by two threads at once.
@@ -111,7 +49,7 @@ cairo_font_face_t* toy_face(const FaceKey& key) {
 
 // A new cairo face of its own for `key`; cairo's shared toy face when the file cannot be read.
 cairo_font_face_t* new_face(const FaceKey& key) {
-  const FaceFile file = face_file(key);
+  const FaceFile file = face_file(key.family, key.bold, key.italic);
   if (!file.found) return toy_face(key);
   auto* freetype = new FreeTypeFace;
   if (FT_Init_FreeType(&freetype->library) != 0 ||

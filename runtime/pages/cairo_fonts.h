@@ -1,12 +1,11 @@
-// Fonts for cairo: a PageFont as a cairo font, found in the metric table or through fontconfig
-// ("Arial" is its metric-compatible Liberation Sans), with hinting off so that measured widths
-// do not depend on the output device. Measuring and drawing use the same font, so what the
-// report engine measures is what the player draws. Each thread draws with font faces of its own
-// (opened with FreeType from the file of the metric table, metric_faces.h, or else the file
-// fontconfig names), so that threads never wait for one another. A thread that draws for
-// another (the render ahead of printing, render_ahead.h) draws with that thread's faces: they,
-// and the glyphs cairo keeps for them, are then made once per thread that composes, not once
-// per document.
+// Fonts for cairo: a PageFont as a cairo font, opened from the file fontconfig chooses for it
+// (face_files.h: "Arial" is its metric-compatible Liberation Sans), with hinting off so that
+// measured widths do not depend on the output device. Measuring and drawing use the same font,
+// so what the report engine measures is what the player draws. Each thread draws with font
+// faces of its own (opened with FreeType from that file), so that threads never wait for one
+// another. A thread that draws for another (the render ahead of printing, render_ahead.h) draws
+// with that thread's faces: they, and the glyphs cairo keeps for them, are then made once per
+// thread that composes, not once per document.
 #pragma once
 
 #include <cairo.h>

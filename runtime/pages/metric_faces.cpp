@@ -19,6 +19,12 @@ constexpr std::pair<std::string_view, std::string_view> kFaces[] = {
     {"liberation mono", "LiberationMono"},
 };
 
+constexpr auto kTypefaces = [] {
+  std::array<std::string_view, std::size(kFaces)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kFaces[i].first;
+  return names;
+}();
+
 bool same_ignoring_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -30,14 +36,20 @@ bool same_ignoring_case(std::string_view a, std::string_view lower) {
 
 }  // namespace
 
-std::string metric_face_file(std::string_view typeface, bool bold, bool italic, std::string_view folder) {
+std::string metric_face_file(std::string_view typeface, bool bold, bool italic,
+                             std::span<const std::string_view> folders) {
   for (const auto& [name, stem] : kFaces) {
     if (!same_ignoring_case(typeface, name)) continue;
     const std::string_view style = bold ? (italic ? "-BoldItalic" : "-Bold") : (italic ? "-Italic" : "-Regular");
-    std::string file = std::string(folder) + std::string(stem) + std::string(style) + ".ttf";
-    return access(file.c_str(), R_OK) == 0 ? file : std::string();
+    for (const std::string_view folder : folders) {
+      std::string file = std::string(folder) + std::string(stem) + std::string(style) + ".ttf";
+      if (access(file.c_str(), R_OK) == 0) return file;
+    }
+    return {};
   }
   return {};
 }
+
+std::span<const std::string_view> metric_typefaces() { return kTypefaces; }
 
 }  // namespace runtime::report

@@ -1,35 +1,32 @@
 #include "runtime/pages/metric_faces.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime/pages/cairo_fonts.h"
+#include "runtime/pages/face_files.h"
+#include "testing/fontconfig_reader.h"
 #include "testing/temporary_folder.h"
 
 namespace runtime::report {
 namespace {
 
-// The file fontconfig chooses for a typeface, weight and slant, as cairo's own faces ask it.
-std::string fontconfig_file(const std::string& typeface, bool bold, bool italic) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(typeface.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string file;
-  FcChar8* name = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch) {
-    file = reinterpret_cast<const char*>(name);
+// The typefaces of the table as it names them and as forms spell them ("Times New Roman").
+std::vector<std::string> table_typefaces() {
+  std::vector<std::string> typefaces;
+  for (const std::string_view lower : metric_typefaces()) {
+    std::string spelt(lower);
+    for (size_t i = 0; i < spelt.size(); ++i) {
+      if (i == 0 || spelt[i - 1] == ' ') spelt[i] = static_cast<char>(spelt[i] - 'a' + 'A');
+    }
+    typefaces.emplace_back(lower);
+    typefaces.push_back(spelt);
   }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return file;
+  return typefaces;
 }
 
 // The advance of `text` in cairo's own face of `font`, unhinted as the measurer sets it.
@@ -54,24 +51,45 @@ double toy_advance(const PageFont& font, const char* text) {
 }
 
 TEST(MetricFaces, TheTableOpensTheFilesFontconfigWouldChoose) {
-  for (const char* typeface : {"Arial", "arial", "Times New Roman", "Courier New", "Arial Narrow", "Liberation Sans"}) {
+  const std::vector<std::string> typefaces = table_typefaces();
+  ASSERT_EQ(typefaces.size(), 16u);
+  for (const std::string& typeface : typefaces) {
     for (const bool bold : {false, true}) {
       for (const bool italic : {false, true}) {
-        SCOPED_TRACE(std::string(typeface) + (bold ? " bold" : "") + (italic ? " italic" : ""));
+        SCOPED_TRACE(typeface + (bold ? " bold" : "") + (italic ? " italic" : ""));
         const std::string file = metric_face_file(typeface, bold, italic);
         ASSERT_FALSE(file.empty()) << "fonts-liberation is installed by scripts/bootstrap";
-        EXPECT_EQ(file, fontconfig_file(typeface, bold, italic));
+        EXPECT_EQ(file, voska_testing::fontconfig_file(typeface, bold, italic));
+        EXPECT_EQ(face_file(typeface, bold, italic).path, file);
       }
     }
   }
-  EXPECT_EQ(metric_face_file("Arial", true, false), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
-  // Names that fontconfig may give to other families, and unknown ones, are left to it; so is
-  // a face of the table whose file is not there.
+  // scripts/bootstrap installs fonts-liberation2 beside fonts-liberation, as every desktop with
+  // LibreOffice has it: Liberation 2 is then the one fontconfig chooses, and Liberation 1 still
+  // has the faces Liberation 2 lacks.
+  EXPECT_EQ(metric_face_file("Arial", true, false), "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
+      << "fonts-liberation2 is installed by scripts/bootstrap";
+  EXPECT_EQ(metric_face_file("Arial Narrow", false, false),
+            "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf");
+  // Names that fontconfig may give to other families, and unknown ones, are left to it.
   for (const char* typeface : {"Helvetica", "Times", "Courier", "DejaVu Sans", "Fuente Que No Existe", ""}) {
     EXPECT_EQ(metric_face_file(typeface, false, false), "") << typeface;
   }
-  const voska_testing::TemporaryFolder empty;
-  EXPECT_EQ(metric_face_file("Arial", false, false, empty.path().string() + "/"), "");
+}
+
+TEST(MetricFaces, TheFirstFolderThatHasTheFaceGivesIt) {
+  const voska_testing::TemporaryFolder newer;
+  const voska_testing::TemporaryFolder older;
+  for (const auto* folder : {&newer, &older}) std::ofstream(folder->path() / "LiberationSans-Regular.ttf").put('x');
+  std::ofstream(older.path() / "LiberationSansNarrow-Bold.ttf").put('x');
+  const std::string newer_folder = newer.path().string() + "/";
+  const std::string older_folder = older.path().string() + "/";
+  const std::string_view both[] = {newer_folder, older_folder};
+  EXPECT_EQ(metric_face_file("Arial", false, false, both), newer_folder + "LiberationSans-Regular.ttf");
+  EXPECT_EQ(metric_face_file("Arial Narrow", true, false, both), older_folder + "LiberationSansNarrow-Bold.ttf");
+  // A face of the table whose file no folder has is left to fontconfig.
+  EXPECT_EQ(metric_face_file("Arial", true, false, both), "");
+  EXPECT_EQ(metric_face_file("Arial", false, false, std::span<const std::string_view>()), "");
 }
 
 TEST(MetricFaces, TableAndFontconfigFacesMeasureAsCairosOwnFaces) {
