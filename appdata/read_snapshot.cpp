@@ -8,10 +8,7 @@ namespace appdata {
 ReadSnapshot::ReadSnapshot() {
   runtime::sql::Connection* db = current_connection();
   if (db == nullptr) return;
-  const char* begin = db->engine() == runtime::sql::Engine::kPostgres
-                          ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                          : "BEGIN";
-  active_ = db->execute_script(begin).is_ok();
+  active_ = db->begin_read_snapshot().is_ok();
 }
 
 ReadSnapshot::~ReadSnapshot() {

@@ -14,8 +14,8 @@ std::string_view schema_sql();
 // The tables that schema.sql creates, in creation order.
 std::span<const std::string_view> schema_tables();
 
-// Creates the tables on `connection`. On PostgreSQL LIB.ID also becomes an identity column,
-// so that rows inserted without an ID get one, as SQLite gives its rowid.
+// Creates the tables on `connection`. LIB.ID numbers itself on an insert that leaves it out
+// (runtime::sql::Connection::make_key_generated).
 runtime::Status create_schema(runtime::sql::Connection& connection);
 
 }  // namespace appdata

@@ -23,8 +23,6 @@
 
 namespace runtime::sql {
 
-enum class Engine { kSqlite, kPostgres };
-
 // One value of a result row. Texts are always well-formed UTF-8: stored bytes that are not
 // UTF-8 are read as Windows-1252 (runtime/values/utf8.h). The view is valid until the next row.
 struct Value {
@@ -57,7 +55,6 @@ enum class OpenMode {
 class Connection {
  public:
   virtual ~Connection() = default;
-  virtual Engine engine() const = 0;
 
   // Prepares `text` (once per text) and starts it with `params` bound to $1, $2, ...
   // A refused statement returns the engine's message. Only one statement per text.
@@ -68,7 +65,23 @@ class Connection {
   // Column names of `table` as an unquoted name in a statement finds it; an empty list
   // when there is no such table.
   virtual Result<std::vector<std::string>> table_columns(std::string_view table) = 0;
+
+  // What differs between the engines is asked of the connection, which alone knows its engine.
+  //
+  // Begins a read transaction in which every statement sees the database as of its first read,
+  // until "COMMIT": PostgreSQL's repeatable read, read only (writers go on; this view refuses to
+  // write); SQLite's transaction, whose shared lock makes a writer wait for its end.
+  virtual Status begin_read_snapshot() = 0;
+  // Makes `column`, the integer primary key of `table`, take the next number by itself when an
+  // insert leaves it out: SQLite's INTEGER PRIMARY KEY already does (it is the rowid), PostgreSQL
+  // makes it an identity column. The names are the program's own, plain SQL names (letters,
+  // digits, "_"); any other is refused, as a name cannot be a parameter.
+  virtual Status make_key_generated(std::string_view table, std::string_view column) = 0;
 };
+
+// Whether `name` can stand unquoted in a statement as a table or column: a letter or "_", then
+// letters, digits and "_".
+bool is_plain_name(std::string_view name);
 
 // Runs `text` to its end, ignoring any rows.
 Status execute(Connection& connection, std::string_view text,

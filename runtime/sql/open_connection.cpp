@@ -29,6 +29,15 @@ Result<std::vector<std::string>> first_column(Connection& connection, std::strin
   }
 }
 
+bool is_plain_name(std::string_view name) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (name.empty() || !letter(name.front())) return false;
+  for (char c : name) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
 Result<std::unique_ptr<Connection>> open_connection(std::string_view target, OpenMode mode) {
   if (target.starts_with("postgresql://") || target.starts_with("postgres://")) {
     return open_postgres(std::string(target), mode);

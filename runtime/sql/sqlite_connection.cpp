@@ -162,8 +162,6 @@ class SqliteConnection : public Connection {
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-  Engine engine() const override { return Engine::kSqlite; }
-
   Result<std::unique_ptr<Cursor>> query(std::string_view text,
                                         std::span<const std::string_view> params) override {
     CachedStatement* cached = nullptr;
@@ -211,6 +209,15 @@ class SqliteConnection : public Connection {
   Result<std::vector<std::string>> table_columns(std::string_view table) override {
     std::string_view params[] = {table};
     return first_column(*this, "SELECT name FROM pragma_table_info($1)", params);
+  }
+
+  // A deferred transaction: its first read takes the shared lock that holds the view.
+  Status begin_read_snapshot() override { return execute_script("BEGIN"); }
+
+  // An INTEGER PRIMARY KEY is the rowid, which SQLite numbers by itself.
+  Status make_key_generated(std::string_view table, std::string_view column) override {
+    if (!is_plain_name(table) || !is_plain_name(column)) return Status::error("nombre de tabla o columna no válido");
+    return Status::ok();
   }
 
  private:

@@ -84,7 +84,7 @@ TEST_P(StatementCacheEngines, ManyTextsSentOnceEachAreAnsweredAndNotAllKept) {
     ASSERT_EQ(*once, std::vector<std::string>{value});
     ASSERT_EQ(*again, std::vector<std::string>{value});
   }
-  if (connection.engine() == Engine::kPostgres) {
+  if (GetParam() == voska_testing::TestEngine::kPostgres) {
     Result<std::vector<std::string>> kept = first_column(connection, "SELECT count(*) FROM pg_prepared_statements");
     ASSERT_TRUE(kept) << kept.message();
     EXPECT_LE(std::stoi(kept->front()), 64);
