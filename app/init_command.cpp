@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/value_names.h"
+#include "app/database_option.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
 
@@ -35,10 +35,7 @@ void run_init(const InitOptions& options) {
 void add_init_command(CLI::App& voska) {
   auto options = std::make_shared<InitOptions>();
   CLI::App* init = voska.add_subcommand("init", "Crea las tablas de nómina en una base de datos nueva");
-  init->add_option("--db", options->database,
-                   "Archivo SQLite (payroll.db, sqlite:payroll.db) o URL postgresql://...")
-      ->required()
-      ->type_name(kDatabaseValue);
+  add_database_option(*init, options->database);
   init->add_flag("--sample", options->sample, "Agrega la empresa de ejemplo con sus préstamos");
   init->add_flag("--force", options->force, "Reemplaza las tablas de nómina que ya existan");
   init->callback([options] { run_init(*options); });

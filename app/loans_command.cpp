@@ -9,6 +9,7 @@
 
 #include "app/command_line_text.h"
 #include "app/commands.h"
+#include "app/database_option.h"
 #include "app/json_text.h"
 #include "app/loan_list.h"
 #include "app/loan_loader.h"
@@ -152,7 +153,7 @@ int run_loans(const LoansOptions& options) {
 void add_loans_command(CLI::App& voska) {
   auto options = std::make_shared<LoansOptions>();
   CLI::App* command = voska.add_subcommand("loans", "Lista los préstamos de un empleado o de todos");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  add_database_option(*command, options->db);
   command->add_option("--employee", options->employee, "Código del empleado (sin él, todos los empleados)")
       ->type_name(kEmployeeValue);
   only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),

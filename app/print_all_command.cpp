@@ -17,6 +17,7 @@
 #include "app/batch_run.h"
 #include "app/batch_summary.h"
 #include "app/commands.h"
+#include "app/database_option.h"
 #include "app/form_runner.h"
 #include "app/loan_folder.h"
 #include "app/loan_loader.h"
@@ -214,9 +215,7 @@ void add_print_all_command(CLI::App& voska) {
   auto options = std::make_shared<PrintAllOptions>();
   CLI::App* command = voska.add_subcommand(
       "print-all", "Imprime el Formato de Libranza de muchos préstamos, cada uno en su carpeta, en varios hilos");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")
-      ->required()
-      ->type_name(kDatabaseValue);
+  add_database_option(*command, options->db);
   command->add_option("--out", options->out, "Carpeta de salida: una carpeta EMPLEADO-PRESTAMO por préstamo y el resumen")
       ->required()
       ->type_name(kFolderValue);

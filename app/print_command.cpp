@@ -10,6 +10,7 @@
 
 #include "app/command_line_text.h"
 #include "app/commands.h"
+#include "app/database_option.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
 #include "app/value_names.h"
@@ -109,7 +110,7 @@ void add_print_command(CLI::App& voska) {
   runtime::window::DeviceChoice& device = options->run.answers.device;
   device.destination = runtime::window::kPrinterDestination;
   CLI::App* command = voska.add_subcommand("print", "Imprime el Formato de Libranza de un préstamo");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  add_database_option(*command, options->db);
   command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
   command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
   command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");

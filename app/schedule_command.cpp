@@ -7,6 +7,7 @@
 
 #include "app/command_line_text.h"
 #include "app/commands.h"
+#include "app/database_option.h"
 #include "app/value_names.h"
 #include "app/json_text.h"
 #include "app/loan_loader.h"
@@ -50,7 +51,7 @@ int run_schedule(const ScheduleOptions& options) {
 void add_schedule_command(CLI::App& voska) {
   auto options = std::make_shared<ScheduleOptions>();
   CLI::App* command = voska.add_subcommand("schedule", "Muestra el cuadro de amortización de un préstamo");
-  command->add_option("--db", options->db, "Base de datos: archivo SQLite o URL postgresql://")->required()->type_name(kDatabaseValue);
+  add_database_option(*command, options->db);
   command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
   command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
   only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),

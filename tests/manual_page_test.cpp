@@ -118,6 +118,29 @@ TEST(ManualPageTest, ListsEveryOptionThatHelpLists) {
   EXPECT_NE(section(text, "   Opciones generales").find("--help"), std::string::npos);
 }
 
+// Every subcommand that opens the payroll says the same of --db, in its --help and on the page.
+TEST(ManualPageTest, EverySubcommandDescribesTheDatabaseAlike) {
+  const std::string text = page_text();
+  std::set<std::string> in_help;
+  std::set<std::string> on_page;
+  int with_database = 0;
+  for (const std::string& command : subcommands()) {
+    const std::string help = voska({command, "--help"}).out;
+    std::smatch line;
+    if (!std::regex_search(help, line, std::regex("\\n  --db [^ ]+ [^ ]+ +([^\\n]+)"))) continue;
+    ++with_database;
+    in_help.insert(line[1]);
+    const std::string entry = section(text, "   voska " + command);
+    std::smatch paragraph;
+    ASSERT_TRUE(std::regex_search(entry, paragraph, std::regex("--db [^ \\n]+\\n +([^\\n]+)"))) << entry;
+    on_page.insert(paragraph[1]);
+  }
+  EXPECT_GE(with_database, 5);  // init, loans, schedule, print, print-all
+  ASSERT_EQ(in_help.size(), 1u);
+  ASSERT_EQ(on_page.size(), 1u);
+  EXPECT_EQ(on_page.begin()->rfind(*in_help.begin(), 0), 0u) << *on_page.begin();  // the page adds "Obligatoria."
+}
+
 TEST(ManualPageTest, ListsTheExitCodesAndTheFiles) {
   const std::string text = page_text();
   const std::string codes = "\n" + section(text, "ESTADO DE SALIDA");
