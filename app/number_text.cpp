@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "runtime/values/decimal.h"
 
 namespace app {
 namespace {
@@ -35,12 +36,10 @@ std::string grouped_units(int64_t value) {
 
 std::string grouped_cents(double value) {
   if (!std::isfinite(value)) return "";
-  const double cents = std::round(std::abs(value) * 100);
-  if (cents >= 9e18) return fixed_text(value);
-  const auto whole = static_cast<uint64_t>(cents);
-  const uint64_t fraction = whole % 100;
-  const std::string text = group(std::to_string(whole / 100)) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
-  return (value < 0 && whole != 0 ? "-" : "") + text;
+  const std::string plain = runtime::Decimal::from_real(value).to_fixed(2);
+  const size_t sign = plain.front() == '-' ? 1 : 0;
+  const size_t point = plain.find('.');
+  return plain.substr(0, sign) + group(std::string_view(plain).substr(sign, point - sign)) + plain.substr(point);
 }
 
 }  // namespace app

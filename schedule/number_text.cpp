@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "runtime/values/decimal.h"
 
@@ -26,11 +25,7 @@ void append_number_text(std::string& out, double value) {
     out.append(digits, end);
     return;
   }
-  const runtime::Decimal cents =
-      runtime::Decimal::from_real(value).round(*runtime::Decimal::parse("0.01"));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", cents.to_real());
-  out += buf;
+  out += runtime::Decimal::from_real(value).to_fixed(2);
 }
 
 }  // namespace schedule

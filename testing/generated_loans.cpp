@@ -6,15 +6,12 @@
 #include <tuple>
 
 #include "runtime/values/dates.h"
+#include "runtime/values/decimal.h"
 
 namespace voska_testing {
 namespace {
 
-std::string money(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
+std::string money(double value) { return runtime::Decimal::from_real(value).to_fixed(2); }
 
 // The installment that pays `value` in `count` steps of `step_days` at `rate` percent a year
 // (360-day year), rounded up to a hundred.

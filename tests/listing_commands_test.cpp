@@ -258,6 +258,32 @@ TEST_F(ListingCommandsTest, TableTotalsAreThePrintedFormsTotals) {
   EXPECT_TRUE(std::regex_search(table.out, std::regex("\n +000 +12,000,000.00\n")));
 }
 
+// A value of half a cent shows rounded away from zero from its decimal digits, as the form's
+// two-decimal fields show theirs: 1.005 is "1.01" in the tables (its binary nearest lies just
+// below the half) and the rate 2.675 prints "2.68" on the form; JSON keeps the value.
+TEST_F(ListingCommandsTest, HalfACentRoundsAwayFromZeroInTablesAsOnTheForm) {
+  db_->run(
+      "INSERT INTO MSP (EMPLEADO, N_PRESTAMO, DESCRIPCION, F_PRESTAMO, F_APROBADO, CLASE_PRE, F_INICIO, VALOR,"
+      " DEBITOS, CREDITOS, PLAZO, AMORTIZACION, TIPO_INT, I, VLR_BASE, DIAS_INT, VLR_CUOTA, FACTOR, CALENDARIO,"
+      " FORMAPAGO) VALUES ('1003', 'T-MEDIO', 'Medio centavo', '2025-01-02', '2025-01-03', 'CALA', '2025-01-30',"
+      " 1.005, 1.005, 0, 300, 30, '', 2.675, 0, 30, 1, 0, 'C', 'NOMINA');");
+  const ProcessResult table = schedule("1003", "T-MEDIO", "table");
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  EXPECT_NE(table.out.find("Valor Préstamo : 1.01 "), std::string::npos) << table.out;
+  EXPECT_TRUE(std::regex_search(table.out, std::regex("\n +000 +1\\.01\n"))) << table.out;
+  EXPECT_EQ(schedule_json("1003", "T-MEDIO")["loan"]["value"], 1.005);
+
+  const ProcessResult loans = voska({"loans", "--db", db_->target(), "--employee", "1003"});
+  ASSERT_EQ(loans.exit_code, 0) << loans.err;
+  EXPECT_TRUE(std::regex_search(loans.out, std::regex("T-MEDIO .* 1\\.01 "))) << loans.out;
+
+  const std::string pdf = (folder_ / "medio.pdf").string();
+  const ProcessResult print = voska({"print", "--db", db_->target(), "--employee", "1003", "--loan", "T-MEDIO",
+                                     "--batch", "--dest", "Disco", "--file", pdf});
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+  EXPECT_TRUE(std::regex_search(pdf_text(pdf), std::regex("(^|[^0-9.])2\\.68([^0-9]|$)"))) << pdf_text(pdf);
+}
+
 class LoansCommandTest : public ListingCommandsTest, public ::testing::WithParamInterface<TestEngine> {
  protected:
   void SetUp() override { set_up(GetParam()); }

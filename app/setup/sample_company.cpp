@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/values/dates.h"
+#include "runtime/values/decimal.h"
 
 namespace appdata {
 namespace {
@@ -74,11 +75,7 @@ struct Loan {
   std::optional<std::string> payment_form;
 };
 
-std::string number(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
+std::string number(double value) { return runtime::Decimal::from_real(value).to_fixed(2); }
 
 // The fixed installment that pays `value` off in `count` steps of `step_days` at `rate` percent
 // a year on a 360-day year, rounded up to a hundred pesos.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "runtime/values/text.h"
@@ -163,6 +164,23 @@ std::string Decimal::to_string() const {
     text += '.';
     text += digits.substr(static_cast<size_t>(integer_digits));
   }
+  return text;
+}
+
+std::string Decimal::to_fixed(int places) const {
+  assert(places >= 0);
+  if (places < 0) places = 0;
+  // The last place of `places` decimals: 1, 0.1, 0.01 ...; the few that outputs use are made once.
+  static const Decimal kUnits[] = {from_int(1), *parse("0.1"), *parse("0.01"), *parse("0.001"), *parse("0.0001")};
+  const Decimal unit = places < static_cast<int>(std::size(kUnits))
+                           ? kUnits[places]
+                           : *parse("0." + std::string(static_cast<size_t>(places - 1), '0') + "1");
+  std::string text = round(unit).to_string();
+  if (places == 0) return text;
+  const size_t point = text.find('.');
+  const size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+  if (point == std::string::npos) text += '.';
+  if (decimals < static_cast<size_t>(places)) text.append(static_cast<size_t>(places) - decimals, '0');
   return text;
 }
 

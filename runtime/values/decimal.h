@@ -50,6 +50,12 @@ class Decimal {
   Decimal round(const Decimal& unit) const;
   // Plain digits with '.' and no grouping, no exponent, no trailing zeros: "-1234.5", "0".
   std::string to_string() const;
+  // The value rounded half away from zero to `places` decimals (0 or more) and written with
+  // exactly that many, plain as to_string: to_fixed(2) is "1.01" for 1.005, "-0.13" for -0.125
+  // and "0.00" for -0.004 (never "-0.00"). Every text of a number with a fixed count of
+  // decimals is made here, so a half rounds the same way on every output. A value with more
+  // digits than round leaves a fraction of the unit to (for cents, from 10^36) keeps them all.
+  std::string to_fixed(int places) const;
 
   bool is_zero() const;
   bool is_negative() const;  // false for zero

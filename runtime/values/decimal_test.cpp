@@ -93,6 +93,32 @@ TEST(Decimal, RoundIsHalfAwayFromZero) {
   EXPECT_EQ(Decimal::from_real(0.1 * 25).round(Decimal::from_int(1)).to_string(), "3");
 }
 
+// Two decimals (and any other count) from the exact decimal value, half away from zero: the
+// binary nearest of 1.005 and 2.675 lies below the half, and rounding it would give 1.00, 2.67.
+TEST(Decimal, FixedDecimalsRoundTheDecimalValueHalfAwayFromZero) {
+  struct Case { const char* value; int places; const char* text; };
+  const Case cases[] = {
+      {"1.005", 2, "1.01"},     {"-1.005", 2, "-1.01"}, {"0.125", 2, "0.13"},
+      {"2.675", 2, "2.68"},     {"1000000000000000.005", 2, "1000000000000000.01"},
+      {"0", 2, "0.00"},         {"-0.004", 2, "0.00"},  {"-0.005", 2, "-0.01"},
+      {"1234.5", 2, "1234.50"}, {"7", 2, "7.00"},       {"999999999999999.995", 2, "1000000000000000.00"},
+      {"2.5", 0, "3"},          {"-2.5", 0, "-3"},      {"0.00005", 4, "0.0001"},
+      {"1.5", 6, "1.500000"},   {"0.0000005", 6, "0.000001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " to " + std::to_string(c.places));
+    EXPECT_EQ(dec(c.value).to_fixed(c.places), c.text);
+  }
+  // A REAL comes in with its 15 significant digits, so its decimal value is the one written.
+  struct Real { double value; const char* text; };
+  const Real reals[] = {{1.005, "1.01"}, {-1.005, "-1.01"}, {2.675, "2.68"}, {0.125, "0.13"},
+                        {-0.004, "0.00"}, {50000.05, "50000.05"}, {838400.33333333337, "838400.33"}};
+  for (const auto& r : reals) {
+    SCOPED_TRACE(r.value);
+    EXPECT_EQ(Decimal::from_real(r.value).to_fixed(2), r.text);
+  }
+}
+
 TEST(Decimal, ConversionsToRealAndInt) {
   EXPECT_EQ(dec("0.3").to_real(), 0.3);
   EXPECT_EQ(dec("-1234.5").to_real(), -1234.5);

@@ -268,15 +268,14 @@ std::string Picture::format_number(double value) const {
     negative = *whole < 0;
     plain = std::to_string(negative ? -static_cast<uint64_t>(*whole) : static_cast<uint64_t>(*whole));
   } else {
-    const Decimal rounded = Decimal::from_real(value).round(unit_of(decimals_));
-    if (rounded.is_zero() && blank_zero_) return std::string(width_, ' ');
-    negative = rounded.is_negative();
-    plain = rounded.abs().to_string();
+    plain = Decimal::from_real(value).to_fixed(decimals_);
+    negative = plain.front() == '-';
+    if (negative) plain.erase(0, 1);
+    if (blank_zero_ && plain.find_first_not_of("0.") == std::string::npos) return std::string(width_, ' ');
   }
   const size_t point = plain.find('.');
   const std::string whole = plain.substr(0, point);
-  std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
-  fraction.resize(static_cast<size_t>(decimals_), '0');
+  const std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
 
   // A number too wide with its grouping commas drops them before it gives up: a clerk can
   // still read "45000000" where "45,000,000" does not fit, never a cut number.
