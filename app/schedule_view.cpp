@@ -7,6 +7,7 @@
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "loanform/lookups.h"
+#include "output/form_lookups.h"
 #include "output/form_totals.h"
 #include "output/loc.h"
 #include "runtime/values/keys.h"
@@ -16,7 +17,6 @@ namespace app {
 namespace {
 
 using appdata::CMP;
-using appdata::CPT;
 using appdata::EMP;
 using appdata::MSP;
 
@@ -37,26 +37,21 @@ class StderrProgress : public schedule::Progress {
 
 // The concept's description as the form prints it: empty for a blank or unknown code.
 std::string concept_description(const schedule::QliRow& row) {
-  if (row.CONCEPTO.blank()) return "";
-  CPT.clear();
-  CPT.CONCEPTO = row.CONCEPTO.clipped();
-  if (!appdata::get(CPT, CPT.CPTLLAVE)) CPT.clear();
   output::Loc form;
-  form.DESCRIPCION = CPT.DESCRIPCION.view();
+  output::fill_concept_description(row, form);
   return form.DESCRIPCION.str();
 }
 
-}  // namespace
-
-int ScheduleView::installments_left() const {
-  int left = 0;
-  for (const ScheduleRow& row : rows) {
-    if (!row.from_ledger && row.fields.PAGADO.blank()) ++left;
-  }
-  return left;
+// The employee in EMP named as the form names them.
+std::string employee_name() {
+  output::Loc form;
+  output::fill_employee_name(form);
+  return form.APELLNOMB.str();
 }
 
-LoanHeader read_loan_header() {
+// The header's fields that MSP holds; the employee's name and the class's description are
+// the caller's.
+LoanHeader header_of_loan() {
   LoanHeader header;
   header.employee = MSP.EMPLEADO.str();
   header.loan = MSP.N_PRESTAMO.str();
@@ -70,14 +65,24 @@ LoanHeader read_loan_header() {
   header.installment = MSP.VLR_CUOTA;
   header.rate = MSP.I;
   header.outstanding = MSP.DEBITOS - MSP.CREDITOS;
+  return header;
+}
 
+}  // namespace
+
+int ScheduleView::installments_left() const {
+  int left = 0;
+  for (const ScheduleRow& row : rows) {
+    if (!row.from_ledger && row.fields.PAGADO.blank()) ++left;
+  }
+  return left;
+}
+
+LoanHeader read_loan_header() {
+  LoanHeader header = header_of_loan();
   EMP.clear();
   EMP.EMPLEADO = MSP.EMPLEADO.view();
-  if (appdata::get(EMP, EMP.EMPLLAVE)) {
-    output::Loc form;
-    form.APELLNOMB = std::string(EMP.APELLIDOS.clipped()) + " " + std::string(EMP.NOMBRES.clipped());
-    header.name = form.APELLNOMB.str();
-  }
+  if (appdata::get(EMP, EMP.EMPLLAVE)) header.name = employee_name();
   CMP.clear();
   CMP.CLASE_PRE = MSP.CLASE_PRE.view();
   if (appdata::get(CMP, CMP.CMPLLAVE)) header.class_description = std::string(CMP.DESCRIPCION.clipped());
@@ -86,12 +91,14 @@ LoanHeader read_loan_header() {
 
 std::optional<ScheduleView> build_schedule_view(const std::string& warning_lead, std::string& missing) {
   const appdata::ReadSnapshot snapshot;
-  ScheduleView view;
-  view.loan = read_loan_header();
   if (const auto not_found = loanform::read_class_employee_and_payroll_type()) {
     missing = *not_found;
     return std::nullopt;
   }
+  ScheduleView view;
+  view.loan = header_of_loan();  // with the employee and class the lookups have just read
+  view.loan.name = employee_name();
+  view.loan.class_description = std::string(CMP.DESCRIPCION.clipped());
 
   schedule::Qli qli;
   schedule::Qcp qcp;

@@ -9,7 +9,7 @@
 #include "appdata/output/spreadsheet_export.h"
 #include "appdata/records.h"
 #include "output/export_stream.h"
-#include "runtime/core/interruption.h"
+#include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/values/picture.h"
 
@@ -131,8 +131,7 @@ void Export::start_export() {
     return appdata::write_spreadsheet(QHL, *stream_, Q_FIELDPAR, 0, base, title.view());
   };
   try {
-    const runtime::InterruptionsBlocked signals_to_the_form;
-    pending_ = std::async(std::launch::async, write);
+    pending_ = runtime::start_worker_thread(write);
   } catch (const std::system_error&) {
     pending_ = std::async(std::launch::deferred, write);  // no thread to be had: written when waited for
   }

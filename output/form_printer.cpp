@@ -1,15 +1,13 @@
 #include "output/form_printer.h"
 
-#include <string>
-
 #include "appdata/records.h"
+#include "output/form_lookups.h"
 #include "output/form_totals.h"
 #include "output/voska001.h"
 
 namespace output {
 
 runtime::Status FormPrinter::print_form() {
-  using appdata::EMP;
   using appdata::MSP;
   RPT_.V_KT = 0;
   RPT_.V_IT = 0;
@@ -19,7 +17,7 @@ runtime::Status FormPrinter::print_form() {
   // VTOTAL is not cleared here, as the form has it: each call starts from fresh report
   // variables, so the sum never carries over from an earlier call. Intended.
 
-  LOC_.APELLNOMB = std::string(EMP.APELLIDOS.clipped()) + " " + std::string(EMP.NOMBRES.clipped());
+  fill_employee_name(LOC_);
   if (runtime::Status s = report_.print(kEmployeeBand); !s) return s;
 
   if (QLI_.count() > 0) compute_totals();
@@ -41,16 +39,6 @@ void FormPrinter::compute_totals() {
   }
 }
 
-void FormPrinter::look_up_concept() {
-  using appdata::CPT;
-  LOC_.DESCRIPCION.clear();
-  if (QLI_.CONCEPTO.blank()) return;
-  CPT.clear();
-  CPT.CONCEPTO = QLI_.CONCEPTO.clipped();
-  if (!appdata::get(CPT, CPT.CPTLLAVE)) CPT.clear();
-  LOC_.DESCRIPCION = CPT.DESCRIPCION.view();  // cut to 30 characters
-}
-
 runtime::Status FormPrinter::print_schedule() {
   QLI_.clear_buffer();
   LOC_.FILA = 0;
@@ -66,7 +54,7 @@ runtime::Status FormPrinter::print_schedule() {
     QLI_.get(static_cast<size_t>(LOC_.FILA));
     progress_.set_title("Generando Reporte");
     progress_.update();
-    look_up_concept();
+    fill_concept_description(QLI_, LOC_);
     RPT_.CPERIODO = LOC_.FILA;
     RPT_.CUOTA = installment_amount(QLI_);
     if (runtime::Status s = report_.print(kInstallmentBand); !s) return s;

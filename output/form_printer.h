@@ -35,9 +35,6 @@ class FormPrinter {
   runtime::Status print_schedule();
 
  private:
-  // The row's concept description, or empty text when the code is blank or unknown.
-  void look_up_concept();
-
   runtime::report::Report& report_;
   schedule::Qli& QLI_;
   Loc& LOC_;
