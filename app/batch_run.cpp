@@ -3,8 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
-#include <thread>
 
 #include "app/form_runner.h"
 #include "app/loan_folder.h"
@@ -18,6 +18,7 @@
 #include "loanform/run_outcome.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
+#include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/printer/printer.h"
 #include "runtime/values/text.h"
@@ -93,11 +94,8 @@ class Batch {
     const int workers = std::max(1, std::min<int>(options_.jobs, static_cast<int>(loans_.size())));
     ran_.assign(loans_.size(), 0);
     alive_ = workers;
-    std::vector<std::thread> threads;
-    {
-      const runtime::InterruptionsBlocked signals_to_this_thread;
-      for (int i = 0; i < workers; ++i) threads.emplace_back([this] { work(); });
-    }
+    std::vector<std::future<void>> threads;
+    for (int i = 0; i < workers; ++i) threads.push_back(runtime::start_worker_thread([this] { work(); }));
     {
       std::unique_lock lock(mutex_);
       while (counts_.done < static_cast<int>(loans_.size()) && alive_ > 0) {
@@ -108,7 +106,7 @@ class Batch {
         lock.lock();
       }
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::future<void>& thread : threads) thread.get();
     // Loans that no worker took: a signal asked the batch to end, or no worker could open the
     // database.
     const int signal_number = runtime::interruption_signal();

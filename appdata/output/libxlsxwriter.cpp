@@ -3,8 +3,8 @@
 #include <future>
 #include <system_error>
 
-#include "runtime/core/interruption.h"
 #include "runtime/core/shared_library.h"
+#include "runtime/core/worker_thread.h"
 
 namespace appdata {
 namespace {
@@ -54,8 +54,7 @@ void start_loading_libxlsxwriter() {
   // The future is kept to the end of the process, whose exit then waits for a load under way.
   static const std::future<void> load = []() -> std::future<void> {
     try {
-      const runtime::InterruptionsBlocked signals_to_the_run;
-      return std::async(std::launch::async, [] { (void)loaded(); });
+      return runtime::start_worker_thread([] { (void)loaded(); });
     } catch (const std::system_error&) {
       return {};  // no thread to be had: loaded when first asked for
     }

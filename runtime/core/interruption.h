@@ -36,7 +36,8 @@ int interruption_fd();
 // thread started meanwhile, which inherits the mask: worker threads started under it leave
 // those signals to the thread that runs the form. Were two signals sent in a row taken by two
 // threads at once, either could count as the first, and the run could end with the code of the
-// signal sent first instead of the second.
+// signal sent first instead of the second. start_worker_thread (worker_thread.h) holds one
+// around every thread the program starts.
 class InterruptionsBlocked {
  public:
   InterruptionsBlocked();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "runtime/core/interruption.h"
+#include "runtime/core/worker_thread.h"
 #include "runtime/pages/metafile.h"
 
 namespace runtime::report {
@@ -25,8 +25,7 @@ bool file_holds(const std::string& path, const std::string& bytes) {
 
 RenderAhead::RenderAhead(DocumentFormat format) : format_(format), faces_(this_thread_font_faces()) {
   try {
-    const InterruptionsBlocked signals_to_the_report_thread;
-    thread_ = std::thread([this] { draw_pages(); });
+    drawing_ = start_worker_thread([this] { draw_pages(); });
   } catch (const std::system_error&) {
     failed_ = true;
     state_ = State::kDone;
@@ -35,7 +34,7 @@ RenderAhead::RenderAhead(DocumentFormat format) : format_(format), faces_(this_t
 
 RenderAhead::~RenderAhead() {
   drop();
-  if (thread_.joinable()) thread_.join();
+  if (drawing_.valid()) drawing_.wait();
 }
 
 void RenderAhead::add_page(std::string file, std::string bytes) {

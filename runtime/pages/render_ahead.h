@@ -17,11 +17,11 @@
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/pages/cairo_fonts.h"
@@ -66,7 +66,7 @@ class RenderAhead {
   State state_ = State::kTakingPages;
   bool failed_ = false;                  // a page could not be read or drawn, or the document ended badly
   std::optional<std::string> document_;  // once kDone, when nothing failed
-  std::thread thread_;
+  std::future<void> drawing_;  // its thread's end
 };
 
 }  // namespace runtime::report
