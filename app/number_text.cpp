@@ -36,10 +36,14 @@ std::string grouped_units(int64_t value) {
 
 std::string grouped_cents(double value) {
   if (!std::isfinite(value)) return "";
-  const std::string plain = runtime::Decimal::from_real(value).to_fixed(2);
-  const size_t sign = plain.front() == '-' ? 1 : 0;
-  const size_t point = plain.find('.');
-  return plain.substr(0, sign) + group(std::string_view(plain).substr(sign, point - sign)) + plain.substr(point);
+  const std::string plain = runtime::real_to_fixed(value, 2);
+  const std::string_view digits(plain);
+  const size_t sign = digits.front() == '-' ? 1 : 0;
+  const size_t point = digits.find('.');
+  std::string text(digits.substr(0, sign));
+  text += group(digits.substr(sign, point - sign));
+  text += digits.substr(point);
+  return text;
 }
 
 }  // namespace app

@@ -16,7 +16,7 @@ std::string fixed_text(double value);
 std::string grouped_units(int64_t value);
 
 // `value` with two decimals, "," between thousands: "1,234.50". Rounded as the form's pictures
-// round (runtime::Decimal::to_fixed on the REAL's 15 significant digits): 1.005 is "1.01".
+// round (runtime::real_to_fixed, on the REAL's 15 significant digits): 1.005 is "1.01".
 std::string grouped_cents(double value);
 
 }  // namespace app

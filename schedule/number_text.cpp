@@ -25,7 +25,7 @@ void append_number_text(std::string& out, double value) {
     out.append(digits, end);
     return;
   }
-  out += runtime::Decimal::from_real(value).to_fixed(2);
+  out += runtime::real_to_fixed(value, 2);
 }
 
 }  // namespace schedule

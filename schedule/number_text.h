@@ -1,5 +1,5 @@
 // The text form of a REAL in the progress texts: a whole number without decimals
-// ("24", "-3"), any other value with two decimals as runtime::Decimal::to_fixed writes them
+// ("24", "-3"), any other value with two decimals as runtime::real_to_fixed writes them
 // from the REAL's 15 significant digits ("12.50"; 1.005 is "1.01").
 #pragma once
 

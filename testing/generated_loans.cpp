@@ -11,7 +11,7 @@
 namespace voska_testing {
 namespace {
 
-std::string money(double value) { return runtime::Decimal::from_real(value).to_fixed(2); }
+std::string money(double value) { return runtime::real_to_fixed(value, 2); }
 
 // The installment that pays `value` in `count` steps of `step_days` at `rate` percent a year
 // (360-day year), rounded up to a hundred.

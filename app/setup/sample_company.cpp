@@ -75,7 +75,7 @@ struct Loan {
   std::optional<std::string> payment_form;
 };
 
-std::string number(double value) { return runtime::Decimal::from_real(value).to_fixed(2); }
+std::string number(double value) { return runtime::real_to_fixed(value, 2); }
 
 // The fixed installment that pays `value` off in `count` steps of `step_days` at `rate` percent
 // a year on a 360-day year, rounded up to a hundred pesos.

@@ -236,4 +236,33 @@ std::optional<int64_t> round_to_whole(double value) {
   return rounded.to_int();
 }
 
+std::string real_to_fixed(double value, int places) {
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+  if (std::isfinite(value) && places >= 0 && places < static_cast<int>(std::size(kScales))) {
+    const double scaled = std::fabs(value) * kScales[places];
+    if (scaled < 4503599627370496.0) {  // 2^52: the fraction is exact
+      const double whole = std::trunc(scaled);
+      const double fraction = scaled - whole;
+      // Keeping 15 significant digits and the scaling move the value by less than
+      // scaled * 6e-15, so only a fraction that close to one half needs the decimal decision.
+      if (std::fabs(fraction - 0.5) > scaled * 1e-14) {
+        uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        const bool negative = value < 0 && units != 0;  // never "-0.00"
+        // Written from the last digit back into a buffer that holds any of them.
+        char text[32];
+        char* start = text + sizeof text;
+        for (int i = 0; i < places; ++i, units /= 10) *--start = static_cast<char>('0' + units % 10);
+        if (places > 0) *--start = '.';
+        do {
+          *--start = static_cast<char>('0' + units % 10);
+          units /= 10;
+        } while (units > 0);
+        if (negative) *--start = '-';
+        return std::string(start, text + sizeof text);
+      }
+    }
+  }
+  return Decimal::from_real(value).to_fixed(places);
+}
+
 }  // namespace runtime

@@ -100,4 +100,10 @@ class Decimal {
 // amount and each printed number). nullopt for NaN, infinities and values beyond int64_t.
 std::optional<int64_t> round_to_whole(double value);
 
+// A REAL with `places` decimals: exactly Decimal::from_real(value).to_fixed(places), but
+// computed in floating point wherever the 15-digit conversion cannot move the value across a
+// half of the last place (every amount a listing or progress text shows passes here). NaN and
+// infinities give the text of 0.
+std::string real_to_fixed(double value, int places);
+
 }  // namespace runtime

@@ -199,5 +199,28 @@ TEST(Decimal, FastWholeRoundingAgreesWithTheDecimalPath) {
   EXPECT_FALSE(round_to_whole(1e300).has_value());
 }
 
+TEST(Decimal, FastFixedDecimalsAgreeWithTheDecimalPath) {
+  const double cases[] = {1.005,      -1.005,   2.675,    0.125,    -0.125, 0.004,  -0.004, 0.005,
+                          1e13 + 0.005, 45035996273.705, 1e15 + 0.5, 1e18, 1e-300, 838400.33333333337,
+                          19999.999999999996, 0.1 + 0.2, 99.995, -99.995, 1.0000000000000002, 0};
+  for (const double v : cases) {
+    for (int places = 0; places <= 5; ++places) {
+      SCOPED_TRACE(std::to_string(v) + " to " + std::to_string(places));
+      ASSERT_EQ(real_to_fixed(v, places), Decimal::from_real(v).to_fixed(places));
+    }
+  }
+  EXPECT_EQ(real_to_fixed(1.005, 2), "1.01");
+  EXPECT_EQ(real_to_fixed(-0.004, 2), "0.00");
+  EXPECT_EQ(real_to_fixed(std::nan(""), 2), "0.00");
+  // A deterministic sweep over amounts with cents and with noise below them.
+  uint64_t state = 54321;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double cents = static_cast<double>(static_cast<int64_t>(state >> 20) % 2000000000) - 1e9;
+    const double v = cents / 1000.0 + (i % 3 == 0 ? 1e-9 : 0);
+    ASSERT_EQ(real_to_fixed(v, 2), Decimal::from_real(v).to_fixed(2)) << v;
+  }
+}
+
 }  // namespace
 }  // namespace runtime

@@ -268,7 +268,7 @@ std::string Picture::format_number(double value) const {
     negative = *whole < 0;
     plain = std::to_string(negative ? -static_cast<uint64_t>(*whole) : static_cast<uint64_t>(*whole));
   } else {
-    plain = Decimal::from_real(value).to_fixed(decimals_);
+    plain = real_to_fixed(value, decimals_);
     negative = plain.front() == '-';
     if (negative) plain.erase(0, 1);
     if (blank_zero_ && plain.find_first_not_of("0.") == std::string::npos) return std::string(width_, ' ');
