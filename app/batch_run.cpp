@@ -11,18 +11,14 @@
 #include "app/loan_loader.h"
 #include "app/loan_windows.h"
 #include "appdata/database.h"
-#include "appdata/globals.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/table.h"
 #include "loanform/process_code.h"
-#include "loanform/run_outcome.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
-#include "runtime/printer/printer.h"
 #include "runtime/values/text.h"
-#include "runtime/window/window_system.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -38,8 +34,33 @@ void fail(LoanResult& loan, runtime::Outcome outcome, std::string message) {
   loan.messages.push_back(std::move(message));
 }
 
-// One loan, on a worker whose database and header globals are set.
-void run_loan(const BatchOptions& options, LoanResult& loan) {
+// What a worker reads once and gives every loan's session: the page header.
+struct PageHeader {
+  appdata::GlobalVariables GLO;
+  decltype(appdata::PayrollOffice::DESCRIPCION) office;
+};
+
+// Lends a worker's connection to one session for as long as it runs, and takes it back,
+// clean, however the run ends.
+class LentConnection {
+ public:
+  LentConnection(appdata::RunSession& session, std::unique_ptr<runtime::sql::Connection>& connection)
+      : session_(session), connection_(connection) {
+    session_.lend_connection(std::move(connection_));
+  }
+  ~LentConnection() { connection_ = session_.take_connection(); }
+  LentConnection(const LentConnection&) = delete;
+  LentConnection& operator=(const LentConnection&) = delete;
+
+ private:
+  appdata::RunSession& session_;
+  std::unique_ptr<runtime::sql::Connection>& connection_;
+};
+
+// One loan, in a session of its own made here: nothing an earlier loan of the worker did can
+// reach it. The session works on the worker's connection while it lives.
+void run_loan(const BatchOptions& options, const PageHeader& header,
+              std::unique_ptr<runtime::sql::Connection>& connection, LoanResult& loan) {
   const fs::path folder = options.out / loan.folder;
   std::error_code error;
   fs::create_directories(folder, error);
@@ -51,19 +72,19 @@ void run_loan(const BatchOptions& options, LoanResult& loan) {
     return fail(loan, runtime::Outcome::kFailed, cleared.message());
   }
 
-  appdata::MSP.clear();
-  appdata::MSP.EMPLEADO = loan.key.employee;
-  appdata::MSP.N_PRESTAMO = loan.key.loan;
-  if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) {
+  appdata::RunSession session;
+  const LentConnection lent(session, connection);
+  session.GLO = header.GLO;
+  session.MAM.DESCRIPCION = header.office;
+  appdata::LoanMaster& MSP = session.MSP;
+  MSP.clear();
+  MSP.EMPLEADO = loan.key.employee;
+  MSP.N_PRESTAMO = loan.key.loan;
+  if (!appdata::get(MSP, MSP.MSPLLAVE)) {
     return fail(loan, runtime::Outcome::kCancelled,
                 "No existe el préstamo " + loan.key.loan + " del empleado " + loan.key.employee + ".");
   }
-
-  // What an earlier loan of this thread left must not reach this one.
-  appdata::PVT = appdata::OutputSettings{};
-  appdata::export_folder = folder.string();
-  runtime::printer::set_print_to_file(false);
-  runtime::printer::set_print_to_file_name("");
+  session.export_folder = folder.string();
 
   runtime::window::BatchAnswers answers;
   answers.device = options.device;
@@ -72,15 +93,16 @@ void run_loan(const BatchOptions& options, LoanResult& loan) {
   answers.print = runtime::upper(options.device.destination) != "METAFILE";
   auto windows = std::make_unique<LoanWindows>(std::move(answers));
   const LoanWindows& shown = *windows;
-  runtime::window::set_windows(std::move(windows));
-  VOSKA();
-  const loanform::RunOutcome& outcome = loanform::last_run_outcome();
+  session.set_windows(std::move(windows));
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
+  const appdata::RunOutcome& outcome = session.outcome;
   loan.outcome = outcome.outcome;
   loan.pages = shown.pages();
   loan.messages = shown.messages();
   if (!outcome.message_shown && !outcome.message.empty()) loan.messages.push_back(outcome.message);
-  runtime::window::set_windows(nullptr);
-  appdata::export_folder.clear();
 
   for (const std::string& name : loan_outputs(folder, spreadsheet_name())) loan.files.push_back(loan.folder + "/" + name);
 }
@@ -130,9 +152,20 @@ class Batch {
 
  private:
   void work() {
-    const DatabaseSession session;
-    runtime::Status ready = appdata::open_database(options_.db);
-    if (ready) ready = set_page_header_globals(options_.company, options_.user);
+    // The worker's connection, opened and checked once, lent to each loan's session in turn.
+    std::unique_ptr<runtime::sql::Connection> connection;
+    PageHeader header;
+    runtime::Status ready;
+    if (auto opened = appdata::open_payroll_database(options_.db)) {
+      connection = std::move(*opened);
+      appdata::RunSession first;
+      const LentConnection lent(first, connection);
+      ready = set_page_header_globals(first, options_.company, options_.user);
+      header.GLO = first.GLO;
+      header.office = first.MAM.DESCRIPCION;
+    } else {
+      ready = opened.status();
+    }
     if (!ready) {
       std::lock_guard lock(mutex_);
       if (worker_failure_) worker_failure_ = ready;
@@ -148,9 +181,8 @@ class Batch {
       LoanResult& loan = loans_[index];
       loan.started = true;
       try {
-        run_loan(options_, loan);
+        run_loan(options_, header, connection, loan);
       } catch (const std::exception& fault) {
-        runtime::window::set_windows(nullptr);
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }
       loan.finished = std::chrono::system_clock::now();

@@ -2,12 +2,14 @@
 // folder of its own, and what each loan came to.
 //
 // Each worker opens its own read-only connection to the database (SQLite read-only, one
-// PostgreSQL connection per worker) and sets its thread's page-header globals once; for every
-// loan it takes from the shared list it clears the loan's folder of an earlier batch's files,
-// loads the loan into its MSP, answers the device dialog with the loan's file and calls VOSKA
-// with windows that keep the run's messages. Everything a run touches is the thread's own
-// (records, globals, output settings, printer settings, window backend, export folder, page
-// folder); the loans' folders never overlap. Results come back in the order of the list,
+// PostgreSQL connection per worker) and reads the page-header globals once; for every loan it
+// takes from the shared list it clears the loan's folder of an earlier batch's files, makes a
+// run session of its own for the loan (appdata/run_session.h), lends it the connection, loads
+// the loan into its MSP, answers the device dialog with the loan's file and calls VOSKA with
+// windows that keep the run's messages. Everything a run touches is its session's (records,
+// globals, output settings, printer settings, window backend, export folder, error state,
+// outcome), made fresh for the loan, so no loan sees what an earlier one did, however that
+// one ended; the loans' folders never overlap. Results come back in the order of the list,
 // whatever the order the workers finish in.
 #pragma once
 

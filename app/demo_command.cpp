@@ -32,14 +32,14 @@ struct DemoOptions {
 
 // One batch run of the sample loan with `device` as the dialog's answer; returns its exit code.
 int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
-  const DatabaseSession session;
-  const runtime::Outcome loaded = open_and_load_loan(db, appdata::kSampleEmployee, appdata::kSampleLoan);
+  appdata::RunSession session;
+  const runtime::Outcome loaded = open_and_load_loan(session, db, appdata::kSampleEmployee, appdata::kSampleLoan);
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
   FormRunOptions run;
   run.batch = true;
   run.answers.device = std::move(device);
   run.answers.print = print;
-  return report_outcome(run_loan_form(run));
+  return report_outcome(run_loan_form(session, run));
 }
 
 int run_demo(const DemoOptions& options) {

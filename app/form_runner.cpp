@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "app/page_renderer.h"
-#include "appdata/globals.h"
 #include "appdata/host_settings.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
@@ -52,34 +51,38 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
 
 bool runs_in_batch(const FormRunOptions& options) { return options.batch || !display_available(); }
 
-runtime::Status set_page_header_globals(const std::optional<std::string>& company,
+runtime::Status set_page_header_globals(appdata::RunSession& session, const std::optional<std::string>& company,
                                         const std::optional<std::string>& user) {
-  appdata::GLO.EMPRESA.clear();
-  appdata::GLO.USUARIO.clear();
-  if (runtime::Status loaded = appdata::load_host_settings(); !loaded) return loaded;
-  if (company) appdata::GLO.EMPRESA = *company;
-  if (user) appdata::GLO.USUARIO = *user;
-  if (appdata::GLO.USUARIO.blank()) appdata::GLO.USUARIO = login_name();
+  appdata::GlobalVariables& GLO = session.GLO;
+  GLO.EMPRESA.clear();
+  GLO.USUARIO.clear();
+  if (runtime::Status loaded = appdata::load_host_settings(session); !loaded) return loaded;
+  if (company) GLO.EMPRESA = *company;
+  if (user) GLO.USUARIO = *user;
+  if (GLO.USUARIO.blank()) GLO.USUARIO = login_name();
   return runtime::Status::ok();
 }
 
-FormRun run_loan_form(const FormRunOptions& options) {
+FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& options) {
   FormRun run;
-  if (const runtime::Status set = set_page_header_globals(options.company, options.user); !set) {
+  if (const runtime::Status set = set_page_header_globals(session, options.company, options.user); !set) {
     run.outcome.outcome = set.outcome();
     run.outcome.message = set.message();
     return run;
   }
 
-  runtime::window::set_windows(choose_windows(options, run.told_on_stderr));
-  VOSKA();
-  runtime::window::set_windows(nullptr);
-  run.outcome = loanform::last_run_outcome();
+  session.set_windows(choose_windows(options, run.told_on_stderr));
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
+  session.set_windows(nullptr);
+  run.outcome = session.outcome;
   return run;
 }
 
 int report_outcome(const FormRun& run) {
-  const loanform::RunOutcome& outcome = run.outcome;
+  const appdata::RunOutcome& outcome = run.outcome;
   if (!outcome.message_shown && !outcome.message.empty()) std::cerr << outcome.message << "\n";
   if (!run.told_on_stderr) {
     for (const std::string& failure : outcome.failures) std::cerr << failure << "\n";

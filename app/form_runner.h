@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "loanform/run_outcome.h"
+#include "appdata/run_outcome.h"
+#include "appdata/run_session.h"
 #include "runtime/window/batch_windows.h"
 
 namespace app {
@@ -23,21 +24,22 @@ bool runs_in_batch(const FormRunOptions& options);
 
 // What one run of the form came to, as the host saw it.
 struct FormRun {
-  loanform::RunOutcome outcome;
+  appdata::RunOutcome outcome;
   // The run's messages went to stderr as they happened (the batch backend), failures too.
   bool told_on_stderr = false;
 };
 
-// On this thread: GLO.EMPRESA and GLO.USUARIO from the database's settings (with MAM, the
+// In `session`: GLO.EMPRESA and GLO.USUARIO from the database's settings (with MAM, the
 // payroll office), then from `company` and `user` when given; a blank user is the login name.
-runtime::Status set_page_header_globals(const std::optional<std::string>& company,
+runtime::Status set_page_header_globals(appdata::RunSession& session, const std::optional<std::string>& company,
                                         const std::optional<std::string>& user);
 
 // Chooses the window backend (desktop when a display is there and batch is not asked for;
 // batch otherwise, and when the display cannot be opened), sets the company, user and MAM of
-// the page header, calls VOSKA and returns what the run came to. report_outcome() tells it.
-// Precondition: this thread's database is open and MSP holds the loan.
-FormRun run_loan_form(const FormRunOptions& options);
+// the page header, calls VOSKA with `session` current and returns what the run came to.
+// report_outcome() tells it. Precondition: the session's database is open and its MSP holds
+// the loan.
+FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& options);
 
 // Tells on stderr what the run has not told there itself (a halt's message; after desktop
 // windows, each failed delivery again, for the terminal or the scheduler's log) and returns

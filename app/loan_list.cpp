@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <tuple>
 
-#include "appdata/records.h"
 #include "appdata/sql_utility.h"
 #include "appdata/table.h"
 #include "runtime/core/stop.h"
-#include "runtime/sql/error_state.h"
 
 namespace app {
 
-std::vector<LoanKey> list_loans(std::string_view employee, std::optional<runtime::DayNumber> granted_since) {
-  using appdata::MSP;
+std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view employee,
+                                std::optional<runtime::DayNumber> granted_since) {
+  appdata::LoanMaster& MSP = session.MSP;
   // The employee's code and the date go in as literals no value can end early.
   std::string statement = "SELECT * FROM MSP";
   std::string_view joint = " WHERE ";
@@ -23,7 +22,7 @@ std::vector<LoanKey> list_loans(std::string_view employee, std::optional<runtime
   if (granted_since) {
     statement += std::string(joint) + "MSP.F_PRESTAMO >= " + appdata::FNSQLFMT(runtime::iso_date(*granted_since));
   }
-  if (!appdata::sql(MSP, statement)) runtime::stop(runtime::error_text() + " " + runtime::file_error_text());
+  if (!appdata::sql(MSP, statement)) session.errors.halt();
   std::vector<LoanKey> loans;
   while (MSP.next() == 0) loans.push_back({MSP.EMPLEADO.str(), MSP.N_PRESTAMO.str()});
   MSP.end_statement();
@@ -33,8 +32,8 @@ std::vector<LoanKey> list_loans(std::string_view employee, std::optional<runtime
   return loans;
 }
 
-std::string loans_of_employee_text(std::string_view employee) {
-  const std::vector<LoanKey> loans = list_loans(employee);
+std::string loans_of_employee_text(appdata::RunSession& session, std::string_view employee) {
+  const std::vector<LoanKey> loans = list_loans(session, employee);
   if (loans.empty()) return "El empleado " + std::string(employee) + " no tiene préstamos.";
   std::string text = "Préstamos del empleado " + std::string(employee) + ":";
   for (size_t i = 0; i < loans.size(); ++i) text += (i == 0 ? " " : ", ") + loans[i].loan;

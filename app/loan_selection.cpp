@@ -27,8 +27,8 @@ bool names_the_columns(const std::vector<std::string>& fields) {
 runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return runtime::Status::error("No se pudo leer la lista de préstamos " + file.string() + ".");
-  constexpr size_t kEmployeeWidth = decltype(appdata::MSP.EMPLEADO)::kCapacity;
-  constexpr size_t kLoanWidth = decltype(appdata::MSP.N_PRESTAMO)::kCapacity;
+  constexpr size_t kEmployeeWidth = decltype(appdata::LoanMaster::EMPLEADO)::kCapacity;
+  constexpr size_t kLoanWidth = decltype(appdata::LoanMaster::N_PRESTAMO)::kCapacity;
   std::vector<LoanKey> loans;
   std::set<std::pair<std::string, std::string>> seen;
   std::string line;
@@ -59,14 +59,14 @@ runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::pat
   return loans;
 }
 
-runtime::Result<std::vector<LoanKey>> select_loans(const LoanSelection& selection) {
+runtime::Result<std::vector<LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection) {
   std::vector<LoanKey> loans;
   if (selection.file) {
     runtime::Result<std::vector<LoanKey>> listed = read_loans_file(*selection.file);
     if (!listed) return listed.status();
     loans = std::move(*listed);
   } else {
-    loans = list_loans(selection.employee, selection.since);
+    loans = list_loans(session, selection.employee, selection.since);
   }
   std::vector<LoanKey> mine;
   for (LoanKey& key : loans) {

@@ -30,8 +30,8 @@ struct LoanSelection {
 runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::path& file);
 
 // The loans of `selection` in the order they are printed: the file's order, or by employee and
-// loan number from this thread's database; only those of the shard. A loan of the file that
+// loan number from `session`'s database; only those of the shard. A loan of the file that
 // the database lacks stays in the list (its run reports it).
-runtime::Result<std::vector<LoanKey>> select_loans(const LoanSelection& selection);
+runtime::Result<std::vector<LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection);
 
 }  // namespace app

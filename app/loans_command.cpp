@@ -40,18 +40,19 @@ struct LoanLine {
 };
 
 // Reads each loan and builds its schedule for the count of installments left.
-std::vector<LoanLine> read_loans(const std::vector<LoanKey>& keys) {
+std::vector<LoanLine> read_loans(appdata::RunSession& session, const std::vector<LoanKey>& keys) {
   std::vector<LoanLine> lines;
+  appdata::LoanMaster& MSP = session.MSP;
   for (const LoanKey& key : keys) {
-    appdata::MSP.clear();
-    appdata::MSP.EMPLEADO = key.employee;
-    appdata::MSP.N_PRESTAMO = key.loan;
-    if (!appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) continue;  // removed meanwhile
+    MSP.clear();
+    MSP.EMPLEADO = key.employee;
+    MSP.N_PRESTAMO = key.loan;
+    if (!appdata::get(MSP, MSP.MSPLLAVE)) continue;  // removed meanwhile
     const std::string lead = "préstamo " + key.loan + " del empleado " + key.employee + ": ";
     std::string missing;
-    const std::optional<ScheduleView> view = build_schedule_view(lead, missing);
+    const std::optional<ScheduleView> view = build_schedule_view(session, lead, missing);
     LoanLine line;
-    line.header = view ? view->loan : read_loan_header();
+    line.header = view ? view->loan : read_loan_header(session);
     if (view) {
       line.installments_left = view->installments_left();
     } else {
@@ -123,12 +124,12 @@ std::string loans_table(const std::vector<LoanLine>& lines) {
 int run_loans(const LoansOptions& options) {
   std::vector<LoanLine> lines;
   {
-    const DatabaseSession session;
-    if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
+    appdata::RunSession session;
+    if (const runtime::Status opened = session.open_database(options.db); !opened) {
       std::cerr << opened.message() << "\n";
       return runtime::exit_code(opened.outcome());
     }
-    lines = read_loans(list_loans(options.employee));
+    lines = read_loans(session, list_loans(session, options.employee));
   }
   if (lines.empty() && !options.employee.empty()) {
     std::cerr << "El empleado " << options.employee << " no tiene préstamos.\n";

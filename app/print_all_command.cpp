@@ -140,12 +140,12 @@ int run_print_all(const PrintAllOptions& options) {
 
   std::vector<LoanResult> loans;
   {
-    const DatabaseSession session;
-    if (const runtime::Status opened = appdata::open_database(options.db); !opened) {
+    appdata::RunSession session;
+    if (const runtime::Status opened = session.open_database(options.db); !opened) {
       std::cerr << opened.message() << "\n";
       return runtime::exit_code(opened.outcome());
     }
-    runtime::Result<std::vector<LoanKey>> selected = select_loans(selection);
+    runtime::Result<std::vector<LoanKey>> selected = select_loans(session, selection);
     if (!selected) return refuse(selected.message());
     for (LoanKey& key : *selected) {
       LoanResult loan;
@@ -155,7 +155,7 @@ int run_print_all(const PrintAllOptions& options) {
     }
   }
   // Every file name must fit the output setting before the first form is made.
-  constexpr size_t kFileLimit = decltype(appdata::PVT.TMPFILE)::kCapacity;
+  constexpr size_t kFileLimit = decltype(appdata::OutputSettings::TMPFILE)::kCapacity;
   for (LoanResult& loan : loans) {
     runtime::Result<std::string> file = form_file_name(batch.out, loan.folder, metafile, postscript, kFileLimit);
     if (!file) return refuse("Préstamo " + loan.key.employee + " " + loan.key.loan + ": " + file.message());

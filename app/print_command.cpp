@@ -93,10 +93,10 @@ int run_print(PrintOptions& options) {
   }
   // From here on a signal ends the run cleanly (runtime/core/interruption.h).
   runtime::catch_interruptions();
-  const DatabaseSession session;
-  const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
+  appdata::RunSession session;
+  const runtime::Outcome loaded = open_and_load_loan(session, options.db, options.employee, options.loan);
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
-  const FormRun run = run_loan_form(options.run);
+  const FormRun run = run_loan_form(session, options.run);
   if (!options.quiet && run.told_on_stderr) {
     for (const std::string& line : run.outcome.written) std::cout << line << "\n";
   }

@@ -27,11 +27,11 @@ struct ScheduleOptions {
 };
 
 int run_schedule(const ScheduleOptions& options) {
-  const DatabaseSession session;
-  const runtime::Outcome loaded = open_and_load_loan(options.db, options.employee, options.loan);
+  appdata::RunSession session;
+  const runtime::Outcome loaded = open_and_load_loan(session, options.db, options.employee, options.loan);
   if (runtime::failed(loaded)) return runtime::exit_code(loaded);
   std::string missing;
-  const std::optional<ScheduleView> view = build_schedule_view("", missing);
+  const std::optional<ScheduleView> view = build_schedule_view(session, "", missing);
   if (!view) {
     std::cerr << missing << "\n";
     return runtime::exit_code(runtime::Outcome::kCancelled);

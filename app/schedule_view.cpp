@@ -16,10 +16,6 @@
 namespace app {
 namespace {
 
-using appdata::CMP;
-using appdata::EMP;
-using appdata::MSP;
-
 // Warnings about the loan's data go to stderr; there is no progress display here.
 class StderrProgress : public schedule::Progress {
  public:
@@ -36,22 +32,22 @@ class StderrProgress : public schedule::Progress {
 };
 
 // The concept's description as the form prints it: empty for a blank or unknown code.
-std::string concept_description(const schedule::QliRow& row) {
+std::string concept_description(appdata::PayrollConcept& CPT, const schedule::QliRow& row) {
   output::Loc form;
-  output::fill_concept_description(row, form);
+  output::fill_concept_description(CPT, row, form);
   return form.DESCRIPCION.str();
 }
 
 // The employee in EMP named as the form names them.
-std::string employee_name() {
+std::string employee_name(const appdata::Employee& EMP) {
   output::Loc form;
-  output::fill_employee_name(form);
+  output::fill_employee_name(EMP, form);
   return form.APELLNOMB.str();
 }
 
 // The header's fields that MSP holds; the employee's name and the class's description are
 // the caller's.
-LoanHeader header_of_loan() {
+LoanHeader header_of_loan(const appdata::LoanMaster& MSP) {
   LoanHeader header;
   header.employee = MSP.EMPLEADO.str();
   header.loan = MSP.N_PRESTAMO.str();
@@ -78,34 +74,38 @@ int ScheduleView::installments_left() const {
   return left;
 }
 
-LoanHeader read_loan_header() {
-  LoanHeader header = header_of_loan();
+LoanHeader read_loan_header(appdata::RunSession& session) {
+  const appdata::LoanMaster& MSP = session.MSP;
+  appdata::Employee& EMP = session.EMP;
+  appdata::LoanClass& CMP = session.CMP;
+  LoanHeader header = header_of_loan(MSP);
   EMP.clear();
   EMP.EMPLEADO = MSP.EMPLEADO.view();
-  if (appdata::get(EMP, EMP.EMPLLAVE)) header.name = employee_name();
+  if (appdata::get(EMP, EMP.EMPLLAVE)) header.name = employee_name(EMP);
   CMP.clear();
   CMP.CLASE_PRE = MSP.CLASE_PRE.view();
   if (appdata::get(CMP, CMP.CMPLLAVE)) header.class_description = std::string(CMP.DESCRIPCION.clipped());
   return header;
 }
 
-std::optional<ScheduleView> build_schedule_view(const std::string& warning_lead, std::string& missing) {
-  const appdata::ReadSnapshot snapshot;
-  if (const auto not_found = loanform::read_class_employee_and_payroll_type()) {
+std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, const std::string& warning_lead,
+                                                std::string& missing) {
+  const appdata::ReadSnapshot snapshot(session);
+  if (const auto not_found = loanform::read_class_employee_and_payroll_type(session)) {
     missing = *not_found;
     return std::nullopt;
   }
   ScheduleView view;
-  view.loan = header_of_loan();  // with the employee and class the lookups have just read
-  view.loan.name = employee_name();
-  view.loan.class_description = std::string(CMP.DESCRIPCION.clipped());
+  view.loan = header_of_loan(session.MSP);  // with the employee and class the lookups have just read
+  view.loan.name = employee_name(session.EMP);
+  view.loan.class_description = std::string(session.CMP.DESCRIPCION.clipped());
 
   schedule::Qli qli;
   schedule::Qcp qcp;
   schedule::Loc loc;
   schedule::SqlText sql_text;
   StderrProgress progress(warning_lead);
-  schedule::Schedule engine(qli, qcp, loc, sql_text, progress);
+  schedule::Schedule engine(session, qli, qcp, loc, sql_text, progress);
   engine.generate_schedule();
 
   // QCP holds one row per ledger date, and QLI one ledger row per such date; the ledger rows
@@ -124,11 +124,11 @@ std::optional<ScheduleView> build_schedule_view(const std::string& warning_lead,
     row.period = static_cast<int32_t>(i);
     row.from_ledger = ledger_dates.erase(qli.FECHA.str()) > 0;
     row.installment = output::installment_amount(qli);
-    row.concept_description = concept_description(qli);
+    row.concept_description = concept_description(session.CPT, qli);
     output::add_to_totals(view.totals, qli);
     view.rows.push_back(std::move(row));
   }
-  view.totals.VLR_EXC = output::exempt_value(MSP.VALOR, MSP.VLR_BASE);
+  view.totals.VLR_EXC = output::exempt_value(session.MSP.VALOR, session.MSP.VLR_BASE);
   view.totals.VALOR = output::amount_to_pay(view.totals);
   return view;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "appdata/run_session.h"
 #include "output/report_variables.h"
 #include "runtime/values/dates.h"
 #include "schedule/installments.h"
@@ -50,13 +51,14 @@ struct ScheduleView {
   int installments_left() const;
 };
 
-// The header of the loan in MSP, with the employee and class read by key (their texts empty
+// The header of the loan in the session's MSP, with the employee and class read by key (their texts empty
 // when missing).
-LoanHeader read_loan_header();
+LoanHeader read_loan_header(appdata::RunSession& session);
 
-// Builds the schedule of the loan in MSP inside one read snapshot. Warnings about the loan's
+// Builds the schedule of the loan in the session's MSP inside one read snapshot. Warnings about the loan's
 // data go to stderr, each led by `warning_lead`. When the loan's class, employee or payroll
 // type is missing, returns nullopt with the form's message in `missing`.
-std::optional<ScheduleView> build_schedule_view(const std::string& warning_lead, std::string& missing);
+std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, const std::string& warning_lead,
+                                                std::string& missing);
 
 }  // namespace app

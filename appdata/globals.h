@@ -1,9 +1,9 @@
 // The application's global variables and output settings.
 //
-// The procedure reads and writes them without a lock. So that runs on several threads never
-// see each other's date, company, destination or file, every one of them exists once per
-// thread: the host sets GLO (company, user) on the thread that calls the procedure, and the
-// device dialog fills that thread's PVT.
+// The procedure reads and writes them without a lock: each run's session holds its own
+// (run_session.h: session.GLO, session.PVT), so runs never see each other's date, company,
+// destination or file. The host sets GLO (company, user) in the session it runs, and the
+// device dialog fills its PVT.
 #pragma once
 
 #include <cstdint>
@@ -36,16 +36,6 @@ struct OutputSettings {
   uint8_t LANDSCAPE = 0;
 };
 
-inline thread_local GlobalVariables GLO;
-inline thread_local OutputSettings PVT;
-
-// The folder the spreadsheet export writes into (its file base name is this folder, "/" and
-// PVT:PROCESO), set by the host before the call: a batch gives each loan its own folder.
-// Empty: the current directory, as a single run started from a shell expects.
-inline thread_local std::string export_folder;
-
-inline thread_local uint8_t GLOBALREQUEST = 0;
-inline thread_local uint8_t GLOBALRESPONSE = 0;
 // The answers in GLOBALRESPONSE: the form was made, or the run was cancelled or ended early.
 inline constexpr uint8_t kResponseCompleted = 1;
 inline constexpr uint8_t kResponseCancelled = 2;

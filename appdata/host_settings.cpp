@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "appdata/database.h"
-#include "appdata/globals.h"
-#include "appdata/records.h"
-#include "runtime/sql/error_state.h"
+#include "appdata/run_session.h"
 
 namespace appdata {
 
-runtime::Status load_host_settings() {
-  runtime::sql::Connection* db = current_connection();
+runtime::Status load_host_settings(RunSession& session) {
+  runtime::sql::Connection* db = session.connection();
+  GlobalVariables& GLO = session.GLO;
+  PayrollOffice& MAM = session.MAM;
   if (db == nullptr) return runtime::Status::error("No hay una base de datos abierta.");
 
   auto columns = db->table_columns("AJUSTES");
@@ -31,7 +30,7 @@ runtime::Status load_host_settings() {
 
   MAM.clear();
   if (!MAM.sql("SELECT * FROM MAM")) {
-    return runtime::Status::error(runtime::error_text() + " " + runtime::file_error_text());
+    return runtime::Status::error(session.errors.text() + " " + session.errors.file_text());
   }
   if (MAM.next() != 0) MAM.clear();
   MAM.end_statement();

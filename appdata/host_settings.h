@@ -5,9 +5,11 @@
 
 namespace appdata {
 
-// On this thread's database: sets GLO.EMPRESA and GLO.USUARIO from the AJUSTES table (keys
+class RunSession;
+
+// On `session`'s database: sets its GLO.EMPRESA and GLO.USUARIO from the AJUSTES table (keys
 // EMPRESA and USUARIO; a database without that table leaves them as they are), and loads the
-// first MAM row into MAM (cleared when MAM is empty).
-runtime::Status load_host_settings();
+// first MAM row into its MAM (cleared when MAM is empty).
+runtime::Status load_host_settings(RunSession& session);
 
 }  // namespace appdata

@@ -1,20 +1,19 @@
 #include "appdata/read_snapshot.h"
 
-#include "appdata/database.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 
 namespace appdata {
 
-ReadSnapshot::ReadSnapshot() {
-  runtime::sql::Connection* db = current_connection();
+ReadSnapshot::ReadSnapshot(RunSession& session) : session_(session) {
+  runtime::sql::Connection* db = session_.connection();
   if (db == nullptr) return;
   active_ = db->begin_read_snapshot().is_ok();
 }
 
 ReadSnapshot::~ReadSnapshot() {
-  runtime::sql::Connection* db = current_connection();
+  runtime::sql::Connection* db = session_.connection();
   if (!active_ || db == nullptr) return;
-  for (Table* table : all_tables()) table->end_statement();
+  for (Table* table : session_.tables()) table->end_statement();
   (void)db->execute_script("COMMIT");
 }
 

@@ -1,5 +1,5 @@
-// The ten payroll records the loan form reads, each with its field table and keys, and their
-// instances: one per thread, as the data module keeps them.
+// The ten payroll records the loan form reads, each with its field table and keys. Their
+// instances are members of a run's session (run_session.h): MSP is session.MSP.
 //
 // Members are named as the fields (MSP.VALOR, CPR.Ano); keys are members of their table
 // (CMP.CMPLLAVE). Widths: CSTRING(n) holds n-1 characters, STRING(n) exactly n.
@@ -23,7 +23,7 @@ using runtime::String;
 // MSP: the loan master, one loan; loaded by the host.
 class LoanMaster : public Table {
  public:
-  LoanMaster();
+  explicit LoanMaster(RunSession& session);
   Cstring<21> EMPLEADO;
   Cstring<13> N_PRESTAMO;
   Cstring<31> DESCRIPCION;
@@ -50,7 +50,7 @@ class LoanMaster : public Table {
 // LIB: the loan ledger, one row per movement; read by SQL.
 class LoanLedger : public Table {
  public:
-  LoanLedger();
+  explicit LoanLedger(RunSession& session);
   // The movement's own number, as its digits: the ledger statement orders the movements of
   // one date by it, so that they come in the order they were recorded on every engine.
   Cstring<21> ID;
@@ -69,7 +69,7 @@ class LoanLedger : public Table {
 // CPR: the payroll-period calendar, one row per period; read by SQL.
 class PayrollCalendar : public Table {
  public:
-  PayrollCalendar();
+  explicit PayrollCalendar(RunSession& session);
   Cstring<5> TIPO_NOM;
   Cstring<5> CLASE_NOM;
   Cstring<5> Ano;
@@ -82,7 +82,7 @@ class PayrollCalendar : public Table {
 // PCD: the deduction of one loan in one payroll period.
 class PeriodDeduction : public Table {
  public:
-  PeriodDeduction();
+  explicit PeriodDeduction(RunSession& session);
   Cstring<5> TIPO_NOM;
   Cstring<5> CLASE_NOM;
   Cstring<21> EMPLEADO;
@@ -99,7 +99,7 @@ class PeriodDeduction : public Table {
 // EMP: the employee.
 class Employee : public Table {
  public:
-  Employee();
+  explicit Employee(RunSession& session);
   Cstring<21> EMPLEADO;
   Cstring<41> APELLIDOS;
   Cstring<41> NOMBRES;
@@ -111,7 +111,7 @@ class Employee : public Table {
 // CMP: the loan class.
 class LoanClass : public Table {
  public:
-  LoanClass();
+  explicit LoanClass(RunSession& session);
   Cstring<5> CLASE_PRE;
   Cstring<31> DESCRIPCION;
   Cstring<5> COD_INTERES;
@@ -123,7 +123,7 @@ class LoanClass : public Table {
 // CPT: the payroll concept.
 class PayrollConcept : public Table {
  public:
-  PayrollConcept();
+  explicit PayrollConcept(RunSession& session);
   Cstring<5> CONCEPTO;
   Cstring<61> DESCRIPCION;
   Key CPTLLAVE{"CPTLLAVE", {"CONCEPTO"}};
@@ -132,7 +132,7 @@ class PayrollConcept : public Table {
 // FPF: the payment form.
 class PaymentForm : public Table {
  public:
-  PaymentForm();
+  explicit PaymentForm(RunSession& session);
   Cstring<17> FORMAPAGO;
   Cstring<31> DESCRIPCION;
   Key FPFLLAVE{"FPFLLAVE", {"FORMAPAGO"}};
@@ -141,7 +141,7 @@ class PaymentForm : public Table {
 // TNM: the payroll type, with the constants of the insurance formula.
 class PayrollType : public Table {
  public:
-  PayrollType();
+  explicit PayrollType(RunSession& session);
   Cstring<5> TIPO_NOM;
   double SEG_DIVISOR = 0;
   double SEG_FACTOR1 = 0;
@@ -152,27 +152,8 @@ class PayrollType : public Table {
 // MAM: the payroll office named in the page header; the host loads it.
 class PayrollOffice : public Table {
  public:
-  PayrollOffice();
+  explicit PayrollOffice(RunSession& session);
   Cstring<21> DESCRIPCION;
 };
-
-// The calling thread's instances.
-extern thread_local LoanMaster MSP;
-extern thread_local LoanLedger LIB;
-extern thread_local PayrollCalendar CPR;
-extern thread_local PeriodDeduction PCD;
-extern thread_local Employee EMP;
-extern thread_local LoanClass CMP;
-extern thread_local PayrollConcept CPT;
-extern thread_local PaymentForm FPF;
-extern thread_local PayrollType TNM;
-extern thread_local PayrollOffice MAM;
-
-// The file-access objects of the two tables read by SQL.
-extern thread_local FileAccess ACCESS_LIB;
-extern thread_local FileAccess ACCESS_CPR;
-
-// The calling thread's ten tables, in the order above.
-std::span<Table* const> all_tables();
 
 }  // namespace appdata

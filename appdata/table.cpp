@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
-#include "appdata/database.h"
+#include "appdata/run_session.h"
 #include "runtime/core/stop.h"
-#include "runtime/sql/error_state.h"
 #include "runtime/values/printable.h"
 #include "runtime/values/text.h"
 
@@ -13,33 +13,35 @@ namespace appdata {
 namespace {
 
 using runtime::ErrorCode;
-
-// Sets the error state and halts with it; `outcome` is what the driver said the failure is.
-[[noreturn]] void halt(ErrorCode code, std::string file_text, runtime::Outcome outcome = runtime::Outcome::kHalted) {
-  runtime::set_error(code, std::move(file_text), outcome);
-  runtime::stop_with_error_state();
-}
-
-runtime::sql::Connection& connection_or_halt(std::string_view table) {
-  runtime::sql::Connection* connection = current_connection();
-  if (connection == nullptr) {
-    halt(ErrorCode::kDriverFailure, "no hay una base de datos abierta en este hilo para " + std::string(table));
-  }
-  return *connection;
-}
+using runtime::FileResult;
 
 // Key values are a few bytes: a plain scan costs less than a call.
 bool contains_nul(std::string_view text) { return std::find(text.begin(), text.end(), '\0') != text.end(); }
 
-}  // namespace
-
-Table::Table(std::string_view name, std::vector<std::string_view> identifying_columns)
-    : name_(name), identifying_columns_(std::move(identifying_columns)) {
-  // The connection that this table's cursors will use must be destroyed after this table.
-  hold_thread_connection();
+FileResult nul_in_key(std::string_view table) {
+  return FileResult::not_found(std::string(table) + ": la clave contiene un carácter nulo");
 }
 
+}  // namespace
+
+Table::Table(RunSession& session, std::string_view name, std::vector<std::string_view> identifying_columns)
+    : session_(session), name_(name), identifying_columns_(std::move(identifying_columns)) {}
+
 Table::~Table() = default;
+
+bool Table::answer(const FileResult& result, Answer how) {
+  runtime::ErrorState& errors = session_.errors;
+  if (how != Answer::kRead || result.is_failed()) errors.note(result);
+  if (result.is_failed() && how != Answer::kStatement) errors.halt();
+  return result.is_done();
+}
+
+FileResult Table::connection(runtime::sql::Connection*& connection) const {
+  connection = session_.connection();
+  if (connection != nullptr) return FileResult::done();
+  return FileResult::failed(ErrorCode::kDriverFailure,
+                            "no hay una base de datos abierta en esta ejecución para " + std::string(name_));
+}
 
 const FieldRef* Table::field(std::string_view name) const {
   for (const FieldRef& f : fields_) {
@@ -63,6 +65,7 @@ Table::PreparedGet& Table::prepared_get(const Key& key) {
     if (i > 0) prepared.text += " AND ";
     prepared.text += std::string(f->name) + " = $" + std::to_string(i + 1);
     prepared.key_fields.push_back(f);
+    prepared.key_names.push_back(f->name);
   }
   return prepared_gets_.emplace(&key, std::move(prepared)).first->second;
 }
@@ -87,63 +90,43 @@ bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> 
   return !has_nul;
 }
 
-void Table::set_not_found(const Key& key, std::span<const std::string_view> values) {
-  miss_values_.clear();
-  for (std::string_view value : values) {
-    miss_values_.append(value).push_back('\0');
-  }
-  set_not_found_of_kept(key);
-}
+bool Table::get(const Key& key) { return answer(find(key), Answer::kGet); }
 
-void Table::set_not_found_of_kept(const Key& key) {
-  // A miss is common (a period without deductions) and its text is seldom read: the key's
-  // values are kept in the table, and the text is made from them only when asked for. The
-  // table's next miss overwrites them, but it also replaces this error state, and with it the
-  // only way to read them; the table and its keys live as long as the thread's error state.
-  runtime::set_error(ErrorCode::kRecordNotFound, [this, &key] {
-    std::string shown;
-    std::string_view rest = miss_values_;
-    for (std::string_view name : key.fields) {
-      const size_t end = rest.find('\0');
-      if (!shown.empty()) shown += ", ";
-      shown += std::string(field(name)->name) + " = '" + runtime::printable_text(rest.substr(0, end)) + "'";
-      rest.remove_prefix(end + 1);
-    }
-    return std::string(name_) + ": no hay registro con " + shown + " (" + std::string(key.name) + ")";
-  });
-}
-
-bool Table::get(const Key& key) {
-  runtime::sql::Connection& connection = connection_or_halt(name_);
+FileResult Table::find(const Key& key) {
+  runtime::sql::Connection* connection = nullptr;
+  if (FileResult open = this->connection(connection); !open.is_done()) return open;
   PreparedGet& prepared = prepared_get(key);
-  std::string_view values[16];
+  std::string_view values[runtime::kMaxKeyFields];
   std::vector<std::string> numbers;  // the text of a key field that is not a text
   // No stored text holds a NUL (PostgreSQL cannot store one at all), so such a key finds nothing.
-  if (!key_values(prepared, values, numbers)) {
-    runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
-    return false;
-  }
+  if (!key_values(prepared, values, numbers)) return nul_in_key(name_);
   const std::span<const std::string_view> bound(values, prepared.key_fields.size());
-  auto cursor = connection.query(prepared.text, bound);
-  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
-  runtime::Result<bool> row = (*cursor)->next();
-  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
-  if (!*row) {
-    set_not_found(key, bound);
-    return false;
+  auto cursor = connection->query(prepared.text, bound);
+  if (!cursor) {
+    return FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(),
+                              cursor.outcome());
   }
-  load_row(**cursor, prepared.column_fields, fields_);
-  runtime::clear_error();
-  return true;
+  runtime::Result<bool> row = (*cursor)->next();
+  if (!row) return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
+  if (!*row) return FileResult::not_found(runtime::MissingRow{name_, key.name, prepared.key_names, bound});
+  return load_row(**cursor, prepared.column_fields, fields_);
 }
 
 bool Table::may_hold(const Key& key, size_t count) {
-  runtime::sql::Connection& connection = connection_or_halt(name_);
+  bool found = true;
+  answer(probe(key, count, found), Answer::kRead);
+  return found;
+}
+
+FileResult Table::probe(const Key& key, size_t count, bool& found) {
+  runtime::sql::Connection* connection = nullptr;
+  if (FileResult open = this->connection(connection); !open.is_done()) return open;
   const PreparedGet& prepared = prepared_get(key);
   assert(count <= prepared.key_fields.size() && "a key's first fields");
-  std::string_view values[16];
+  std::string_view values[runtime::kMaxKeyFields];
   std::vector<std::string> numbers;
-  if (!key_values(prepared, values, numbers)) return true;
+  found = true;
+  if (!key_values(prepared, values, numbers)) return FileResult::done();
   auto [probe, added] = prepared_probes_.try_emplace({&key, count});
   if (added) {
     probe->second = "SELECT 1 FROM " + std::string(name_) + " WHERE ";
@@ -153,89 +136,99 @@ bool Table::may_hold(const Key& key, size_t count) {
     }
     probe->second += " LIMIT 1";
   }
-  auto cursor = connection.query(probe->second, std::span<const std::string_view>(values, count));
-  if (!cursor) halt(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
+  auto cursor = connection->query(probe->second, std::span<const std::string_view>(values, count));
+  if (!cursor) {
+    return FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(),
+                              cursor.outcome());
+  }
   runtime::Result<bool> row = (*cursor)->next();
-  if (!row) halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
-  return *row;
+  if (!row) return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
+  found = *row;
+  return FileResult::done();
 }
 
 void Table::report_not_found(const Key& key) {
-  // The values as a get binds them, kept as its miss keeps them.
+  // The values as a get binds them.
   const PreparedGet& prepared = prepared_get(key);
-  miss_values_.clear();
-  std::string number;  // the text of a key field that is not a text
-  for (const FieldRef* f : prepared.key_fields) {
-    if (f->kind != FieldKind::kText) number = field_text(*f);
-    const std::string_view value = runtime::clip(f->kind == FieldKind::kText ? f->view_text(f->member) : number);
-    if (contains_nul(value)) {
-      runtime::set_error(ErrorCode::kRecordNotFound, std::string(name_) + ": la clave contiene un carácter nulo");
-      return;
-    }
-    miss_values_.append(value).push_back('\0');
+  std::string_view values[runtime::kMaxKeyFields];
+  std::vector<std::string> numbers;
+  if (!key_values(prepared, values, numbers)) {
+    answer(nul_in_key(name_), Answer::kGet);
+    return;
   }
-  set_not_found_of_kept(key);
+  const std::span<const std::string_view> bound(values, prepared.key_fields.size());
+  answer(FileResult::not_found(runtime::MissingRow{name_, key.name, prepared.key_names, bound}), Answer::kGet);
 }
 
 bool Table::sql(std::string_view text) {
   end_statement();
-  runtime::sql::Connection& connection = connection_or_halt(name_);
+  runtime::sql::Connection* connection = nullptr;
+  if (FileResult open = this->connection(connection); !open.is_done()) return answer(open, Answer::kGet);
   std::string_view statement = runtime::clip(text);
   if (statement.empty()) {
-    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": la sentencia está vacía");
-    return false;
+    return answer(FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": la sentencia está vacía"),
+                  Answer::kStatement);
   }
-  auto cursor = connection.query(statement);
+  auto cursor = connection->query(statement);
   if (!cursor) {
-    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(), cursor.outcome());
-    return false;
+    return answer(FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(),
+                                     cursor.outcome()),
+                  Answer::kStatement);
   }
   cursor_ = std::move(*cursor);
-  runtime::clear_error();
-  return true;
+  return answer(FileResult::done(), Answer::kStatement);
 }
 
 int Table::next() { return next_into(fields_); }
 
 int Table::next_into(std::span<const FieldRef> record, std::string* bad_data) {
   assert(record.size() == fields_.size() && "a buffer of this table's rows");
-  if (!cursor_) return 1;
+  return answer(read_next(record, bad_data), Answer::kRead) ? 0 : 1;
+}
+
+FileResult Table::read_next(std::span<const FieldRef> record, std::string* bad_data) {
+  if (!cursor_) return FileResult::not_found(runtime::MissingRow{});
   runtime::Result<bool> row = cursor_->next();
   if (!row) {
     std::string message = row.message();
     end_statement();
-    halt(ErrorCode::kDriverFailure, std::string(name_) + ": " + message, row.outcome());
+    return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + message, row.outcome());
   }
   if (!*row) {
     // Frees the prepared statement for the next use of the same text.
     end_statement();
-    return 1;
+    return FileResult::not_found(runtime::MissingRow{});
   }
   if (bad_data != nullptr) bad_data->clear();
-  load_row(*cursor_, cursor_fields_, record, bad_data);
-  return 0;
+  return load_row(*cursor_, cursor_fields_, record, bad_data);
 }
 
 int32_t Table::records() {
-  runtime::sql::Connection& connection = connection_or_halt(name_);
-  auto cursor = connection.query("SELECT COUNT(*) FROM " + std::string(name_));
-  if (!cursor) {
-    runtime::set_error(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
-    return 0;
+  int32_t count = 0;
+  answer(count_rows(count), Answer::kStatement);
+  return count;
+}
+
+FileResult Table::count_rows(int32_t& count) {
+  count = 0;
+  runtime::sql::Connection* connection = nullptr;
+  if (FileResult open = this->connection(connection); !open.is_done()) {
+    answer(open, Answer::kGet);
+    return open;
   }
+  auto cursor = connection->query("SELECT COUNT(*) FROM " + std::string(name_));
+  if (!cursor) return FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message());
   runtime::Result<bool> row = (*cursor)->next();
   if (!row || !*row) {
-    runtime::set_error(ErrorCode::kDriverFailure, std::string(name_) + ": " + (row ? "sin resultado" : row.message()));
-    return 0;
+    return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + (row ? "sin resultado" : row.message()));
   }
-  int32_t count = 0;
-  FieldRef target = long_field("COUNT", count);
+  int32_t counted = 0;
+  FieldRef target = long_field("COUNT", counted);
   if (runtime::Status loaded = load_field(target, (*cursor)->value(0)); !loaded) {
-    runtime::set_error(ErrorCode::kBadData, std::string(name_) + ": " + loaded.message());
-    return 0;
+    return FileResult::failed(ErrorCode::kBadData, std::string(name_) + ": " + loaded.message());
   }
-  runtime::clear_error();
-  return count;
+  count = counted;
+  return FileResult::done();
 }
 
 void Table::end_statement() {
@@ -243,8 +236,8 @@ void Table::end_statement() {
   cursor_fields_.clear();
 }
 
-void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
-                     std::span<const FieldRef> record, std::string* bad_data) {
+FileResult Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
+                           std::span<const FieldRef> record, std::string* bad_data) {
   if (column_fields.empty()) {
     for (int c = 0; c < cursor.column_count(); ++c) {
       const FieldRef* f = field(cursor.column_name(c));
@@ -269,9 +262,10 @@ void Table::load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fiel
         continue;
       }
       end_statement();
-      halt_on_bad_data(std::move(message));
+      return FileResult::failed(ErrorCode::kBadData, std::move(message));
     }
   }
+  return FileResult::done();
 }
 
 std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
@@ -289,6 +283,9 @@ std::string Table::row_identity(runtime::sql::Cursor& cursor) const {
   return "(" + identity + ")";
 }
 
-void halt_on_bad_data(std::string message) { halt(ErrorCode::kBadData, std::move(message)); }
+void Table::halt_on_bad_data(std::string message) {
+  answer(FileResult::failed(ErrorCode::kBadData, std::move(message)), Answer::kRead);
+  std::abort();  // answer() halts on a failure
+}
 
 }  // namespace appdata

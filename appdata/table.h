@@ -1,13 +1,16 @@
 // A table of the payroll database as the procedure sees it: one record buffer with its field
 // table, the keys, and the file operations (get by key, SQL statement, next row, count).
 //
-// Each table object lives once per thread (see records.h) and works on the calling thread's
-// database connection (database.h). Not thread-safe; never shared between threads.
+// Each table object is a member of one run's session (run_session.h) and works on that
+// session's database connection. Not thread-safe; never shared between threads.
 //
-// Errors: get() reports a missing row through its result and the runtime's error state
-// (runtime/sql/error_state.h); sql() reports a refused statement the same way, for the caller
-// to halt. A row that holds bad data, or a driver that fails while reading, halts the run
-// through the stop facility with the error texts: such a value is never passed on as zero.
+// Errors: each operation comes to a FileResult (runtime/sql/file_result.h: done, not found,
+// or failed with its message), which the table hands to its session's error state in one
+// place (answer()), as the procedure reads it after the call. get() reports a missing row
+// through its result and the error state; sql() reports a refused statement the same way, for
+// the caller to halt. A row that holds bad data, or a driver that fails while reading, halts
+// the run through the stop facility with the error texts: such a value is never passed on as
+// zero.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +24,11 @@
 
 #include "appdata/field.h"
 #include "runtime/sql/connection.h"
+#include "runtime/sql/file_result.h"
 
 namespace appdata {
+
+class RunSession;
 
 // A key: its name and the fields that a get by it binds (all of them, in order).
 struct Key {
@@ -75,6 +81,9 @@ class Table {
   // to halt with when it uses the row (halt_on_bad_data).
   int next_into(std::span<const FieldRef> record, std::string* bad_data = nullptr);
 
+  // Halts the run as reading a row of bad data does, with the message next_into() kept.
+  [[noreturn]] void halt_on_bad_data(std::string message);
+
   // The number of rows of the table; 0 with the error state set when it cannot be counted.
   int32_t records();
 
@@ -88,27 +97,43 @@ class Table {
   }
 
  protected:
-  // `identifying_columns` name a row in bad-data messages (usually the primary key).
-  Table(std::string_view name, std::vector<std::string_view> identifying_columns);
+  // `identifying_columns` name a row in bad-data messages (usually the primary key). The
+  // table works on `session`'s connection and error state.
+  Table(RunSession& session, std::string_view name, std::vector<std::string_view> identifying_columns);
   // Sets the field table; called once by each record's constructor.
   void bind_fields(std::vector<FieldRef> fields) { fields_ = std::move(fields); }
 
  private:
+  // How answer() treats a result: a get notes it and halts on a failure; a statement notes it
+  // for the caller to test; a read notes a failure only, and halts on it.
+  enum class Answer { kGet, kStatement, kRead };
+  // The one place a result reaches the error state.
+  bool answer(const runtime::FileResult& result, Answer how);
+  // The operations, as results.
+  runtime::FileResult find(const Key& key);
+  runtime::FileResult probe(const Key& key, size_t count, bool& found);
+  runtime::FileResult read_next(std::span<const FieldRef> record, std::string* bad_data);
+  runtime::FileResult count_rows(int32_t& count);
+  // The connection, or a failure when the session has none.
+  runtime::FileResult connection(runtime::sql::Connection*& connection) const;
   // Loads the cursor's current row into `record` (the table's fields or ones like them);
-  // halts on bad data, or keeps its message in `bad_data` when that is given (next_into).
-  void load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields, std::span<const FieldRef> record,
-                std::string* bad_data = nullptr);
+  // fails on bad data, or keeps its message in `bad_data` when that is given (next_into).
+  runtime::FileResult load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
+                               std::span<const FieldRef> record, std::string* bad_data = nullptr);
   std::string row_identity(runtime::sql::Cursor& cursor) const;
 
+  RunSession& session_;
   std::string_view name_;
   std::vector<std::string_view> identifying_columns_;
   std::vector<FieldRef> fields_;
   std::unique_ptr<runtime::sql::Cursor> cursor_;
   std::vector<int> cursor_fields_;  // per result column: index into fields_, or -1
-  // A get by a key, composed once: its statement, its key fields and its result columns.
+  // A get by a key, composed once: its statement, its key fields (and their names) and its
+  // result columns.
   struct PreparedGet {
     std::string text;
     std::vector<const FieldRef*> key_fields;
+    std::vector<std::string_view> key_names;
     std::vector<int> column_fields;
   };
   PreparedGet& prepared_get(const Key& key);
@@ -117,11 +142,6 @@ class Table {
   // `values`; `numbers` keeps the text of a field that is not a text. Returns false when one
   // holds a NUL.
   bool key_values(const PreparedGet& prepared, std::span<std::string_view> values, std::vector<std::string>& numbers);
-  void set_not_found(const Key& key, std::span<const std::string_view> values);
-  void set_not_found_of_kept(const Key& key);  // of the values in miss_values_
-  // The key values of the last miss, each followed by a NUL (no key that is sent holds one),
-  // for the error text made only when read: the next miss sets the error state anew.
-  std::string miss_values_;
   // The statement of may_hold() by a key's first fields: by key and count.
   std::map<std::pair<const Key*, size_t>, std::string> prepared_probes_;
 };
@@ -137,8 +157,6 @@ class FileAccess {
   Table& table_;
 };
 
-// Halts the run as reading a row of bad data does, with the message next_into() kept.
-[[noreturn]] void halt_on_bad_data(std::string message);
 
 // The procedure's forms of the operations.
 inline bool get(Table& table, const Key& key) { return table.get(key); }

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "appdata/globals.h"
 #include "appdata/output/delivery_check.h"
 #include "appdata/output/libxlsxwriter.h"
 #include "appdata/output/output_device.h"
 #include "appdata/read_snapshot.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/table.h"
-#include "loanform/disk_text_file.h"
 #include "loanform/lookups.h"
 #include "loanform/output_completion.h"
 #include "loanform/process_code.h"
@@ -21,12 +19,10 @@
 #include "runtime/printer/printer.h"
 #include "runtime/pages/font_lookup.h"
 #include "runtime/values/dates.h"
-#include "runtime/window/window_system.h"
 
 namespace loanform {
 
-using appdata::GLO;
-using appdata::PVT;
+using appdata::counted;
 
 namespace {
 
@@ -43,7 +39,8 @@ std::string printed_line(const runtime::printer::Printed& printed) {
 
 }  // namespace
 
-LoanFormRun::LoanFormRun(RunOutcome& outcome) : outcome_(outcome) {
+LoanFormRun::LoanFormRun(appdata::RunSession& session)
+    : session_(session), outcome_(session.outcome), windows_(session.windows()) {
   // Set-up, with nothing shown to the user.
   local_response_ = 0;
   counters_.percent = 0;
@@ -52,31 +49,31 @@ LoanFormRun::LoanFormRun(RunOutcome& outcome) : outcome_(outcome) {
   QLI_ = std::make_unique<schedule::Qli>();
   RPT_ = output::ReportVariables{};
   sql_text_ = std::make_unique<schedule::SqlText>();
-  export_ = std::make_unique<output::Export>(*QLI_, *LOC_, RPT_);
+  export_ = std::make_unique<output::Export>(session_, *QLI_, *LOC_, RPT_);
 
   runtime::Result<runtime::report::Layout> layout = output::report_layout();
   if (!layout) runtime::stop(layout.message());
   runtime::report::Bindings bindings;
-  output::bind_report(bindings, *QLI_, *LOC_, RPT_);
+  output::bind_report(bindings, session_, *QLI_, *LOC_, RPT_);
   runtime::Result<std::unique_ptr<runtime::report::Report>> report =
-      runtime::report::Report::create(*layout, std::move(bindings));
+      runtime::report::Report::create(*layout, std::move(bindings), session_.printer);
   if (!report) runtime::stop(report.message());
   report_ = std::move(*report);
 
-  runtime::window::WindowSystem& windows = runtime::window::windows();
+  runtime::window::WindowSystem& windows = windows_;
   counters_.shown_percent = 0;
   progress_window_ = windows.create_progress_window(output::progress_window_layout());
   progress_ = std::make_unique<output::ProgressDisplay>(counters_, *progress_window_, windows);
 
   preview_queue_ = std::make_unique<runtime::report::PreviewQueue>();
-  preview_ = std::make_unique<appdata::PrintPreviewClass>();
+  preview_ = std::make_unique<appdata::PrintPreviewClass>(windows_);
 }
 
 LoanFormRun::~LoanFormRun() = default;
 
 void LoanFormRun::run() {
   try {
-    const appdata::ReadSnapshot snapshot;
+    const appdata::ReadSnapshot snapshot(session_);
     run_steps();
   } catch (const runtime::Stopped& halt) {
     outcome_.outcome = halt.outcome();
@@ -91,7 +88,7 @@ void LoanFormRun::run() {
 
 void LoanFormRun::delivery(const runtime::Status& status, bool modal) {
   if (status) return;
-  runtime::window::WindowSystem& windows = runtime::window::windows();
+  runtime::window::WindowSystem& windows = windows_;
   if (modal) {
     windows.message_box(status.message());
   } else {
@@ -101,35 +98,37 @@ void LoanFormRun::delivery(const runtime::Status& status, bool modal) {
 }
 
 void LoanFormRun::run_steps() {
-  runtime::window::WindowSystem& windows = runtime::window::windows();
+  runtime::window::WindowSystem& windows = windows_;
+  appdata::GlobalVariables& GLO = session_.GLO;
+  appdata::OutputSettings& PVT = session_.PVT;
 
   // Lookups: a missing class, employee or payroll type ends the run with its message.
-  if (const auto missing = read_class_employee_and_payroll_type()) {
+  if (const auto missing = read_class_employee_and_payroll_type(session_)) {
     windows.message_box(*missing);
     outcome_.message = *missing;
     outcome_.message_shown = true;
     return;
   }
-  read_payment_form();
+  read_payment_form(session_);
 
   // Output device and printer settings.
   GLO.FECHA = runtime::today();
   GLO.HORA = runtime::time_of_day();
   PVT.PROCESO = kProcessCode;
-  appdata::O_GETDEV();
+  appdata::O_GETDEV(session_);
   // A signal during the dialog cancels it; the run ends as interrupted, not as cancelled.
   runtime::check_interruption();
   if (PVT.PROCESO.blank()) return;
   local_response_ = appdata::kResponseCancelled;
-  appdata::GLOBALREQUEST = 0;
-  appdata::GLOBALRESPONSE = 0;
+  session_.GLOBALREQUEST = 0;
+  session_.GLOBALRESPONSE = 0;
   apply_printer_settings();
 
   // The spreadsheet's library starts loading on a thread of its own before the report opens, so
   // that the workbook's thread begun below finds it loaded.
   appdata::start_loading_libxlsxwriter();
   // Progress window and report.
-  progress_->start_phase(appdata::records(appdata::MSP));
+  progress_->start_phase(appdata::records(session_.MSP));
   open_progress_and_report();
 
   // The spreadsheet is begun on a thread of its own (the library loaded, the workbook and its
@@ -138,23 +137,23 @@ void LoanFormRun::run_steps() {
   export_->start_export();
 
   // Schedule, printing and completion.
-  schedule::Schedule engine(*QLI_, *QCP_, *LOC_, *sql_text_, *progress_);
+  schedule::Schedule engine(session_, *QLI_, *QCP_, *LOC_, *sql_text_, *progress_);
   engine.generate_schedule();
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
-  output::FormPrinter printer(*report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
+  output::FormPrinter printer(session_, *report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
   delivery(printer.print_form());
   export_->end_export_rows();
   // Told once per run, before the preview: what the printed pages show as "?".
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = appdata::kResponseCompleted;
   runtime::check_interruption();
-  OutputCompletion completion(*report_, *preview_queue_, *preview_, disk_text_file(), windows, outcome_);
+  OutputCompletion completion(session_, *report_, *preview_queue_, *preview_);
   completion.complete_output();
   // A signal during the preview closes it: nothing is printed, the run ends here.
   runtime::check_interruption();
   // Closing prints the previewed pages when the user chose to; a failed print is told.
-  report_->set_job_title("Formato de Libranza " + std::string(appdata::MSP.N_PRESTAMO.clipped()) + ", empleado " +
-                         std::string(appdata::MSP.EMPLEADO.clipped()) + " " + std::string(LOC_->APELLNOMB.clipped()));
+  report_->set_job_title("Formato de Libranza " + std::string(session_.MSP.N_PRESTAMO.clipped()) + ", empleado " +
+                         std::string(session_.MSP.EMPLEADO.clipped()) + " " + std::string(LOC_->APELLNOMB.clipped()));
   const runtime::Status closed = report_->close();
   delivery(closed, /*modal=*/true);
   if (closed && report_->printed()) outcome_.wrote(printed_line(*report_->printed()));
@@ -162,28 +161,31 @@ void LoanFormRun::run_steps() {
   const runtime::Status exported = export_->finish_export();
   delivery(exported);
   if (exported) {
-    if (const runtime::Result<std::string> base = output::Export::base_name()) {
+    if (const runtime::Result<std::string> base = export_->base_name()) {
       outcome_.wrote("Hoja de cálculo: " + *base + ".xlsx (" + counted(export_->QDATA.count(), "fila", "filas") + ")");
     }
   }
-  runtime::printer::set_device_name(PVT.SAVPRINTER.clipped());
-  runtime::printer::set_print_to_file(false);
+  session_.printer.set_device_name(PVT.SAVPRINTER.clipped());
+  session_.printer.set_print_to_file(false);
   preview_queue_->empty();
 }
 
 void LoanFormRun::apply_printer_settings() {
+  appdata::OutputSettings& PVT = session_.PVT;
+  runtime::printer::PrinterSettings& printer = session_.printer;
   if (appdata::is_disk_destination(PVT.DESTINO.view())) {
     // The device as set: blank while it is still the default destination, which no one has
     // looked up (this run prints to its file); putting the blank back at the end keeps it so.
-    PVT.SAVPRINTER = runtime::first_chars(runtime::printer::device_setting(), decltype(PVT.SAVPRINTER)::kCapacity);
-    runtime::printer::set_device_name(PVT.GENPRINT.view());
-    runtime::printer::set_print_to_file(true);
-    runtime::printer::set_print_to_file_name(PVT.TMPFILE.clipped());
+    PVT.SAVPRINTER = runtime::first_chars(printer.device_setting(), decltype(PVT.SAVPRINTER)::kCapacity);
+    printer.set_device_name(PVT.GENPRINT.view());
+    printer.set_print_to_file(true);
+    printer.set_print_to_file_name(PVT.TMPFILE.clipped());
   }
-  runtime::printer::set_copies(PVT.NCOPIAS);
+  printer.set_copies(PVT.NCOPIAS);
 }
 
 void LoanFormRun::open_progress_and_report() {
+  const appdata::OutputSettings& PVT = session_.PVT;
   progress_window_->open();
   counters_.shown_percent = 0;
   progress_window_->set_percent(0);
@@ -196,7 +198,7 @@ void LoanFormRun::open_progress_and_report() {
   // own fonts instead, and the user is told.
   const std::string typeface(PVT.TYPEFACE.clipped());
   if (PVT.SLCFONT != 0 && !runtime::report::typeface_available(typeface)) {
-    runtime::window::windows().warning("La fuente \"" + typeface +
+    windows_.warning("La fuente \"" + typeface +
                                        "\" no está instalada: el formato se imprime con sus propias fuentes.");
   } else if (PVT.SLCFONT != 0) {
     runtime::report::Font font;
@@ -212,14 +214,14 @@ void LoanFormRun::open_progress_and_report() {
 
 void LoanFormRun::exit_step() {
   QLI_->empty();
-  appdata::GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : appdata::kResponseCancelled);
+  session_.GLOBALRESPONSE = static_cast<uint8_t>(local_response_ != 0 ? local_response_ : appdata::kResponseCancelled);
   // What the host reports: a halt or failed deliveries say more than the response does; a run
   // that did not get to print (not found, cancelled) is cancelled.
   if (outcome_.outcome == runtime::Outcome::kCompleted && local_response_ != appdata::kResponseCompleted) {
     outcome_.outcome = runtime::Outcome::kCancelled;
   }
   // Clean-up, in this order.
-  runtime::window::windows().end_pending_events();
+  windows_.end_pending_events();
   LOC_.reset();  // the working-state block (with the period group it is kept beside)
   preview_.reset();
   preview_queue_.reset();
@@ -232,24 +234,29 @@ void LoanFormRun::exit_step() {
   QCP_.reset();
 }
 
-}  // namespace loanform
-
-extern "C" void VOSKA() {
-  // The thread's disk text file exists from its first call on.
-  (void)loanform::disk_text_file();
-  loanform::RunOutcome& outcome = loanform::thread_run_outcome();
-  outcome = loanform::RunOutcome{};
+void run_loan_form(appdata::RunSession& session) {
+  appdata::RunOutcome& outcome = session.outcome;
+  outcome = appdata::RunOutcome{};
   try {
-    loanform::LoanFormRun run(outcome);
+    LoanFormRun run(session);
     run.run();
   } catch (const runtime::Stopped& halt) {
     // Only the set-up halts here (the layout resource is broken): the exit step never began.
     outcome.outcome = halt.outcome();
     outcome.message = halt.what();
-    appdata::GLOBALRESPONSE = appdata::kResponseCancelled;
+    session.GLOBALRESPONSE = appdata::kResponseCancelled;
   } catch (const std::exception& fault) {
     outcome.outcome = runtime::Outcome::kFailed;
     outcome.message = std::string("Error interno: ") + fault.what();
-    appdata::GLOBALRESPONSE = appdata::kResponseCancelled;
+    session.GLOBALRESPONSE = appdata::kResponseCancelled;
   }
+}
+
+}  // namespace loanform
+
+extern "C" void VOSKA() {
+  appdata::RunSession* session = appdata::current_session();
+  // Nothing to run on: the host made no session current for this call.
+  if (session == nullptr) return;
+  loanform::run_loan_form(*session);
 }

@@ -1,16 +1,17 @@
 // LoanFormRun: one call of the loan form, with everything the call owns.
 //
 // The state is created when the call starts and released by the exit step, in its fixed
-// order; nothing survives the call but the thread's disk text file and its outcome. A halt
-// (runtime::Stopped) inside the run unwinds to run(), which notes it in the outcome and still
-// passes through the exit step. Not thread-safe: a run belongs to the calling thread.
+// order; what the call leaves (its outcome, GLOBALRESPONSE, the settings it changed) is in
+// the session it ran on, which the host made for it. A halt (runtime::Stopped) inside the run
+// unwinds to run(), which notes it in the session's outcome and still passes through the exit
+// step. Not thread-safe: a run belongs to the calling thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "appdata/output/print_preview.h"
-#include "loanform/run_outcome.h"
+#include "appdata/run_session.h"
 #include "output/export_rows.h"
 #include "output/form_printer.h"
 #include "output/loc.h"
@@ -26,8 +27,8 @@ namespace loanform {
 
 class LoanFormRun {
  public:
-  // The run notes in `outcome` what it comes to.
-  explicit LoanFormRun(RunOutcome& outcome);
+  // The run works on `session` and notes in its outcome what it comes to.
+  explicit LoanFormRun(appdata::RunSession& session);
   ~LoanFormRun();
   LoanFormRun(const LoanFormRun&) = delete;
   LoanFormRun& operator=(const LoanFormRun&) = delete;
@@ -44,7 +45,9 @@ class LoanFormRun {
   // Tells the user about a delivery that failed and notes it in the outcome; the run goes on.
   void delivery(const runtime::Status& status, bool modal = false);
 
-  RunOutcome& outcome_;
+  appdata::RunSession& session_;
+  appdata::RunOutcome& outcome_;
+  runtime::window::WindowSystem& windows_;
   int32_t local_response_ = 0;
   std::unique_ptr<schedule::Qli> QLI_;
   std::unique_ptr<schedule::Qcp> QCP_;
@@ -59,5 +62,9 @@ class LoanFormRun {
   std::unique_ptr<runtime::report::PreviewQueue> preview_queue_;
   std::unique_ptr<appdata::PrintPreviewClass> preview_;
 };
+
+// One call of the loan form on `session`: what VOSKA does with the session the host made
+// current. The outcome starts afresh and tells how the call ended, whatever way it did.
+void run_loan_form(appdata::RunSession& session);
 
 }  // namespace loanform

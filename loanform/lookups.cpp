@@ -1,17 +1,16 @@
 #include "loanform/lookups.h"
 
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/table.h"
 
 namespace loanform {
 
-using appdata::CMP;
-using appdata::EMP;
-using appdata::FPF;
-using appdata::MSP;
-using appdata::TNM;
+std::optional<std::string_view> read_class_employee_and_payroll_type(appdata::RunSession& session) {
+  const appdata::LoanMaster& MSP = session.MSP;
+  appdata::LoanClass& CMP = session.CMP;
+  appdata::Employee& EMP = session.EMP;
+  appdata::PayrollType& TNM = session.TNM;
 
-std::optional<std::string_view> read_class_employee_and_payroll_type() {
   CMP.clear();
   CMP.CLASE_PRE = MSP.CLASE_PRE.view();
   if (!appdata::get(CMP, CMP.CMPLLAVE)) return kClassNotFound;
@@ -26,7 +25,9 @@ std::optional<std::string_view> read_class_employee_and_payroll_type() {
   return std::nullopt;
 }
 
-void read_payment_form() {
+void read_payment_form(appdata::RunSession& session) {
+  appdata::PaymentForm& FPF = session.FPF;
+  const appdata::LoanMaster& MSP = session.MSP;
   FPF.clear();
   FPF.FORMAPAGO = MSP.FORMAPAGO.view();
   if (!appdata::get(FPF, FPF.FPFLLAVE)) FPF.clear();

@@ -10,7 +10,8 @@
 
 namespace loanform {
 
-using appdata::PVT;
+using appdata::counted;
+
 
 std::string page_copy_name(std::string_view base_name, int32_t number) {
   char digits[16];

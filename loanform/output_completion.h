@@ -6,7 +6,7 @@
 #include <string>
 
 #include "appdata/output/print_preview.h"
-#include "loanform/run_outcome.h"
+#include "appdata/run_session.h"
 #include "runtime/files/text_file.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"
@@ -24,10 +24,11 @@ std::string page_copy_name(std::string_view base_name, int32_t number);
 
 class OutputCompletion {
  public:
-  OutputCompletion(runtime::report::Report& report, runtime::report::PreviewQueue& queue,
-                   appdata::PrintPreviewClass& preview, runtime::TextFile& disk_file,
-                   runtime::window::WindowSystem& windows, RunOutcome& outcome)
-      : report_(report), queue_(queue), preview_(preview), disk_(disk_file), windows_(windows), outcome_(outcome) {}
+  // Works with the session's output settings, disk text file, windows and outcome.
+  OutputCompletion(appdata::RunSession& session, runtime::report::Report& report, runtime::report::PreviewQueue& queue,
+                   appdata::PrintPreviewClass& preview)
+      : PVT(session.PVT), report_(report), queue_(queue), preview_(preview), disk_(session.disk_file),
+        windows_(session.windows()), outcome_(session.outcome) {}
 
   // Ends the last page, writes the "MetaFile" copies and index, shows the preview and turns
   // the report's flush-preview on when the user chose to print.
@@ -43,12 +44,13 @@ class OutputCompletion {
   // run goes on.
   void report_failure(const runtime::Status& status);
 
+  const appdata::OutputSettings& PVT;
   runtime::report::Report& report_;
   runtime::report::PreviewQueue& queue_;
   appdata::PrintPreviewClass& preview_;
   runtime::TextFile& disk_;
   runtime::window::WindowSystem& windows_;
-  RunOutcome& outcome_;
+  appdata::RunOutcome& outcome_;
   int32_t copied_ = 0;
 };
 

@@ -5,9 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "appdata/globals.h"
 #include "appdata/output/spreadsheet_export.h"
-#include "appdata/records.h"
 #include "output/export_stream.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
@@ -55,10 +53,11 @@ Qdata::Qdata() {
   };
 }
 
-Export::Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT) : QLI_(QLI), LOC_(LOC), RPT_(RPT) {}
+Export::Export(const appdata::RunSession& session, const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT)
+    : session_(session), QLI_(QLI), LOC_(LOC), RPT_(RPT) {}
 
 void Export::add_export_row() {
-  using appdata::MSP;
+  const appdata::LoanMaster& MSP = session_.MSP;
   QDATA.clear_buffer();
   QDATA.EMPLEADO = MSP.EMPLEADO.view();
   QDATA.APENMB = LOC_.APELLNOMB.clipped();
@@ -81,13 +80,13 @@ void Export::add_export_row() {
   if (stream_) stream_->push(QDATA.buffer());
 }
 
-runtime::Result<std::string> Export::base_name() {
-  const std::string process(appdata::PVT.PROCESO.clipped());
+runtime::Result<std::string> Export::base_name() const {
+  const std::string process(session_.PVT.PROCESO.clipped());
   if (process.empty() || process == "." || process == ".." || process.find('/') != std::string::npos) {
     return runtime::Status::error("El código de proceso «" + process +
                                   "» no sirve como nombre de la hoja de cálculo");
   }
-  if (!appdata::export_folder.empty()) return (std::filesystem::path(appdata::export_folder) / process).string();
+  if (!session_.export_folder.empty()) return (std::filesystem::path(session_.export_folder) / process).string();
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
   if (error) {

@@ -11,6 +11,7 @@
 
 #include "appdata/output/export_lists.h"
 #include "appdata/output/spreadsheet_export.h"
+#include "appdata/run_session.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
 #include "runtime/core/status.h"
@@ -62,8 +63,8 @@ class Qdata : public runtime::List<QdataRow>, public appdata::ExportRows {
 
 class Export {
  public:
-  // Reads the row buffer of `QLI`, `LOC`, `RPT` and the calling thread's MSP and PVT.
-  Export(const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT);
+  // Reads the row buffer of `QLI`, `LOC`, `RPT` and the session's MSP, PVT and export folder.
+  Export(const appdata::RunSession& session, const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT);
 
   // Appends to QDATA what the installment band has just printed.
   void add_export_row();
@@ -82,10 +83,10 @@ class Export {
   runtime::Status finish_export();
   ~Export();
 
-  // The file base name: the thread's export folder (appdata::export_folder; the current
-  // directory when none is set), "/", and PVT:PROCESO without trailing blanks. A process code
-  // that would leave the folder is refused.
-  static runtime::Result<std::string> base_name();
+  // The file base name: the session's export folder (the current directory when none is
+  // set), "/", and PVT:PROCESO without trailing blanks. A process code that would leave the
+  // folder is refused.
+  runtime::Result<std::string> base_name() const;
 
   Qdata QDATA;
   appdata::Qhl QHL;
@@ -93,6 +94,7 @@ class Export {
   runtime::String<100> title;
 
  private:
+  const appdata::RunSession& session_;
   const schedule::Qli& QLI_;
   const Loc& LOC_;
   const ReportVariables& RPT_;

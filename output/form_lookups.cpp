@@ -7,13 +7,11 @@
 
 namespace output {
 
-void fill_employee_name(Loc& loc) {
-  using appdata::EMP;
+void fill_employee_name(const appdata::Employee& EMP, Loc& loc) {
   loc.APELLNOMB = std::string(EMP.APELLIDOS.clipped()) + " " + std::string(EMP.NOMBRES.clipped());
 }
 
-void fill_concept_description(const schedule::QliRow& row, Loc& loc) {
-  using appdata::CPT;
+void fill_concept_description(appdata::PayrollConcept& CPT, const schedule::QliRow& row, Loc& loc) {
   loc.DESCRIPCION.clear();
   if (row.CONCEPTO.blank()) return;
   CPT.clear();

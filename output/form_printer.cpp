@@ -1,6 +1,5 @@
 #include "output/form_printer.h"
 
-#include "appdata/records.h"
 #include "output/form_lookups.h"
 #include "output/form_totals.h"
 #include "output/voska001.h"
@@ -8,7 +7,7 @@
 namespace output {
 
 runtime::Status FormPrinter::print_form() {
-  using appdata::MSP;
+  const appdata::LoanMaster& MSP = session_.MSP;
   RPT_.V_KT = 0;
   RPT_.V_IT = 0;
   RPT_.V_ST = 0;
@@ -17,7 +16,7 @@ runtime::Status FormPrinter::print_form() {
   // VTOTAL is not cleared here, as the form has it: each call starts from fresh report
   // variables, so the sum never carries over from an earlier call. Intended.
 
-  fill_employee_name(LOC_);
+  fill_employee_name(session_.EMP, LOC_);
   if (runtime::Status s = report_.print(kEmployeeBand); !s) return s;
 
   if (QLI_.count() > 0) compute_totals();
@@ -44,7 +43,7 @@ runtime::Status FormPrinter::print_schedule() {
   LOC_.FILA = 0;
   LOC_.DESCRIPCION.clear();
   RPT_.CPERIODO = 0;
-  QLI_.SALDO = appdata::MSP.VALOR;
+  QLI_.SALDO = session_.MSP.VALOR;
   RPT_.CUOTA = 0;
   if (runtime::Status s = report_.print(kInstallmentBand); !s) return s;
   export_.add_export_row();
@@ -54,7 +53,7 @@ runtime::Status FormPrinter::print_schedule() {
     QLI_.get(static_cast<size_t>(LOC_.FILA));
     progress_.set_title("Generando Reporte");
     progress_.update();
-    fill_concept_description(QLI_, LOC_);
+    fill_concept_description(session_.CPT, QLI_, LOC_);
     RPT_.CPERIODO = LOC_.FILA;
     RPT_.CUOTA = installment_amount(QLI_);
     if (runtime::Status s = report_.print(kInstallmentBand); !s) return s;

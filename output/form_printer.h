@@ -6,6 +6,7 @@
 // row; the closing band with the totals. Per call, on the procedure's thread.
 #pragma once
 
+#include "appdata/run_session.h"
 #include "output/export_rows.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
@@ -20,9 +21,10 @@ class FormPrinter {
  public:
   // The report must be open and bound to these variables (bind_report). The printing reads
   // the calling thread's MSP and EMP and looks concepts up in its CPT.
-  FormPrinter(runtime::report::Report& report, schedule::Qli& QLI, Loc& LOC, ReportVariables& RPT,
-              schedule::Progress& progress, Export& exporter)
-      : report_(report), QLI_(QLI), LOC_(LOC), RPT_(RPT), progress_(progress), export_(exporter) {}
+  FormPrinter(appdata::RunSession& session, runtime::report::Report& report, schedule::Qli& QLI, Loc& LOC,
+              ReportVariables& RPT, schedule::Progress& progress, Export& exporter)
+      : session_(session), report_(report), QLI_(QLI), LOC_(LOC), RPT_(RPT), progress_(progress),
+        export_(exporter) {}
 
   // Prints every band of the form. An error is the report engine's (a page it could not
   // write); the printing stops there.
@@ -35,6 +37,7 @@ class FormPrinter {
   runtime::Status print_schedule();
 
  private:
+  appdata::RunSession& session_;
   runtime::report::Report& report_;
   schedule::Qli& QLI_;
   Loc& LOC_;

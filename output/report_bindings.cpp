@@ -1,16 +1,15 @@
 #include "output/report_bindings.h"
 
-#include "appdata/globals.h"
-#include "appdata/records.h"
 
 namespace output {
 
-void bind_report(runtime::report::Bindings& b, const schedule::Qli& QLI, const Loc& LOC, const ReportVariables& RPT) {
-  using appdata::CMP;
-  using appdata::FPF;
-  using appdata::GLO;
-  using appdata::MAM;
-  using appdata::MSP;
+void bind_report(runtime::report::Bindings& b, const appdata::RunSession& session, const schedule::Qli& QLI,
+                 const Loc& LOC, const ReportVariables& RPT) {
+  const appdata::LoanClass& CMP = session.CMP;
+  const appdata::PaymentForm& FPF = session.FPF;
+  const appdata::GlobalVariables& GLO = session.GLO;
+  const appdata::PayrollOffice& MAM = session.MAM;
+  const appdata::LoanMaster& MSP = session.MSP;
 
   // Page header.
   b.bind("GLO:EMPRESA", GLO.EMPRESA);

@@ -2,10 +2,10 @@
 // the variable it shows.
 //
 // The per-call variables (the schedule's row buffer, the working state and the report
-// variables) are passed in; the records and globals are the calling thread's instances of
-// the data module, so the report must print on the thread that bound it.
+// variables) are passed in, with the run's session whose records and globals the report shows.
 #pragma once
 
+#include "appdata/run_session.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
 #include "runtime/report/bindings.h"
@@ -14,8 +14,8 @@
 namespace output {
 
 // Binds each variable that P1$REPORT names ("MSP:VALOR", "QLI:FECHA", "RPT:V_KT", ...).
-// The variables must outlive the report.
-void bind_report(runtime::report::Bindings& bindings, const schedule::Qli& QLI, const Loc& LOC,
-                 const ReportVariables& RPT);
+// The variables and the session must outlive the report.
+void bind_report(runtime::report::Bindings& bindings, const appdata::RunSession& session, const schedule::Qli& QLI,
+                 const Loc& LOC, const ReportVariables& RPT);
 
 }  // namespace output

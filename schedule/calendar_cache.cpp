@@ -7,8 +7,6 @@
 
 namespace schedule {
 
-using appdata::CPR;
-
 void CalendarCache::run(std::string_view head, std::string_view year, std::string_view year_digits,
                         std::string_view tail, const std::function<void(bool accepted)>& check) {
   const std::string text = std::string(head) + std::string(year) + std::string(tail);
@@ -18,11 +16,10 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
   // Year texts of one length compare as the database compares them: character by character.
   if (found == reads_.end() || found->second.year_digits.size() != year_digits.size() ||
       found->second.year_digits > year_digits) {
-    check(appdata::sql(CPR, text));
+    check(appdata::sql(cpr_, text));
     Read read{std::string(year_digits), {}, {}, {}};
-    // Each row is read straight into its place in the cache, not through the CPR record
-    // (reached once: each use of a thread_local record costs a call).
-    appdata::PayrollCalendar& cpr = CPR;
+    // Each row is read straight into its place in the cache, not through the CPR record.
+    appdata::PayrollCalendar& cpr = cpr_;
     std::string bad_data;
     for (;;) {
       Row& row = read.rows.emplace_back();
@@ -94,14 +91,14 @@ const CalendarCache::Row* CalendarCache::find_period(runtime::DayNumber date) {
     if (it->last >= date && it->row < match && taken(*current_, it->row)) match = it->row;
   }
   // Reading halts at a row of bad data before the match, or before the end when none matches.
-  if (first_bad_ != nullptr && first_bad_->row < match) appdata::halt_on_bad_data(first_bad_->message);
+  if (first_bad_ != nullptr && first_bad_->row < match) cpr_.halt_on_bad_data(first_bad_->message);
   if (match == current_->rows.size()) return nullptr;
   last_read_ = &current_->rows[match];
   return last_read_;
 }
 
 void CalendarCache::load(const Row& row) {
-  appdata::PayrollCalendar& cpr = CPR;
+  appdata::PayrollCalendar& cpr = cpr_;
   // The row's texts are of the record's own widths: copied as they are.
   cpr.TIPO_NOM = row.TIPO_NOM;
   cpr.CLASE_NOM = row.CLASE_NOM;

@@ -10,7 +10,7 @@
 // A row of bad data does not halt the run when it is read into the cache but when a lookup
 // reaches it, as reading the statement's rows up to the first containing period would: a
 // lookup that stops at an earlier row never sees it.
-// One cache belongs to one call of the procedure, on its thread.
+// One cache belongs to one call of the procedure, on its thread, and reads its run's CPR.
 #pragma once
 
 #include <array>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "appdata/field.h"
+#include "appdata/records.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/text.h"
 
@@ -30,6 +31,9 @@ namespace schedule {
 
 class CalendarCache {
  public:
+  // A cache that sends its statements to `cpr`, the run's calendar table.
+  explicit CalendarCache(appdata::PayrollCalendar& cpr) : cpr_(cpr) {}
+
   // The CPR fields a calendar row delivers.
   struct Row {
     runtime::Cstring<5> TIPO_NOM;
@@ -56,7 +60,7 @@ class CalendarCache {
   const Row* find_period(runtime::DayNumber date);
   const Row* last_read() const { return last_read_; }
   // Puts `row` into the CPR record, as reading it from the file would.
-  static void load(const Row& row);
+  void load(const Row& row);
 
  private:
   // A row's period, by where it begins, for finding the rows that contain a date without
@@ -82,6 +86,7 @@ class CalendarCache {
   // Whether the row at `row` of `read` is one the last statement takes: its year not earlier.
   bool taken(const Read& read, size_t row) const;
 
+  appdata::PayrollCalendar& cpr_;
   std::map<std::string, Read, std::less<>> reads_;  // by head and tail
   std::string last_statement_;                      // the text answered last
   const Read* current_ = nullptr;                   // the rows that answer it, of every year

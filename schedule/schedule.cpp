@@ -65,7 +65,7 @@ bool Schedule::store_projected(PackedField& field, double value, const char* col
 }
 
 void Schedule::check_statement(bool accepted) {
-  if (!accepted) runtime::stop_with_error_state();
+  if (!accepted) session_.errors.halt();
 }
 
 bool Schedule::check_loan_data() {
@@ -238,7 +238,7 @@ void Schedule::load_ledger_history() {
   SQL_TEXT = "SELECT * FROM LIB  WHERE  LIB.EMPLEADO = " + appdata::FNSQLFMT(MSP.EMPLEADO.view()) + " AND " +
              " LIB.N_PRESTAMO = " + appdata::FNSQLFMT(MSP.N_PRESTAMO.view()) + " ORDER BY LIB.FECHA,LIB.ID";
   check_statement(appdata::sql(LIB, SQL_TEXT.clipped()));
-  while (appdata::ACCESS_LIB.next() == 0) {
+  while (session_.ACCESS_LIB.next() == 0) {
     progress_.set_title("Buscando Libranza");
     progress_.update();
     if (LIB.VLR_PAGADO > 0) LIB.VALOR = LIB.VLR_PAGADO;
@@ -353,7 +353,7 @@ void Schedule::find_payroll_period() {
     LOC.MESPAG = runtime::first_chars(period->MES.view(), 2);
     LOC.PRDPAG = runtime::first_chars(period->PERIODO.view(), 2);
   }
-  if (const CalendarCache::Row* last = calendar_.last_read()) CalendarCache::load(*last);
+  if (const CalendarCache::Row* last = calendar_.last_read()) calendar_.load(*last);
 }
 
 void Schedule::period_deduction_lookup() {

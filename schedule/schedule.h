@@ -2,8 +2,8 @@
 //
 // Schedule builds the loan's complete schedule in QLI: the movements the loan ledger records
 // (one SQL statement), then the installments still to come, projected turn by turn until the
-// debt is paid. It works on the calling thread's records (MSP, CMP, EMP, TNM loaded by the
-// caller; LIB, CPR, PCD read here), bound when it is made, and on the per-call state it is
+// debt is paid. It works on the records of the run's session (MSP, CMP, EMP, TNM loaded by
+// the caller; LIB, CPR, PCD read here), bound when it is made, and on the per-call state it is
 // given by reference. Not thread-safe: one Schedule is made and used by one call on one thread.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "runtime/values/text.h"
 #include "schedule/calendar_cache.h"
 #include "schedule/installments.h"
@@ -30,8 +30,10 @@ inline constexpr int kMaxTurns = 10000;
 
 class Schedule {
  public:
-  Schedule(Qli& qli, Qcp& qcp, Loc& loc, SqlText& sql_text, Progress& progress)
-      : QLI(qli), QCP(qcp), LOC(loc), SQL_TEXT(sql_text), progress_(progress) {}
+  Schedule(appdata::RunSession& session, Qli& qli, Qcp& qcp, Loc& loc, SqlText& sql_text, Progress& progress)
+      : session_(session), MSP(session.MSP), LIB(session.LIB), PCD(session.PCD), EMP(session.EMP), CMP(session.CMP),
+        TNM(session.TNM), QLI(qli), QCP(qcp), LOC(loc), SQL_TEXT(sql_text), progress_(progress),
+        calendar_(session.CPR) {}
 
   // Builds the whole schedule: ledger load, then one projected row per turn.
   void generate_schedule();
@@ -71,14 +73,14 @@ class Schedule {
   // fault. Returns whether installments can be dated.
   bool check_loan_data();
 
-  // The calling thread's records, bound when the engine is made on that thread: each use of
-  // a thread_local record of another library would cost a call.
-  appdata::LoanMaster& MSP = appdata::MSP;
-  appdata::LoanLedger& LIB = appdata::LIB;
-  appdata::PeriodDeduction& PCD = appdata::PCD;
-  appdata::Employee& EMP = appdata::EMP;
-  appdata::LoanClass& CMP = appdata::CMP;
-  appdata::PayrollType& TNM = appdata::TNM;
+  // The session's records, bound once when the engine is made.
+  appdata::RunSession& session_;
+  appdata::LoanMaster& MSP;
+  appdata::LoanLedger& LIB;
+  appdata::PeriodDeduction& PCD;
+  appdata::Employee& EMP;
+  appdata::LoanClass& CMP;
+  appdata::PayrollType& TNM;
   Qli& QLI;
   Qcp& QCP;
   Loc& LOC;

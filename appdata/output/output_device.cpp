@@ -1,6 +1,6 @@
 #include "appdata/output/output_device.h"
 
-#include "appdata/globals.h"
+#include "appdata/run_session.h"
 #include "runtime/printer/printer.h"
 #include "runtime/values/text.h"
 #include "runtime/window/window_system.h"
@@ -19,29 +19,31 @@ std::optional<std::string> too_long(std::string_view what, std::string_view valu
 }  // namespace
 
 std::optional<std::string> refuse_unfitting_choice(const runtime::window::DeviceChoice& choice) {
-  if (auto m = too_long("nombre de archivo", choice.file, decltype(PVT.TMPFILE)::kCapacity)) return m;
-  if (auto m = too_long("dispositivo", choice.genprint, decltype(PVT.GENPRINT)::kCapacity)) return m;
-  if (auto m = too_long("dispositivo", choice.printer, decltype(PVT.SAVPRINTER)::kCapacity)) return m;
+  if (auto m = too_long("nombre de archivo", choice.file, decltype(OutputSettings::TMPFILE)::kCapacity)) return m;
+  if (auto m = too_long("dispositivo", choice.genprint, decltype(OutputSettings::GENPRINT)::kCapacity)) return m;
+  if (auto m = too_long("dispositivo", choice.printer, decltype(OutputSettings::SAVPRINTER)::kCapacity)) return m;
   if (choice.font) {
-    if (auto m = too_long("tipo de letra", choice.font->typeface, decltype(PVT.TYPEFACE)::kCapacity)) return m;
+    if (auto m = too_long("tipo de letra", choice.font->typeface, decltype(OutputSettings::TYPEFACE)::kCapacity)) return m;
     if (choice.font->size < runtime::window::FontChoice::kSmallestSize || choice.font->size > runtime::window::FontChoice::kLargestSize) {
       return "El tamaño de la fuente debe estar entre " + std::to_string(runtime::window::FontChoice::kSmallestSize) + " y " +
              std::to_string(runtime::window::FontChoice::kLargestSize) + " puntos: " + std::to_string(choice.font->size) + ".";
     }
   }
-  if (auto m = too_long("destino", choice.destination, decltype(PVT.DESTINO)::kCapacity)) return m;
+  if (auto m = too_long("destino", choice.destination, decltype(OutputSettings::DESTINO)::kCapacity)) return m;
   return std::nullopt;
 }
 
-void O_GETDEV() {
-  runtime::window::WindowSystem& windows = runtime::window::windows();
+void O_GETDEV(RunSession& session) {
+  runtime::window::WindowSystem& windows = session.windows();
+  runtime::printer::PrinterSettings& printer = session.printer;
+  OutputSettings& PVT = session.PVT;
   runtime::window::DeviceDialogRequest request;
   // The printers are the CUPS queues (none when CUPS cannot be reached); the file devices are
   // offered for "Disco" only, where they can print. Answers given beforehand need no printers:
   // a batch run asks CUPS for nothing unless it prints to a queue.
   if (windows.shows_device_dialog()) {
     if (runtime::Result<std::vector<std::string>> queues = runtime::printer::queues()) request.printers = *queues;
-    request.current_printer = runtime::printer::device_name();
+    request.current_printer = printer.device_name();
   }
   const std::optional<runtime::window::DeviceChoice> choice = windows.device_dialog(request);
   if (!choice) {
@@ -53,8 +55,8 @@ void O_GETDEV() {
     PVT.PROCESO.clear();
     return;
   }
-  if (!choice->printer.empty()) runtime::printer::set_device_name(choice->printer);
-  PVT.SAVPRINTER = runtime::printer::device_setting();  // blank: the default destination
+  if (!choice->printer.empty()) printer.set_device_name(choice->printer);
+  PVT.SAVPRINTER = printer.device_setting();  // blank: the default destination
   PVT.DESTINO = choice->destination;
   PVT.GENPRINT = choice->genprint;
   PVT.TMPFILE = choice->file;

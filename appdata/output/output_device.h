@@ -1,9 +1,9 @@
 // O_GETDEV: the output-device dialog of the output module.
 //
-// Asks the window layer's current backend for the user's choice and fills the output
+// Asks the session's window backend for the user's choice and fills the session's output
 // settings PVT; on cancel PVT.PROCESO is left all blanks. On accept it also makes the chosen
-// printer current and sets PVT.SAVPRINTER to it, so that the restore at the end of a full run
-// puts back the printer that was current. Runs on the procedure's thread and fills its PVT.
+// printer the session's and sets PVT.SAVPRINTER to it, so that the restore at the end of a
+// full run puts back the printer that was set.
 #pragma once
 
 #include <optional>
@@ -13,7 +13,9 @@
 
 namespace appdata {
 
-void O_GETDEV();
+class RunSession;
+
+void O_GETDEV(RunSession& session);
 
 // Returns the message for a choice whose values do not fit the output settings (a file name
 // over 60 characters, a device over 30, a typeface over 20, a font size outside 4..72 points),

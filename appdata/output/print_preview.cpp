@@ -1,7 +1,5 @@
 #include "appdata/output/print_preview.h"
 
-#include "runtime/window/window_system.h"
-
 namespace appdata {
 
 void PrintPreviewClass::init(runtime::report::PreviewQueue& queue) {
@@ -20,7 +18,7 @@ uint8_t PrintPreviewClass::display(int16_t zoom, int32_t first_page, int16_t acr
   options.first_page = first_page;
   options.across = across;
   options.down = down;
-  return runtime::window::windows().preview(pages_, options) ? 1 : 0;
+  return windows_.preview(pages_, options) ? 1 : 0;
 }
 
 void PrintPreviewClass::kill() { pages_.clear(); }

@@ -2,8 +2,8 @@
 //
 // A preview is initialised with a report's preview queue, shown, and shut down; display()
 // answers non-zero when the user chose to print the previewed pages. The window itself
-// belongs to the window layer's current backend (desktop or batch). One object per call, on
-// the procedure's thread.
+// belongs to the run's window backend (desktop or batch), given when the object is made. One
+// object per call, on the procedure's thread.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "runtime/report/preview_queue.h"
+#include "runtime/window/window_system.h"
 
 namespace appdata {
 
 class PrintPreviewClass {
  public:
+  explicit PrintPreviewClass(runtime::window::WindowSystem& windows) : windows_(windows) {}
+
   // Takes the page files named in `queue`, in order.
   void init(runtime::report::PreviewQueue& queue);
   // Shows the pages. `zoom` 0 fits the page; `first_page` is 1-based; `across` and `down` are
@@ -30,6 +33,7 @@ class PrintPreviewClass {
   bool zoom_controls = false;
 
  private:
+  runtime::window::WindowSystem& windows_;
   std::vector<std::string> pages_;
 };
 

@@ -12,17 +12,6 @@
 namespace runtime::printer {
 namespace {
 
-struct Settings {
-  std::optional<std::string> device;  // the process's default device until set
-  bool to_file = false;
-  std::string file_name;
-  int copies = 1;
-};
-
-// Each thread prints with its own settings: two runs on two threads must never send one's
-// pages to the other's file. The default device is looked up in CUPS once per process.
-thread_local Settings settings;
-
 // CUPS's functions, or null when libcups cannot be loaded: then there are no queues, CUPS
 // cannot be reached, and a print to a queue says why.
 const LibCups* cups_functions() {
@@ -75,11 +64,6 @@ std::string default_device() {
 const std::string& process_default_device() {
   static const std::string device = default_device();
   return device;
-}
-
-const std::string& current_device() {
-  if (!settings.device) settings.device = process_default_device();
-  return *settings.device;
 }
 
 report::DocumentFormat format_of(const std::string& device) {
@@ -168,42 +152,17 @@ Result<int> print_to_queue(const std::string& device, int copies, const std::vec
 
 }  // namespace
 
-std::string device_name() {
-  return current_device();
+std::string PrinterSettings::device_name() {
+  if (!device_) device_ = process_default_device();
+  return *device_;
 }
 
-std::string device_setting() { return settings.device.value_or(""); }
-
-void set_device_name(std::string_view name) {
+void PrinterSettings::set_device_name(std::string_view name) {
   if (name.empty()) {
-    settings.device.reset();
+    device_.reset();
   } else {
-    settings.device = std::string(name);
+    device_ = std::string(name);
   }
-}
-
-bool print_to_file() {
-  return settings.to_file;
-}
-
-void set_print_to_file(bool on) {
-  settings.to_file = on;
-}
-
-std::string print_to_file_name() {
-  return settings.file_name;
-}
-
-void set_print_to_file_name(std::string_view name) {
-  settings.file_name = std::string(name);
-}
-
-int copies() {
-  return settings.copies;
-}
-
-void set_copies(int n) {
-  settings.copies = n < 1 ? 1 : n;
 }
 
 bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
@@ -255,46 +214,47 @@ std::vector<std::string> devices() {
   return names;
 }
 
-std::optional<report::DocumentFormat> planned_format() {
-  if (!settings.device) return std::nullopt;
-  const std::string& device = *settings.device;
-  if (settings.to_file) {
-    if (settings.file_name.empty()) return std::nullopt;
+std::optional<report::DocumentFormat> PrinterSettings::planned_format() const {
+  if (!device_) return std::nullopt;
+  const std::string& device = *device_;
+  if (to_file_) {
+    if (file_name_.empty()) return std::nullopt;
     return format_of(device);
   }
   if (is_file_device(device)) return std::nullopt;
   return report::DocumentFormat::kPdf;
 }
 
-Result<Printed> print_pages(const std::vector<std::string>& page_files, std::string_view title,
-                            report::RenderAhead* ahead) {
-  current_device();
-  const Settings now = settings;
-  const std::string& device = *now.device;
+Result<Printed> print_pages(PrinterSettings& settings, const std::vector<std::string>& page_files,
+                            std::string_view title, report::RenderAhead* ahead) {
+  const std::string device = settings.device_name();
+  const bool to_file = settings.print_to_file();
+  const std::string file_name = settings.print_to_file_name();
+  const int copies = settings.copies();
   Printed printed;
   printed.device = device;
   printed.pages = static_cast<int>(page_files.size());
   if (page_files.empty()) return printed;
   // A file device prints only where print-to-file names the file: a name left from an
   // earlier run must never be written over by a print that did not ask for a file.
-  if (is_file_device(device) && !now.to_file) {
+  if (is_file_device(device) && !to_file) {
     return Status::error("El dispositivo " + device +
                          " solo imprime en un archivo: elija el destino Disco con un nombre de archivo.");
   }
-  if (now.to_file) {
-    if (now.file_name.empty()) {
+  if (to_file) {
+    if (file_name.empty()) {
       return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + device);
     }
     Result<std::string> document = render(page_files, format_of(device), ahead);
     if (!document) return document.status();
-    if (Status written = write_file_atomically(now.file_name, *document); !written) return written;
-    printed.file = now.file_name;
+    if (Status written = write_file_atomically(file_name, *document); !written) return written;
+    printed.file = file_name;
     return printed;
   }
-  Result<int> job = print_to_queue(device, now.copies, page_files, title, ahead);
+  Result<int> job = print_to_queue(device, copies, page_files, title, ahead);
   if (!job) return job.status();
   printed.job_id = *job;
-  printed.copies = now.copies;
+  printed.copies = copies;
   return printed;
 }
 

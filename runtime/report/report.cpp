@@ -54,15 +54,17 @@ std::string temp_root() {
 
 }  // namespace
 
-Report::Report(const Layout& layout, Bindings bindings) : layout_(layout), bindings_(std::move(bindings)) {}
+Report::Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer)
+    : layout_(layout), bindings_(std::move(bindings)), printer_(printer) {}
 
 Report::~Report() {
   render_ahead_.reset();  // its thread ends before the report goes
   release_folder();
 }
 
-Result<std::unique_ptr<Report>> Report::create(const Layout& layout, Bindings bindings) {
-  std::unique_ptr<Report> report(new Report(layout, std::move(bindings)));
+Result<std::unique_ptr<Report>> Report::create(const Layout& layout, Bindings bindings,
+                                               printer::PrinterSettings& printer) {
+  std::unique_ptr<Report> report(new Report(layout, std::move(bindings), printer));
   if (Status s = report->prepare(); !s) return s;
   return report;
 }
@@ -413,7 +415,7 @@ Status Report::end_page() {
   pages_written_.push_back(path);
   if (!render_ahead_decided_) {
     render_ahead_decided_ = true;
-    if (const std::optional<DocumentFormat> format = printer::planned_format()) {
+    if (const std::optional<DocumentFormat> format = printer_.planned_format()) {
       render_ahead_ = std::make_unique<RenderAhead>(*format);
     }
   }
@@ -443,7 +445,7 @@ Status Report::close() {
   }
   if (files.empty()) return Status::ok();
   Result<printer::Printed> printed =
-      printer::print_pages(files, job_title_.empty() ? layout_.name : job_title_, ahead.get());
+      printer::print_pages(printer_, files, job_title_.empty() ? layout_.name : job_title_, ahead.get());
   if (!printed) return printed.status();
   printed_ = std::move(*printed);
   return Status::ok();

@@ -41,8 +41,10 @@ class Report {
  public:
   // Builds a report from `layout`. Errors name the fault: a duplicate control number, a
   // control outside its band, an unknown picture, a variable that is not bound, a duplicate
-  // or missing band number.
-  static Result<std::unique_ptr<Report>> create(const Layout& layout, Bindings bindings);
+  // or missing band number. The report prints with `printer` (its run's settings, which must
+  // outlive it), as they are when it decides to draw ahead and when it closes.
+  static Result<std::unique_ptr<Report>> create(const Layout& layout, Bindings bindings,
+                                                printer::PrinterSettings& printer);
   ~Report();
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -103,7 +105,7 @@ class Report {
     int footer_y = 0;
   };
 
-  Report(const Layout& layout, Bindings bindings);
+  Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer);
   Status prepare();
   Status prepare_band(const Band& band, int width, PreparedBand& out);
   Geometry geometry() const;
@@ -120,6 +122,7 @@ class Report {
 
   Layout layout_;
   Bindings bindings_;
+  printer::PrinterSettings& printer_;
   PreparedBand header_;
   PreparedBand footer_;
   std::vector<PreparedBand> bands_;

@@ -1,21 +1,13 @@
 #include "runtime/sql/error_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/core/stop.h"
+#include "runtime/values/printable.h"
 
 namespace runtime {
 namespace {
-
-struct ErrorState {
-  ErrorCode code = ErrorCode::kNone;
-  std::string text;
-  std::string file_text;
-  std::function<std::string()> compose_file_text;  // when set, file_text is still to be made
-  Outcome outcome = Outcome::kHalted;
-};
-
-thread_local ErrorState state;
 
 // A literal, so that setting the state copies it into the text's buffer, which a miss after
 // a miss reuses.
@@ -32,44 +24,72 @@ const char* text_of(ErrorCode code) {
 
 }  // namespace
 
-ErrorCode error_code() { return state.code; }
-const std::string& error_text() { return state.text; }
-const std::string& file_error_text() {
-  if (state.compose_file_text) {
-    state.file_text = state.compose_file_text();
-    state.compose_file_text = nullptr;
+const std::string& ErrorState::file_text() {
+  if (miss_pending_) {
+    miss_pending_ = false;
+    std::string shown;
+    std::string_view rest = miss_values_;
+    for (size_t i = 0; i < miss_field_count_; ++i) {
+      const size_t end = rest.find('\0');
+      if (!shown.empty()) shown += ", ";
+      shown += std::string(miss_fields_[i]) + " = '" + printable_text(rest.substr(0, end)) + "'";
+      rest.remove_prefix(end + 1);
+    }
+    file_text_ = std::string(miss_table_) + ": no hay registro con " + shown + " (" + std::string(miss_key_) + ")";
   }
-  return state.file_text;
+  return file_text_;
 }
 
-Outcome error_outcome() { return state.outcome; }
-
-void set_error(ErrorCode code, std::string file_text, Outcome outcome) {
-  state.code = code;
-  state.text = text_of(code);
-  state.file_text = std::move(file_text);
-  state.compose_file_text = nullptr;
-  state.outcome = outcome == Outcome::kCompleted || outcome == Outcome::kFailed ? Outcome::kHalted : outcome;
+void ErrorState::note(const FileResult& result) {
+  switch (result.kind()) {
+    case FileResult::Kind::kDone:
+      clear();
+      return;
+    case FileResult::Kind::kFailed:
+      set(result.code(), result.message(), result.outcome());
+      return;
+    case FileResult::Kind::kNotFound: {
+      // The text follows from the code: a miss after a miss keeps it, and the values' buffer.
+      if (code_ != ErrorCode::kRecordNotFound) text_ = text_of(ErrorCode::kRecordNotFound);
+      code_ = ErrorCode::kRecordNotFound;
+      file_text_.clear();
+      outcome_ = Outcome::kHalted;
+      if (!result.message().empty()) {
+        file_text_ = result.message();
+        miss_pending_ = false;
+        return;
+      }
+      const MissingRow& row = result.missing();
+      miss_table_ = row.table;
+      miss_key_ = row.key;
+      miss_field_count_ = std::min(row.fields.size(), kMaxKeyFields);
+      miss_values_.clear();
+      for (size_t i = 0; i < miss_field_count_; ++i) {
+        miss_fields_[i] = row.fields[i];
+        miss_values_.append(i < row.values.size() ? row.values[i] : std::string_view()).push_back('\0');
+      }
+      miss_pending_ = true;
+      return;
+    }
+  }
 }
 
-void set_error(ErrorCode code, std::function<std::string()> compose) {
-  ErrorState& s = state;  // the thread's state, reached once
-  // The text follows from the code: a miss after a miss keeps it.
-  if (s.code != code) s.text = text_of(code);
-  s.code = code;
-  s.file_text.clear();
-  s.compose_file_text = std::move(compose);
-  s.outcome = Outcome::kHalted;
+void ErrorState::set(ErrorCode code, std::string file_text, Outcome outcome) {
+  code_ = code;
+  text_ = text_of(code);
+  file_text_ = std::move(file_text);
+  miss_pending_ = false;
+  outcome_ = outcome == Outcome::kCompleted || outcome == Outcome::kFailed ? Outcome::kHalted : outcome;
 }
 
-void clear_error() {
-  state.code = ErrorCode::kNone;
-  state.text.clear();
-  state.file_text.clear();
-  state.compose_file_text = nullptr;
-  state.outcome = Outcome::kHalted;
+void ErrorState::clear() {
+  code_ = ErrorCode::kNone;
+  text_.clear();
+  file_text_.clear();
+  miss_pending_ = false;
+  outcome_ = Outcome::kHalted;
 }
 
-void stop_with_error_state() { stop(state.outcome, state.text + " " + file_error_text()); }
+void ErrorState::halt() { stop(outcome_, text_ + " " + file_text()); }
 
 }  // namespace runtime

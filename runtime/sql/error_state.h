@@ -1,51 +1,57 @@
-// The runtime's error state of the calling thread: what the last file operation left.
+// The error state of a run: what its last file operation left, as the procedure reads it
+// (ERRORCODE, ERROR, FILEERRORCODE, FILEERROR).
 //
-// A file operation that fails sets a code, the runtime's text for it and the driver's own
-// text (the database engine's message, or a detail of ours); one that succeeds clears it.
-// The procedure tests the state right after a call and halts with
-// error_text() + " " + file_error_text() (stop_with_error_state()). The state also keeps what
-// such a halt comes to: kHalted, or what the driver said the failure is (kLocked for a
-// database another program holds). One state per thread; no locking needed.
+// A file operation answers with a FileResult (file_result.h); the run's data layer notes
+// every answer here, in one place (note()): a row found or a statement accepted clears the
+// state, a missing row or a failure sets a code, the runtime's text for it and the driver's
+// own text (the database engine's message, or a detail of ours). The procedure tests the
+// state right after a call and halts with text() + " " + file_text() (halt()). The state also
+// keeps what such a halt comes to: kHalted, or what the driver said the failure is (kLocked
+// for a database another program holds). Each run's session holds one; not thread-safe.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "runtime/core/outcome.h"
+#include "runtime/sql/file_result.h"
 
 namespace runtime {
 
-enum class ErrorCode {
-  kNone = 0,
-  kRecordNotFound = 35,    // a get by key found no row
-  kBadData = 47,           // a stored value does not fit its field
-  kStatementRefused = 80,  // the database refused an SQL statement
-  kDriverFailure = 90,     // the connection or the engine failed
+class ErrorState {
+ public:
+  // The code of the last file operation; kNone after a success.
+  ErrorCode code() const { return code_; }
+  // The runtime's text for the last error ("" when none).
+  const std::string& text() const { return text_; }
+  // The file driver's own text for the last error ("" when none); a missing row's text is
+  // made here, on the first read.
+  const std::string& file_text();
+  // What a halt on the last error comes to (kHalted unless the driver said more).
+  Outcome outcome() const { return outcome_; }
+
+  // Takes the answer of a file operation: cleared for a success, set for a miss or a failure.
+  void note(const FileResult& result);
+  // Sets the state directly; `outcome` as in FileResult::failed.
+  void set(ErrorCode code, std::string file_text, Outcome outcome = Outcome::kHalted);
+  void clear();
+
+  // Halts the run (runtime/core/stop.h) with text() + " " + file_text() and outcome().
+  [[noreturn]] void halt();
+
+ private:
+  ErrorCode code_ = ErrorCode::kNone;
+  std::string text_;
+  std::string file_text_;
+  // A missing row, its text still to be made from these: the state's own copy of the key's
+  // values, each followed by a NUL, and the names (of static storage) it is told with.
+  bool miss_pending_ = false;
+  std::string_view miss_table_;
+  std::string_view miss_key_;
+  std::string_view miss_fields_[kMaxKeyFields];
+  size_t miss_field_count_ = 0;
+  std::string miss_values_;
+  Outcome outcome_ = Outcome::kHalted;
 };
-
-// The code of the last file operation on this thread; kNone after a success.
-ErrorCode error_code();
-// The runtime's text for the last error ("" when none).
-const std::string& error_text();
-// The file driver's own text for the last error ("" when none).
-const std::string& file_error_text();
-
-// What a halt on the last error comes to (kHalted unless the driver said more).
-Outcome error_outcome();
-
-// Sets the error state; the runtime's text follows from the code. `outcome` is what the
-// failure comes to (a driver status's outcome); kFailed and kCompleted count as kHalted.
-void set_error(ErrorCode code, std::string file_text, Outcome outcome = Outcome::kHalted);
-// The same, with the driver's text composed by `compose` only when file_error_text() asks for
-// it: for a failure that callers usually just test (a get that finds no row), whose text
-// would otherwise be built on every miss. `compose` must own what it reads.
-void set_error(ErrorCode code, std::function<std::string()> compose);
-// Clears the error state.
-void clear_error();
-
-// Halts the run (runtime/core/stop.h) with error_text() + " " + file_error_text() and
-// error_outcome().
-[[noreturn]] void stop_with_error_state();
 
 }  // namespace runtime

@@ -3,8 +3,8 @@
 // the host, messages and a progress line on stderr, runtime/window/batch_windows.h).
 //
 // The run is not event-driven: every call returns when its window is done, and yield()
-// lets the window system catch up during long loops. Each thread has its own current
-// backend, set by the thread that runs the procedure; a backend is used from that thread only.
+// lets the window system catch up during long loops. Each run's session holds the backend its
+// run shows windows with (appdata/run_session.h); a backend is used from that run's thread only.
 #pragma once
 
 #include <memory>
@@ -44,10 +44,5 @@ class WindowSystem {
   // Ends any event processing still pending for the windows of this layer.
   virtual void end_pending_events() = 0;
 };
-
-// This thread's current backend: batch with default answers until set_windows is called.
-WindowSystem& windows();
-// Makes `backend` this thread's current one (nullptr: back to the default batch backend).
-void set_windows(std::unique_ptr<WindowSystem> backend);
 
 }  // namespace runtime::window

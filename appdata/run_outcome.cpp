@@ -1,6 +1,6 @@
-#include "loanform/run_outcome.h"
+#include "appdata/run_outcome.h"
 
-namespace loanform {
+namespace appdata {
 
 void RunOutcome::delivery_failed(const runtime::Status& status) {
   if (status) return;
@@ -12,11 +12,4 @@ std::string counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-RunOutcome& thread_run_outcome() {
-  thread_local RunOutcome outcome;
-  return outcome;
-}
-
-const RunOutcome& last_run_outcome() { return thread_run_outcome(); }
-
-}  // namespace loanform
+}  // namespace appdata

@@ -3,8 +3,8 @@
 // GLOBALRESPONSE keeps its meaning (1 completed, 2 cancelled or not found); the outcome says
 // more: whether the run halted and why, which deliveries failed (each naming its file or
 // printer), and what it wrote. A host maps `outcome` to its exit code (runtime::exit_code);
-// a host that prints many loans in one process keeps one outcome per loan. One per thread,
-// like GLOBALRESPONSE: VOSKA resets it when it starts and fills it until it returns.
+// a host that prints many loans in one process keeps one outcome per loan. One per run
+// session (run_session.h), beside GLOBALRESPONSE: VOSKA fills it until it returns.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include "runtime/core/outcome.h"
 #include "runtime/core/status.h"
 
-namespace loanform {
+namespace appdata {
 
 struct RunOutcome {
   runtime::Outcome outcome = runtime::Outcome::kCompleted;
@@ -38,9 +38,4 @@ struct RunOutcome {
 // "1 página", "3 páginas": `count` with the word that fits it, for the lines of `written`.
 std::string counted(size_t count, std::string_view one, std::string_view many);
 
-// This thread's outcome of its last call of VOSKA.
-const RunOutcome& last_run_outcome();
-// The same, for the run that fills it.
-RunOutcome& thread_run_outcome();
-
-}  // namespace loanform
+}  // namespace appdata
