@@ -73,6 +73,7 @@ Table::PreparedGet& Table::prepared_get(const Key& key) {
 bool Table::key_values(const PreparedGet& prepared, std::span<std::string_view> values,
                        std::vector<std::string>& numbers) {
   assert(prepared.key_fields.size() <= values.size() && "keys have few fields");
+  numbers.clear();
   bool has_nul = false;
   for (size_t i = 0; i < prepared.key_fields.size(); ++i) {
     const FieldRef& f = *prepared.key_fields[i];
@@ -96,11 +97,10 @@ FileResult Table::find(const Key& key) {
   runtime::sql::Connection* connection = nullptr;
   if (FileResult open = this->connection(connection); !open.is_done()) return open;
   PreparedGet& prepared = prepared_get(key);
-  std::string_view values[runtime::kMaxKeyFields];
-  std::vector<std::string> numbers;  // the text of a key field that is not a text
   // No stored text holds a NUL (PostgreSQL cannot store one at all), so such a key finds nothing.
-  if (!key_values(prepared, values, numbers)) return nul_in_key(name_);
-  const std::span<const std::string_view> bound(values, prepared.key_fields.size());
+  if (!key_values(prepared, key_values_, key_numbers_)) return nul_in_key(name_);
+  // The values stay in the table (and the record) for the miss's result to view.
+  const std::span<const std::string_view> bound(key_values_, prepared.key_fields.size());
   auto cursor = connection->query(prepared.text, bound);
   if (!cursor) {
     return FileResult::failed(ErrorCode::kStatementRefused, std::string(name_) + ": " + cursor.message(),
@@ -150,13 +150,11 @@ FileResult Table::probe(const Key& key, size_t count, bool& found) {
 void Table::report_not_found(const Key& key) {
   // The values as a get binds them.
   const PreparedGet& prepared = prepared_get(key);
-  std::string_view values[runtime::kMaxKeyFields];
-  std::vector<std::string> numbers;
-  if (!key_values(prepared, values, numbers)) {
+  if (!key_values(prepared, key_values_, key_numbers_)) {
     answer(nul_in_key(name_), Answer::kGet);
     return;
   }
-  const std::span<const std::string_view> bound(values, prepared.key_fields.size());
+  const std::span<const std::string_view> bound(key_values_, prepared.key_fields.size());
   answer(FileResult::not_found(runtime::MissingRow{name_, key.name, prepared.key_names, bound}), Answer::kGet);
 }
 

@@ -142,6 +142,10 @@ class Table {
   // `values`; `numbers` keeps the text of a field that is not a text. Returns false when one
   // holds a NUL.
   bool key_values(const PreparedGet& prepared, std::span<std::string_view> values, std::vector<std::string>& numbers);
+  // The texts a get by a key last bound (views into the record and `key_numbers_`), which the
+  // result of a miss views until the error state has copied them.
+  std::string_view key_values_[runtime::kMaxKeyFields];
+  std::vector<std::string> key_numbers_;  // the text of a key field that is not a text
   // The statement of may_hold() by a key's first fields: by key and count.
   std::map<std::pair<const Key*, size_t>, std::string> prepared_probes_;
 };
