@@ -7,8 +7,9 @@
 
 #include "appdata/database.h"
 #include "app/setup/initialise.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/sql_utility.h"
+#include "testing/session_records.h"
 #include "testing/test_database.h"
 #include "runtime/core/stop.h"
 #include "runtime/sql/error_state.h"
@@ -68,7 +69,7 @@ std::string lower(std::string text) {
   return text;
 }
 
-class DataModuleTest : public ::testing::TestWithParam<TestEngine> {
+class DataModuleTest : public ::testing::TestWithParam<TestEngine>, protected voska_testing::SessionRecords {
  protected:
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(GetParam());
@@ -77,12 +78,9 @@ class DataModuleTest : public ::testing::TestWithParam<TestEngine> {
     db_->run(kFixture);
     open();
   }
-  void TearDown() override {
-    close_database();
-    for (Table* table : all_tables()) table->clear();
-  }
+  void TearDown() override { session.close_database(); }
   void open() {
-    runtime::Status opened = open_database(db_->target());
+    runtime::Status opened = session.open_database(db_->target());
     ASSERT_TRUE(opened.is_ok()) << opened.message();
   }
   // Counts rows through the fixture's own connection, independent of the module under test.
@@ -100,7 +98,7 @@ TEST_P(DataModuleTest, GetByKeyLoadsTheRowOrReportsNoneFound) {
   CMP.clear();
   CMP.CLASE_PRE = "LIBR ";  // trailing blanks do not count
   ASSERT_TRUE(get(CMP, CMP.CMPLLAVE));
-  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kNone);
+  EXPECT_EQ(errors.code(), runtime::ErrorCode::kNone);
   EXPECT_EQ(CMP.DESCRIPCION.str(), "Préstamo de libre inversión");
   EXPECT_EQ(CMP.COD_INTERES.str(), "INT");
   EXPECT_DOUBLE_EQ(CMP.MIN_SEGURO, 2000000.5);
@@ -116,14 +114,14 @@ TEST_P(DataModuleTest, GetByKeyLoadsTheRowOrReportsNoneFound) {
   CMP.clear();
   CMP.CLASE_PRE = "libr";  // case counts
   EXPECT_FALSE(get(CMP, CMP.CMPLLAVE));
-  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
-  EXPECT_FALSE(runtime::error_text().empty());
-  EXPECT_NE(runtime::file_error_text().find("CLASE_PRE = 'libr'"), std::string::npos) << runtime::file_error_text();
+  EXPECT_EQ(errors.code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_FALSE(errors.text().empty());
+  EXPECT_NE(errors.file_text().find("CLASE_PRE = 'libr'"), std::string::npos) << errors.file_text();
   EXPECT_TRUE(CMP.DESCRIPCION.blank());
 }
 
 TEST_P(DataModuleTest, GetByTheSevenFieldDeductionKey) {
-  auto fill = [](std::string_view period) {
+  auto fill = [this](std::string_view period) {
     PCD.clear();
     PCD.TIPO_NOM = "Q";
     PCD.CLASE_NOM = "01";
@@ -143,17 +141,17 @@ TEST_P(DataModuleTest, GetByTheSevenFieldDeductionKey) {
   // The text of a miss names the key as it was searched, even when it is read after the
   // record has moved on.
   fill("03");
-  EXPECT_EQ(runtime::file_error_text(),
+  EXPECT_EQ(errors.file_text(),
             "PCD: no hay registro con TIPO_NOM = 'Q', CLASE_NOM = '01', EMPLEADO = '1001', N_PRESTAMO = 'P-1', "
             "ANO = '2024', MES = '01', PERIODO = '01' (PCDLLAVE)");
   EXPECT_FALSE(get(PCD, PCD.PCDLLAVE));  // a later miss replaces it
-  EXPECT_NE(runtime::file_error_text().find("PERIODO = '03'"), std::string::npos) << runtime::file_error_text();
-  runtime::clear_error();
-  EXPECT_EQ(runtime::file_error_text(), "");
+  EXPECT_NE(errors.file_text().find("PERIODO = '03'"), std::string::npos) << errors.file_text();
+  errors.clear();
+  EXPECT_EQ(errors.file_text(), "");
 }
 
 TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
-  auto fill = [](std::string_view employee, std::string_view loan, std::string_view year) {
+  auto fill = [this](std::string_view employee, std::string_view loan, std::string_view year) {
     PCD.clear();
     PCD.TIPO_NOM = "Q";
     PCD.CLASE_NOM = "01";
@@ -177,24 +175,24 @@ TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
   // Without asking, a miss sets what a get that finds no row sets, and leaves the record.
   fill("1001", "P-1", "2025");
   ASSERT_FALSE(get(PCD, PCD.PCDLLAVE));
-  const runtime::ErrorCode code = runtime::error_code();
-  const std::string text = runtime::error_text();
-  const std::string file_text = runtime::file_error_text();
-  runtime::clear_error();
+  const runtime::ErrorCode code = errors.code();
+  const std::string text = errors.text();
+  const std::string file_text = errors.file_text();
+  errors.clear();
   PCD.VLR_INTERES = 5;
   PCD.report_not_found(PCD.PCDLLAVE);
-  EXPECT_EQ(runtime::error_code(), code);
-  EXPECT_EQ(runtime::error_text(), text);
-  EXPECT_EQ(runtime::file_error_text(), file_text);
+  EXPECT_EQ(errors.code(), code);
+  EXPECT_EQ(errors.text(), text);
+  EXPECT_EQ(errors.file_text(), file_text);
   EXPECT_EQ(PCD.VLR_INTERES, 5);
   // A key that holds a NUL is told as a get tells it.
   fill("1001", std::string_view("P\0", 2), "2024");
   ASSERT_FALSE(get(PCD, PCD.PCDLLAVE));
-  const std::string nul_text = runtime::file_error_text();
-  runtime::clear_error();
+  const std::string nul_text = errors.file_text();
+  errors.clear();
   PCD.report_not_found(PCD.PCDLLAVE);
-  EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
-  EXPECT_EQ(runtime::file_error_text(), nul_text);
+  EXPECT_EQ(errors.code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_EQ(errors.file_text(), nul_text);
 }
 
 TEST_P(DataModuleTest, LedgerStatementReadsRowsInDateOrderWithDatesAsDayNumbers) {
@@ -291,16 +289,17 @@ TEST_P(DataModuleTest, CalendarReadingStopsAtTheFirstMatchAndTheConnectionGoesOn
   EXPECT_NE(ACCESS_CPR.next(), 0);
 }
 
-// A thread that ends while a statement's cursor is still open (as after a halt whose host
+// A session that ends while a statement's cursor is still open (as after a halt whose host
 // never got to close the database) releases the cursor before its connection: the tables of
-// the thread are destroyed before the connection they read.
-TEST_P(DataModuleTest, AThreadEndingWithAnOpenCursorReleasesItBeforeItsConnection) {
+// the session are destroyed before the connection they read, on whatever thread it ends.
+TEST_P(DataModuleTest, ASessionEndingWithAnOpenCursorReleasesItBeforeItsConnection) {
   const std::string target = db_->target();
   for (int turn = 0; turn < 2; ++turn) {
     std::thread worker([&] {
-      ASSERT_TRUE(open_database(target).is_ok());
-      ASSERT_TRUE(sql(LIB, ledger_statement("1001", "P-1")));
-      ASSERT_EQ(ACCESS_LIB.next(), 0);  // the cursor has more rows to give
+      RunSession run;
+      ASSERT_TRUE(run.open_database(target).is_ok());
+      ASSERT_TRUE(sql(run.LIB, ledger_statement("1001", "P-1")));
+      ASSERT_EQ(run.ACCESS_LIB.next(), 0);  // the cursor has more rows to give
     });
     worker.join();
   }
@@ -320,11 +319,11 @@ TEST_P(DataModuleTest, RefusedStatementsLeaveBothErrorTexts) {
                         Case{"   ", ""}}) {
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(sql(LIB, c.text));
-    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kStatementRefused);
-    EXPECT_FALSE(runtime::error_text().empty());
-    EXPECT_FALSE(runtime::file_error_text().empty());
-    EXPECT_NE(lower(runtime::file_error_text()).find(c.driver_mentions), std::string::npos)
-        << runtime::file_error_text();
+    EXPECT_EQ(errors.code(), runtime::ErrorCode::kStatementRefused);
+    EXPECT_FALSE(errors.text().empty());
+    EXPECT_FALSE(errors.file_text().empty());
+    EXPECT_NE(lower(errors.file_text()).find(c.driver_mentions), std::string::npos)
+        << errors.file_text();
     EXPECT_NE(ACCESS_LIB.next(), 0);
   }
   EXPECT_EQ(count_rows("LIB"), 5);
@@ -337,7 +336,7 @@ TEST_P(DataModuleTest, TheProcedureConnectionCannotWrite) {
     std::string halted = halt_message([&] {
       if (sql(LIB, text)) ACCESS_LIB.next();
     });
-    EXPECT_TRUE(!halted.empty() || runtime::error_code() == runtime::ErrorCode::kStatementRefused);
+    EXPECT_TRUE(!halted.empty() || errors.code() == runtime::ErrorCode::kStatementRefused);
   }
   EXPECT_EQ(count_rows("LIB"), 5);
   EXPECT_EQ(count_rows("CPT"), 0);
@@ -352,7 +351,7 @@ TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
   const Case cases[] = {
       {"DROP TABLE TNM; CREATE TABLE TNM (TIPO_NOM VARCHAR(4) PRIMARY KEY, SEG_DIVISOR TEXT, SEG_FACTOR1 TEXT,"
        " SEG_FACTOR2 TEXT); INSERT INTO TNM VALUES ('Q', 'diez', '1', '1')",
-       [] {
+       [this] {
          TNM.clear();
          TNM.TIPO_NOM = "Q";
          get(TNM, TNM.TNMLLAVE);
@@ -361,7 +360,7 @@ TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
       {"DROP TABLE LIB; CREATE TABLE LIB (ID INTEGER, EMPLEADO TEXT, N_PRESTAMO TEXT, FECHA TEXT, CONCEPTO TEXT,"
        " VALOR TEXT, VLR_PAGADO TEXT, VAL_POR TEXT, ESTADO TEXT, TIPO_MOV TEXT, VLR_ALTERNO TEXT);"
        " INSERT INTO LIB VALUES (7, '1001', 'P-1', '2024-02-30', '0301', '1', '0', '', 'A', 'C', '0')",
-       [] {
+       [this] {
          if (sql(LIB, ledger_statement("1001", "P-1"))) ACCESS_LIB.next();
        },
        {"LIB.FECHA", "ID = '7'", "N_PRESTAMO = 'P-1'", "2024-02-30"}},
@@ -369,7 +368,7 @@ TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
        " F_APROBADO TEXT, CLASE_PRE TEXT, F_INICIO TEXT, VALOR TEXT, DEBITOS TEXT, CREDITOS TEXT, PLAZO TEXT,"
        " AMORTIZACION TEXT, TIPO_INT TEXT, I TEXT, VLR_BASE TEXT, DIAS_INT TEXT, VLR_CUOTA TEXT, FACTOR TEXT,"
        " CALENDARIO TEXT, FORMAPAGO TEXT); INSERT INTO MSP (EMPLEADO, N_PRESTAMO, PLAZO) VALUES ('1001', 'P-1', '360.5')",
-       [] {
+       [this] {
          MSP.clear();
          MSP.EMPLEADO = "1001";
          MSP.N_PRESTAMO = "P-1";
@@ -379,11 +378,11 @@ TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
-    close_database();
+    session.close_database();
     db_->run(c.setup);
     open();
     std::string halted = halt_message(c.read);
-    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+    EXPECT_EQ(errors.code(), runtime::ErrorCode::kBadData);
     for (const std::string& piece : c.mentions) EXPECT_NE(halted.find(piece), std::string::npos) << halted;
   }
 }
@@ -394,11 +393,11 @@ TEST_P(DataModuleTest, MissingTableOrColumnIsNamed) {
   for (const Case& c : {Case{"DROP TABLE PCD", "Falta la tabla PCD en la base de datos."},
                         Case{"DROP INDEX CPR_CONSULTA; ALTER TABLE CPR DROP COLUMN F_FINAL", "Falta la columna CPR.F_FINAL en la base de datos."}}) {
     SCOPED_TRACE(c.setup);
-    close_database();
+    session.close_database();
     db_->run(c.setup);
-    runtime::Status opened = open_database(db_->target());
+    runtime::Status opened = session.open_database(db_->target());
     EXPECT_EQ(opened.message(), c.message);
-    EXPECT_EQ(current_connection(), nullptr);
+    EXPECT_EQ(session.connection(), nullptr);
   }
 }
 
@@ -409,7 +408,7 @@ TEST_P(DataModuleTest, HostileValuesFindTheirOwnRowOrNoneAndChangeNothing) {
                                            "C:\\nomina\\", "\\'", "50%", "_001", "línea\nnueva", "1001 OR 1=1"};
   const std::vector<std::string> absent = {"1001' OR '1'='1", "' OR ''='", "1001'; DELETE FROM EMP; --", "%", "_",
                                            "\\", std::string("1001\0x", 6), std::string("\0", 1), "1001\\' OR 1=1 --"};
-  close_database();
+  session.close_database();
   for (size_t i = 0; i < stored.size(); ++i) {
     std::string surname = "Apellido " + std::to_string(i);
     std::string_view params[] = {stored[i], surname};
@@ -419,7 +418,7 @@ TEST_P(DataModuleTest, HostileValuesFindTheirOwnRowOrNoneAndChangeNothing) {
   open();
   const int64_t before = count_rows("EMP");
 
-  auto expect_found = [](const std::string& value, const std::string& surname) {
+  auto expect_found = [this](const std::string& value, const std::string& surname) {
     EMP.clear();
     EMP.EMPLEADO = value;
     bool found = get(EMP, EMP.EMPLLAVE);
@@ -428,7 +427,7 @@ TEST_P(DataModuleTest, HostileValuesFindTheirOwnRowOrNoneAndChangeNothing) {
 
     EMP.clear();
     ASSERT_TRUE(sql(EMP, "SELECT * FROM EMP WHERE EMP.EMPLEADO = " + FNSQLFMT(value)))
-        << runtime::file_error_text();
+        << errors.file_text();
     if (!surname.empty()) {
       ASSERT_EQ(EMP.next(), 0);
       EXPECT_EQ(EMP.EMPLEADO.str(), value);
@@ -448,16 +447,18 @@ TEST_P(DataModuleTest, HostileValuesFindTheirOwnRowOrNoneAndChangeNothing) {
   EXPECT_EQ(count_rows("LIB"), 5);
 }
 
-TEST_P(DataModuleTest, RecordsAndConnectionAreThreadLocal) {
+// Another session, here on another thread, has records and a connection of its own.
+TEST_P(DataModuleTest, RecordsAndConnectionAreTheSessions) {
   MSP.EMPLEADO = "1001";
   std::thread other([] {
-    EXPECT_EQ(current_connection(), nullptr);
-    EXPECT_TRUE(MSP.EMPLEADO.blank());
-    MSP.EMPLEADO = "2002";
+    RunSession run;
+    EXPECT_EQ(run.connection(), nullptr);
+    EXPECT_TRUE(run.MSP.EMPLEADO.blank());
+    run.MSP.EMPLEADO = "2002";
   });
   other.join();
   EXPECT_EQ(MSP.EMPLEADO.str(), "1001");
-  EXPECT_NE(current_connection(), nullptr);
+  EXPECT_NE(session.connection(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
@@ -468,17 +469,14 @@ INSTANTIATE_TEST_SUITE_P(Engines, DataModuleTest, ::testing::Values(TestEngine::
 // Legacy data: texts whose bytes are not UTF-8 (Latin-1 or Windows-1252 written by older
 // programs) read as Windows-1252, whole, on both engines; the fields then hold UTF-8 and are cut
 // in characters.
-class LegacyTextTest : public ::testing::TestWithParam<TestEngine> {
+class LegacyTextTest : public ::testing::TestWithParam<TestEngine>, protected voska_testing::SessionRecords {
  protected:
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(GetParam(), voska_testing::TestTexts::kAnyBytes);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
     ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
   }
-  void TearDown() override {
-    close_database();
-    for (Table* table : all_tables()) table->clear();
-  }
+  void TearDown() override { session.close_database(); }
   // A text literal of raw bytes in the engine's own form.
   std::string bytes(std::string_view hex) const {
     if (GetParam() == TestEngine::kSqlite) return "CAST(X'" + std::string(hex) + "' AS TEXT)";
@@ -495,7 +493,7 @@ TEST_P(LegacyTextTest, BytesThatAreNotUtf8ReadAsWindows1252) {
   db_->run("INSERT INTO EMP (EMPLEADO, APELLIDOS, NOMBRES, TIPO_NOM) VALUES ('1001', " +
            bytes("5065F1616C6F7361204D75F16F7A") + ", " + bytes("4A6F73E9") + ", " + bytes("C391") + ")");
   db_->run("INSERT INTO CMP (CLASE_PRE, DESCRIPCION) VALUES ('LIBR', " + bytes("934372E96469746F9420802031") + ")");
-  ASSERT_TRUE(open_database(db_->target()).is_ok());
+  ASSERT_TRUE(session.open_database(db_->target()).is_ok());
   EMP.clear();
   EMP.EMPLEADO = "1001";
   ASSERT_TRUE(get(EMP, EMP.EMPLLAVE));

@@ -9,7 +9,7 @@
 
 #include "appdata/database.h"
 #include "app/setup/initialise.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/sql_utility.h"
 #include "runtime/sql/connection.h"
 
@@ -41,13 +41,15 @@ std::string postgres_sample() {
 }
 
 // One projection turn's lookups for the date `day` of employee 1005's quincenal calendar.
-void period_lookup(runtime::DayNumber day) {
-  using namespace appdata;
+void period_lookup(appdata::RunSession& session, runtime::DayNumber day) {
+  using appdata::FNSQLFMT;
+  appdata::PayrollCalendar& CPR = session.CPR;
+  appdata::PeriodDeduction& PCD = session.PCD;
   std::string year = std::to_string(runtime::year_of(day));
   std::string text = "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = " + FNSQLFMT("Q") + " AND " + " CPR.CLASE_NOM = " +
                      FNSQLFMT("01") + " AND " + " CPR.Ano >= " + FNSQLFMT(year) + " ORDER BY CPR.MES,CPR.PERIODO";
-  if (!sql(CPR, text)) std::abort();
-  while (ACCESS_CPR.next() == 0) {
+  if (!appdata::sql(CPR, text)) std::abort();
+  while (session.ACCESS_CPR.next() == 0) {
     if (CPR.F_INICIO <= day && CPR.F_FINAL >= day) break;
   }
   PCD.clear();
@@ -58,7 +60,7 @@ void period_lookup(runtime::DayNumber day) {
   PCD.ANO = CPR.Ano.view();
   PCD.MES = CPR.MES.view();
   PCD.PERIODO = CPR.PERIODO.view();
-  benchmark::DoNotOptimize(get(PCD, PCD.PCDLLAVE));
+  benchmark::DoNotOptimize(appdata::get(PCD, PCD.PCDLLAVE));
 }
 
 void BM_PeriodLookup(benchmark::State& state, std::string (*sample)()) {
@@ -67,12 +69,13 @@ void BM_PeriodLookup(benchmark::State& state, std::string (*sample)()) {
     state.SkipWithError("VOSKA_TEST_PG_URL is not set");
     return;
   }
-  if (!appdata::open_database(target)) std::abort();
+  appdata::RunSession session;
+  if (!session.open_database(target)) std::abort();
   // Dates of the 720-installment loan, spread over its thirty years.
   runtime::DayNumber first = runtime::day_number(2025, 1, 15);
   int64_t turn = 0;
-  for (auto _ : state) period_lookup(first + static_cast<runtime::DayNumber>((turn++ * 15) % 10800));
-  appdata::close_database();
+  for (auto _ : state) period_lookup(session, first + static_cast<runtime::DayNumber>((turn++ * 15) % 10800));
+  session.close_database();
 }
 
 void BM_GetByKey(benchmark::State& state, std::string (*sample)()) {
@@ -81,13 +84,14 @@ void BM_GetByKey(benchmark::State& state, std::string (*sample)()) {
     state.SkipWithError("VOSKA_TEST_PG_URL is not set");
     return;
   }
-  if (!appdata::open_database(target)) std::abort();
+  appdata::RunSession session;
+  if (!session.open_database(target)) std::abort();
   for (auto _ : state) {
-    appdata::CMP.clear();
-    appdata::CMP.CLASE_PRE = "LIBR";
-    benchmark::DoNotOptimize(appdata::get(appdata::CMP, appdata::CMP.CMPLLAVE));
+    session.CMP.clear();
+    session.CMP.CLASE_PRE = "LIBR";
+    benchmark::DoNotOptimize(appdata::get(session.CMP, session.CMP.CMPLLAVE));
   }
-  appdata::close_database();
+  session.close_database();
 }
 
 BENCHMARK_CAPTURE(BM_PeriodLookup, sqlite, sqlite_sample)->Unit(benchmark::kMicrosecond);

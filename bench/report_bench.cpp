@@ -80,8 +80,9 @@ struct Row {
 void fail(benchmark::State& state, const std::string& message) { state.SkipWithError(message.c_str()); }
 
 // Composes the ten pages; returns the report holding their files.
-std::unique_ptr<Report> write_pages(benchmark::State& state, const Layout& layout, Row& row, PreviewQueue& queue) {
-  auto created = Report::create(layout, row.bindings());
+std::unique_ptr<Report> write_pages(benchmark::State& state, const Layout& layout, Row& row, PreviewQueue& queue,
+                                    runtime::printer::PrinterSettings& printer) {
+  auto created = Report::create(layout, row.bindings(), printer);
   if (!created) {
     fail(state, created.message());
     return nullptr;
@@ -114,9 +115,10 @@ std::vector<std::string> files_of(PreviewQueue& queue) {
 void BM_TenPagesToMetafiles(benchmark::State& state) {
   Layout layout = *Layout::parse(kLayout);
   Row row;
+  runtime::printer::PrinterSettings printer;
   for (auto _ : state) {
     PreviewQueue queue;
-    auto report = write_pages(state, layout, row, queue);
+    auto report = write_pages(state, layout, row, queue, printer);
     if (queue.count() != 10) fail(state, "expected 10 pages");
     benchmark::DoNotOptimize(report);
   }
@@ -127,9 +129,10 @@ void BM_TenPagesToMetafilesAndPdf(benchmark::State& state) {
   Layout layout = *Layout::parse(kLayout);
   Row row;
   size_t pdf_bytes = 0;
+  runtime::printer::PrinterSettings printer;
   for (auto _ : state) {
     PreviewQueue queue;
-    auto report = write_pages(state, layout, row, queue);
+    auto report = write_pages(state, layout, row, queue, printer);
     auto pdf = runtime::report::render_pdf(files_of(queue));
     if (!pdf) fail(state, pdf.message());
     pdf_bytes = pdf->size();

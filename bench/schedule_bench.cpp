@@ -14,7 +14,7 @@
 
 #include "appdata/database.h"
 #include "appdata/read_snapshot.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "app/setup/schema.h"
 #include "runtime/sql/connection.h"
 #include "runtime/values/dates.h"
@@ -76,10 +76,13 @@ const std::string& database_with_calendar(int years) {
 }
 
 // The loan of `installments` quincenal installments, with interest after payments ("V") on
-// the 30-day calendar, in this thread's records as the run leaves them before the projection.
-void set_up_loan(int installments) {
-  using namespace appdata;
-  for (Table* table : all_tables()) table->clear();
+// the 30-day calendar, in the session's records as the run leaves them before the projection.
+void set_up_loan(appdata::RunSession& session, int installments) {
+  for (appdata::Table* table : session.tables()) table->clear();
+  appdata::LoanMaster& MSP = session.MSP;
+  appdata::LoanClass& CMP = session.CMP;
+  appdata::Employee& EMP = session.EMP;
+  appdata::PayrollType& TNM = session.TNM;
   const double value = 1000000.0 * installments;
   MSP.EMPLEADO = "B1";
   MSP.N_PRESTAMO = "BENCH-" + std::to_string(installments);
@@ -108,8 +111,9 @@ void set_up_loan(int installments) {
 
 void BM_generate_schedule(benchmark::State& state, int calendar_years) {
   const int installments = static_cast<int>(state.range(0));
-  if (!appdata::open_database(database_with_calendar(calendar_years))) std::abort();
-  set_up_loan(installments);
+  appdata::RunSession session;
+  if (!session.open_database(database_with_calendar(calendar_years))) std::abort();
+  set_up_loan(session, installments);
   SilentProgress progress;
   size_t rows = 0;
   for (auto _ : state) {
@@ -117,13 +121,13 @@ void BM_generate_schedule(benchmark::State& state, int calendar_years) {
     schedule::Qcp QCP;
     auto LOC = std::make_unique<schedule::Loc>();
     auto SQL_TEXT = std::make_unique<schedule::SqlText>();
-    schedule::Schedule engine(QLI, QCP, *LOC, *SQL_TEXT, progress);
-    const appdata::ReadSnapshot snapshot;  // as a run reads: one consistent view
+    schedule::Schedule engine(session, QLI, QCP, *LOC, *SQL_TEXT, progress);
+    const appdata::ReadSnapshot snapshot(session);  // as a run reads: one consistent view
     engine.generate_schedule();
     rows = QLI.count();
     benchmark::DoNotOptimize(rows);
   }
-  appdata::close_database();
+  session.close_database();
   state.counters["rows"] = static_cast<double>(rows);
   state.SetComplexityN(installments);
 }

@@ -16,7 +16,7 @@
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "app/setup/initialise.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "output/progress.h"
 #include "output/report_bindings.h"
 #include "output/voska001.h"
@@ -100,32 +100,32 @@ class FormTest : public ::testing::Test {
           "INSERT INTO CPT VALUES ('CUOT', 'Cuota de libranza');"
           "INSERT INTO CPT VALUES ('ABON', 'Abono extraordinario a capital por nomina y mas texto');"));
     }
-    ASSERT_TRUE(appdata::open_database(db));
+    ASSERT_TRUE(session.open_database(db));
 
-    for (appdata::Table* table : appdata::all_tables()) table->clear();
-    appdata::GLO.EMPRESA = "Compañía Andina de Servicios Financieros S.A.S.";  // 48 characters
-    appdata::GLO.FECHA = day_number(2024, 3, 5);
-    appdata::GLO.HORA = runtime::time_of(14, 30, 5);
-    appdata::GLO.USUARIO = "administrador";
-    appdata::MAM.DESCRIPCION = "Nomina Central";
-    appdata::MSP.EMPLEADO = "E-1001";
-    appdata::MSP.N_PRESTAMO = "L-77";
-    appdata::MSP.DESCRIPCION = "Prestamo de vivienda";
-    appdata::MSP.CLASE_PRE = "VIV";
-    appdata::MSP.F_PRESTAMO = day_number(2024, 1, 15);
-    appdata::MSP.F_APROBADO = day_number(2024, 1, 20);
-    appdata::MSP.F_INICIO = day_number(2024, 2, 15);
-    appdata::MSP.VALOR = 1200000;
-    appdata::MSP.VLR_BASE = 200000;
-    appdata::MSP.PLAZO = 360;
-    appdata::MSP.AMORTIZACION = 30;
-    appdata::MSP.I = 18.5;
-    appdata::MSP.FACTOR = 0.25;
-    appdata::MSP.FORMAPAGO = "MENSUAL";
-    appdata::CMP.DESCRIPCION = "Vivienda";
-    appdata::FPF.DESCRIPCION = "Descuento mensual";
-    appdata::EMP.APELLIDOS = "Peñalosa Muñoz";
-    appdata::EMP.NOMBRES = "Andrés Felipe";
+    for (appdata::Table* table : session.tables()) table->clear();
+    session.GLO.EMPRESA = "Compañía Andina de Servicios Financieros S.A.S.";  // 48 characters
+    session.GLO.FECHA = day_number(2024, 3, 5);
+    session.GLO.HORA = runtime::time_of(14, 30, 5);
+    session.GLO.USUARIO = "administrador";
+    session.MAM.DESCRIPCION = "Nomina Central";
+    session.MSP.EMPLEADO = "E-1001";
+    session.MSP.N_PRESTAMO = "L-77";
+    session.MSP.DESCRIPCION = "Prestamo de vivienda";
+    session.MSP.CLASE_PRE = "VIV";
+    session.MSP.F_PRESTAMO = day_number(2024, 1, 15);
+    session.MSP.F_APROBADO = day_number(2024, 1, 20);
+    session.MSP.F_INICIO = day_number(2024, 2, 15);
+    session.MSP.VALOR = 1200000;
+    session.MSP.VLR_BASE = 200000;
+    session.MSP.PLAZO = 360;
+    session.MSP.AMORTIZACION = 30;
+    session.MSP.I = 18.5;
+    session.MSP.FACTOR = 0.25;
+    session.MSP.FORMAPAGO = "MENSUAL";
+    session.CMP.DESCRIPCION = "Vivienda";
+    session.FPF.DESCRIPCION = "Descuento mensual";
+    session.EMP.APELLIDOS = "Peñalosa Muñoz";
+    session.EMP.NOMBRES = "Andrés Felipe";
 
     windows_ = runtime::window::make_batch_windows({}, stderr, false);
     window_ = windows_->create_progress_window(progress_window_layout());
@@ -133,7 +133,7 @@ class FormTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    appdata::close_database();
+    session.close_database();
   }
 
   // A schedule row.
@@ -154,16 +154,16 @@ class FormTest : public ::testing::Test {
   // Prints the form as the run does and returns the PDF's text per page.
   std::vector<std::string> print() {
     runtime::report::Bindings bindings;
-    bind_report(bindings, QLI, LOC, RPT);
+    bind_report(bindings, session, QLI, LOC, RPT);
     runtime::Result<runtime::report::Layout> layout = report_layout();
     EXPECT_TRUE(layout) << layout.message();
-    auto created = runtime::report::Report::create(*layout, bindings);
+    auto created = runtime::report::Report::create(*layout, bindings, session.printer);
     EXPECT_TRUE(created) << created.message();
     report_ = std::move(created.value());
     EXPECT_TRUE(report_->open());
     report_->set_preview_queue(queue_);
     progress_->start_phase(static_cast<int32_t>(QLI.count()));
-    FormPrinter printer(*report_, QLI, LOC, RPT, *progress_, exporter_);
+    FormPrinter printer(session, *report_, QLI, LOC, RPT, *progress_, exporter_);
     EXPECT_TRUE(printer.print_form());
     EXPECT_TRUE(report_->end_page());
     page_files_.clear();
@@ -190,10 +190,10 @@ class FormTest : public ::testing::Test {
   // Exports the printed rows into the folder as the run does and reads the sheet back with
   // openpyxl.
   voska_testing::Workbook export_and_read() {
-    appdata::export_folder = folder_.string();
-    appdata::PVT.PROCESO = "TRMB";
+    session.export_folder = folder_.string();
+    session.PVT.PROCESO = "TRMB";
     const runtime::Status exported = exporter_.export_schedule();
-    appdata::export_folder.clear();
+    session.export_folder.clear();
     EXPECT_TRUE(exported) << exported.message();
     voska_testing::Workbook sheet = voska_testing::read_workbook(folder_ / "TRMB.xlsx");
     EXPECT_TRUE(sheet.read) << sheet.messages;
@@ -202,10 +202,11 @@ class FormTest : public ::testing::Test {
 
   voska_testing::TemporaryFolder temporary_;
   const fs::path& folder_ = temporary_.path();
+  appdata::RunSession session;
   schedule::Qli QLI;
   Loc LOC;
   ReportVariables RPT;
-  Export exporter_{QLI, LOC, RPT};
+  Export exporter_{session, QLI, LOC, RPT};
   ProgressCounters counters_;
   std::unique_ptr<runtime::window::WindowSystem> windows_;
   std::unique_ptr<runtime::window::ProgressWindow> window_;
@@ -270,7 +271,7 @@ TEST_F(FormTest, SmallLoanPrintsItsBandsInOrderWithTotals) {
 }
 
 TEST_F(FormTest, EmptyScheduleHasNoInstallmentBandAndZeroToPay) {
-  appdata::MSP.VLR_BASE = 1500000;  // above the loan value: a negative exempt value
+  session.MSP.VLR_BASE = 1500000;  // above the loan value: a negative exempt value
   const std::vector<std::string> pages = print();
   ASSERT_EQ(pages.size(), 1u);
   const std::string& page = pages[0];
@@ -296,9 +297,9 @@ TEST_F(FormTest, CompanyUserAndPaymentFormAreCutWhereTheFormCutsThem) {
 }
 
 TEST_F(FormTest, AmountTooWideForItsPictureDropsItsCommasThenShowsHashes) {
-  appdata::MSP.VALOR = 45000000;  // "45,000,000" is one character too wide for the @n9 of Vlr Excento
-  appdata::MSP.VLR_BASE = 0;
-  appdata::MSP.PLAZO = 10800;     // "10,800" in @n5
+  session.MSP.VALOR = 45000000;  // "45,000,000" is one character too wide for the @n9 of Vlr Excento
+  session.MSP.VLR_BASE = 0;
+  session.MSP.PLAZO = 10800;     // "10,800" in @n5
   // 11 digits, the most the list holds: too wide for @n-12b and @n11b only with its commas.
   add_row(day_number(2024, 2, 15), 99999999999, 0, 0, 0);
   // An installment of 12 digits in the 11 of @n11b: no readable form is left but "#".
@@ -357,10 +358,10 @@ TEST_F(FormTest, SpreadsheetStartedBeforeItsRowsOrNeverFinished) {
     return names;
   };
   std::vector<std::string> before = listing();
-  appdata::export_folder = folder_.string();
-  appdata::PVT.PROCESO = "TRMB";
+  session.export_folder = folder_.string();
+  session.PVT.PROCESO = "TRMB";
   {
-    Export abandoned{QLI, LOC, RPT};
+    Export abandoned{session, QLI, LOC, RPT};
     abandoned.start_export();
     for (const int32_t period : {1, 2}) {
       RPT.CPERIODO = period;
@@ -372,7 +373,7 @@ TEST_F(FormTest, SpreadsheetStartedBeforeItsRowsOrNeverFinished) {
   RPT.CPERIODO = 1;
   exporter_.add_export_row();
   exporter_.start_export();
-  appdata::export_folder.clear();  // the folder was taken when the sheet was started
+  session.export_folder.clear();  // the folder was taken when the sheet was started
   for (const int32_t period : {2, 3}) {
     RPT.CPERIODO = period;
     exporter_.add_export_row();
@@ -442,8 +443,8 @@ TEST_F(FormTest, LongLoanContinuesOnPagesWithTheirHeader) {
 }
 
 TEST_F(FormTest, SpreadsheetHoldsTheOpeningRowAndOneRowPerScheduleRow) {
-  appdata::EMP.APELLIDOS = "Montenegro Santacruz de la Torre";
-  appdata::EMP.NOMBRES = "Maria Fernanda Jo";  // 50 characters in all
+  session.EMP.APELLIDOS = "Montenegro Santacruz de la Torre";
+  session.EMP.NOMBRES = "Maria Fernanda Jo";  // 50 characters in all
   const runtime::DayNumber first = day_number(2024, 2, 15);
   add_row(first, 100000, 18500, 0.5, 1100000, "CUOT", 3000);
   add_row(first + 30, -5000, 17000, 0, 1105000, "ABON");
@@ -509,6 +510,11 @@ TEST(ExportBaseName, TheHostsFolderOrTheCurrentOneAndTheProcessCode) {
     std::optional<std::string> base;  // nullopt: refused
   };
   const std::string here = fs::current_path().string();
+  appdata::RunSession session;
+  schedule::Qli QLI;
+  Loc LOC;
+  ReportVariables RPT;
+  const Export exporter(session, QLI, LOC, RPT);
   const Case cases[] = {
       {"", "TRMB", here + "/TRMB"},
       {"/srv/formas/1001-P-2024-001", "TRMB", "/srv/formas/1001-P-2024-001/TRMB"},
@@ -519,15 +525,15 @@ TEST(ExportBaseName, TheHostsFolderOrTheCurrentOneAndTheProcessCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + " | " + c.process);
-    appdata::export_folder = c.folder;
-    appdata::PVT.PROCESO = c.process;
-    const runtime::Result<std::string> base = Export::base_name();
+    session.export_folder = c.folder;
+    session.PVT.PROCESO = c.process;
+    const runtime::Result<std::string> base = exporter.base_name();
     ASSERT_EQ(base.is_ok(), c.base.has_value()) << base.message();
     if (c.base) {
       EXPECT_EQ(*base, *c.base);
     }
   }
-  appdata::export_folder.clear();
+  session.export_folder.clear();
 }
 
 }  // namespace

@@ -89,13 +89,15 @@ TEST(Voska001, ReportPaperAreasAndBands) {
 }
 
 TEST(Voska001, EveryControlIsBoundAndInsideItsBand) {
+  appdata::RunSession session;
   schedule::Qli QLI;
   Loc LOC;
   ReportVariables RPT;
   runtime::report::Bindings bindings;
-  bind_report(bindings, QLI, LOC, RPT);
+  bind_report(bindings, session, QLI, LOC, RPT);
   const Layout l = layout();
-  runtime::Result<std::unique_ptr<runtime::report::Report>> report = runtime::report::Report::create(l, bindings);
+  runtime::Result<std::unique_ptr<runtime::report::Report>> report =
+      runtime::report::Report::create(l, bindings, session.printer);
   ASSERT_TRUE(report) << report.message();
   EXPECT_EQ(report.value()->highest_control_number(), 86);
 

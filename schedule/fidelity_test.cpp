@@ -11,7 +11,7 @@
 
 #include "app/setup/schema.h"
 #include "appdata/database.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "runtime/core/stop.h"
 #include "schedule/schedule.h"
 #include "schedule/testing/loan_fixture.h"
@@ -137,17 +137,17 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
     db_->run(fixture_script(std::get<1>(GetParam())));
   }
   void TearDown() override {
-    appdata::close_database();
-    for (appdata::Table* table : appdata::all_tables()) table->clear();
+    session.close_database();
+    for (appdata::Table* table : session.tables()) table->clear();
   }
 
   // Loads the loan as the host and the form do, then builds the schedule; returns the halt
   // message (of the load or of the schedule), "" when the schedule was built.
   std::string build() {
-    using namespace appdata;
-    const runtime::Status opened = open_database(db_->target());
+    using appdata::get;
+    const runtime::Status opened = session.open_database(db_->target());
     EXPECT_TRUE(opened) << opened.message();
-    for (Table* table : all_tables()) table->clear();
+    for (appdata::Table* table : session.tables()) table->clear();
     MSP.EMPLEADO = "E1";
     MSP.N_PRESTAMO = "L1";
     EMP.EMPLEADO = "E1";
@@ -164,12 +164,17 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
   }
 
   std::unique_ptr<TestDatabase> db_;
+  appdata::RunSession session;
+  appdata::LoanMaster& MSP = session.MSP;
+  appdata::Employee& EMP = session.EMP;
+  appdata::LoanClass& CMP = session.CMP;
+  appdata::PayrollType& TNM = session.TNM;
   Qli QLI;
   Qcp QCP;
   Loc LOC;
   SqlText SQL_TEXT;
   testing::RecordingProgress progress_;
-  Schedule schedule_{QLI, QCP, LOC, SQL_TEXT, progress_};
+  Schedule schedule_{session, QLI, QCP, LOC, SQL_TEXT, progress_};
 };
 
 TEST_P(Fidelity, GivesTheExpectedSchedule) {

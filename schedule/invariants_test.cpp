@@ -12,8 +12,6 @@
 namespace schedule {
 namespace {
 
-using appdata::CMP;
-using appdata::MSP;
 
 class Invariants : public testing::LoanFixture {};
 
@@ -31,7 +29,7 @@ TEST_F(Invariants, GeneratedLoansAmortizeExactly) {
   // A ledger payment for every loan, dated somewhere in its first year.
   sql("INSERT INTO LIB (EMPLEADO, N_PRESTAMO, FECHA, CONCEPTO, VALOR, ESTADO, TIPO_MOV) VALUES "
       "('E1','L1','2025-06-17','ABON', 25000, 'A', 'C');");
-  const runtime::Status opened = appdata::open_database(path_);
+  const runtime::Status opened = session.open_database(path_);
   ASSERT_TRUE(opened) << opened.message();
   Generator gen{2024};
   const char* modes[] = {"A", "V", "X"};

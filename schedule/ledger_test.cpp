@@ -7,14 +7,12 @@
 namespace schedule {
 namespace {
 
-using appdata::CMP;
-using appdata::MSP;
 using runtime::Ymd;
 
 class Ledger : public testing::LoanFixture {
  protected:
   void load() {
-    const runtime::Status opened = appdata::open_database(path_);
+    const runtime::Status opened = session.open_database(path_);
     ASSERT_TRUE(opened) << opened.message();
     schedule_.load_ledger_history();
   }
@@ -85,7 +83,7 @@ TEST_F(Ledger, MovementsBecomeOneRowPerDate) {
 }
 
 TEST_F(Ledger, AStatementTheDatabaseRefusesHalts) {
-  const runtime::Status opened = appdata::open_database(path_);
+  const runtime::Status opened = session.open_database(path_);
   ASSERT_TRUE(opened) << opened.message();
   sql("DROP TABLE LIB;");
   try {

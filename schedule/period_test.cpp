@@ -29,7 +29,7 @@ class Period : public testing::LoanFixture {
       INSERT INTO PCD (TIPO_NOM, CLASE_NOM, EMPLEADO, N_PRESTAMO, ANO, MES, PERIODO, VLR_ANTERIOR, VLR_ACTUAL, VLR_INTERES)
         VALUES ('Q','1','E1','L1','2025','03','02', 500000, 580000, 20000);
     )");
-    const runtime::Status opened = appdata::open_database(path_);
+    const runtime::Status opened = session.open_database(path_);
     ASSERT_TRUE(opened) << opened.message();
   }
   std::string period_of(int y, int m, int d) {
@@ -86,10 +86,10 @@ TEST_F(Period, TheDeductionOfThePeriodIsLookedUp) {
   EXPECT_EQ(LOC.PAGCAP.value(), 0);
 
   LOC.FECHA_CUOTA = day_number(2025, 2, 5);  // no period
-  appdata::PCD.EMPLEADO = "sin leer";
+  PCD.EMPLEADO = "sin leer";
   schedule_.period_deduction_lookup();
   EXPECT_EQ(LOC.CONPAG, 0);
-  EXPECT_EQ(appdata::PCD.EMPLEADO.view(), "sin leer");
+  EXPECT_EQ(PCD.EMPLEADO.view(), "sin leer");
 }
 
 TEST_F(Period, OfPeriodsThatOverlapTheFirstInTheStatementsOrderIsTaken) {
@@ -103,7 +103,7 @@ TEST_F(Period, OfPeriodsThatOverlapTheFirstInTheStatementsOrderIsTaken) {
       ('Q','3','2025','01','02','2025-07-01',NULL),
       ('Q','3','2026','01','01','2026-01-10','2026-01-05');
   )");
-  appdata::EMP.CLASE_NOM = "3";
+  EMP.CLASE_NOM = "3";
   struct Case { int y, m, d; const char* period; const char* last_read; };
   const Case cases[] = {
       {2025, 3, 10, "2025/01/01", "01"}, {2025, 8, 10, "2025/01/00", "00"}, {2025, 8, 31, "2025/01/00", "00"},
@@ -114,7 +114,7 @@ TEST_F(Period, OfPeriodsThatOverlapTheFirstInTheStatementsOrderIsTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
     EXPECT_EQ(period_of(c.y, c.m, c.d), c.period);
-    EXPECT_EQ(appdata::CPR.PERIODO.view(), c.last_read);
+    EXPECT_EQ(CPR.PERIODO.view(), c.last_read);
   }
 }
 
@@ -138,16 +138,16 @@ TEST_F(Period, AYearWithoutDeductionsOfTheLoanAnswersAsItsGetsWould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.employee) + " " + c.loan + " " + std::to_string(c.y) + "-" + std::to_string(c.m) +
                  "-" + std::to_string(c.d));
-    appdata::EMP.EMPLEADO = c.employee;
-    appdata::MSP.N_PRESTAMO = c.loan;
+    EMP.EMPLEADO = c.employee;
+    MSP.N_PRESTAMO = c.loan;
     LOC.FECHA_CUOTA = day_number(c.y, c.m, c.d);
     schedule_.period_deduction_lookup();
     EXPECT_EQ(LOC.CONPAG, c.found);
     EXPECT_EQ(LOC.PAGCAP.value(), c.capital);
     if (c.found == 0) {
       // A miss, asked or not, leaves the error state of a get that found no row.
-      EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kRecordNotFound);
-      EXPECT_EQ(runtime::file_error_text(),
+      EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kRecordNotFound);
+      EXPECT_EQ(session.errors.file_text(),
                 "PCD: no hay registro con TIPO_NOM = 'Q', CLASE_NOM = '1', EMPLEADO = '" + std::string(c.employee) +
                     "', N_PRESTAMO = '" + c.loan + "', ANO = '" + std::to_string(c.y) + "', MES = '03', PERIODO = '" +
                     (c.d < 16 ? "01" : "02") + "' (PCDLLAVE)");
@@ -160,8 +160,8 @@ TEST_F(Period, AnswersARepeatedStatementAsTheDatabaseWould) {
   // holds the row found, as it would after reading the file.
   EXPECT_EQ(period_of(2025, 3, 20), "2025/03/02");
   EXPECT_EQ(period_of(2025, 3, 2), "2025/03/01");
-  EXPECT_EQ(appdata::CPR.PERIODO.view(), "01");
-  EXPECT_EQ(appdata::CPR.F_FINAL, day_number(2025, 3, 15));
+  EXPECT_EQ(CPR.PERIODO.view(), "01");
+  EXPECT_EQ(CPR.F_FINAL, day_number(2025, 3, 15));
 }
 
 TEST_F(Period, ALaterYearTakesTheRowsTheDatabaseWouldGive) {
@@ -173,13 +173,13 @@ TEST_F(Period, ALaterYearTakesTheRowsTheDatabaseWouldGive) {
       ('Q','1','2025','01','05','2025-12-20','2026-01-10'),
       ('Q','1','999','02','01','2026-01-01','2026-01-31');
   )");
-  const auto fresh_period_of = [](int y, int m, int d) {
+  const auto fresh_period_of = [this](int y, int m, int d) {
     testing::RecordingProgress progress;
     Qli qli;
     Qcp qcp;
     Loc loc;
     SqlText text;
-    Schedule engine(qli, qcp, loc, text, progress);
+    Schedule engine(session, qli, qcp, loc, text, progress);
     loc.FECHA_CUOTA = day_number(y, m, d);
     engine.find_payroll_period();
     return std::string(loc.ANOPAG.view()) + "/" + std::string(loc.MESPAG.view()) + "/" +
@@ -204,16 +204,16 @@ TEST_F(Period, ACalendarRowOfBadDataHaltsNamingItAndANullDateReadsAsNone) {
       ('Q','4','2025','01','01','2025-01-01',NULL),
       ('Q','5','2025','01','01','2025-01-01','2025-02-30');
   )");
-  appdata::EMP.CLASE_NOM = "4";
+  EMP.CLASE_NOM = "4";
   EXPECT_EQ(period_of(2025, 1, 5), "    /  /  ");
-  EXPECT_EQ(appdata::CPR.F_FINAL, 0);
-  EXPECT_EQ(appdata::CPR.F_INICIO, day_number(2025, 1, 1));
-  appdata::EMP.CLASE_NOM = "5";
+  EXPECT_EQ(CPR.F_FINAL, 0);
+  EXPECT_EQ(CPR.F_INICIO, day_number(2025, 1, 1));
+  EMP.CLASE_NOM = "5";
   try {
     period_of(2025, 1, 5);
     ADD_FAILURE() << "no halt";
   } catch (const runtime::Stopped& stopped) {
-    EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+    EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kBadData);
     EXPECT_NE(std::string(stopped.what()).find("CPR.F_FINAL (TIPO_NOM = 'Q', CLASE_NOM = '5', Ano = '2025', MES = "
                                                "'01', PERIODO = '01'): «2025-02-30» no es una fecha"),
               std::string::npos)
@@ -314,7 +314,8 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
 TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
   CalendarCache::Row row;
   const auto fields = row.fields();
-  const auto record = appdata::CPR.fields();
+  appdata::RunSession session;
+  const auto record = session.CPR.fields();
   ASSERT_EQ(fields.size(), record.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].name, record[i].name);
@@ -324,6 +325,8 @@ TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
 }
 
 TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
+  appdata::RunSession session;
+  appdata::LoanMaster& MSP = session.MSP;
   struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
   const Case cases[] = {
       {2023, 2, 15, 15, "C", 28, 2}, {2024, 2, 15, 15, "C", 29, 1}, {2023, 2, 2, 28, "C", 28, 2},
@@ -337,8 +340,8 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
     Qcp qcp;
     Loc loc;
     SqlText text;
-    Schedule engine(qli, qcp, loc, text, progress);
-    appdata::MSP.CALENDARIO = c.calendar;
+    Schedule engine(session, qli, qcp, loc, text, progress);
+    MSP.CALENDARIO = c.calendar;
     loc.FECHA_ANT = day_number(c.y, c.m, c.d);
     loc.DIAPRD = c.step;
     loc.FECHA_CUOTA = loc.FECHA_ANT + c.step;
@@ -353,26 +356,29 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   }
 }
 
-TEST(Engine, WorksOnTheRecordsOfTheThreadItIsMadeOn) {
-  appdata::MSP.N_PRESTAMO = "PRINCIPAL";
+TEST(Engine, WorksOnTheRecordsOfTheSessionItIsMadeWith) {
+  appdata::RunSession session;
+  appdata::LoanMaster& MSP = session.MSP;
+  MSP.N_PRESTAMO = "PRINCIPAL";
   testing::RecordingProgress progress;
   std::thread([&progress] {
-    appdata::MSP.N_PRESTAMO = "HILO";
-    appdata::MSP.AMORTIZACION = 0;
+    appdata::RunSession other;
+    other.MSP.N_PRESTAMO = "HILO";
+    other.MSP.AMORTIZACION = 0;
     Qli qli;
     Qcp qcp;
     Loc loc;
     SqlText text;
-    Schedule engine(qli, qcp, loc, text, progress);
+    Schedule engine(other, qli, qcp, loc, text, progress);
     try {
-      engine.generate_schedule();  // warns about the loan, then halts: this thread has no database
+      engine.generate_schedule();  // warns about the loan, then halts: this session has no database
     } catch (const runtime::Stopped&) {
     }
   }).join();
   ASSERT_FALSE(progress.warnings.empty());
   EXPECT_NE(progress.warnings[0].find("El préstamo HILO tiene una amortización de 0 días"), std::string::npos)
       << progress.warnings[0];
-  EXPECT_EQ(appdata::MSP.N_PRESTAMO.view(), "PRINCIPAL");
+  EXPECT_EQ(MSP.N_PRESTAMO.view(), "PRINCIPAL");
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 namespace schedule {
 namespace {
 
-using appdata::CMP;
-using appdata::MSP;
 using runtime::Ymd;
 using testing::LoanFixture;
 
@@ -127,9 +125,9 @@ TEST_F(Projection, AZeroInstallmentProjectsNothing) {
 TEST_F(Projection, InsuranceFromTheMinimumValueOn) {
   CMP.COD_SEGURO = "SEG";
   MSP.FACTOR = 0.5;
-  appdata::TNM.SEG_FACTOR1 = 2;
-  appdata::TNM.SEG_FACTOR2 = 3;
-  appdata::TNM.SEG_DIVISOR = 4;
+  TNM.SEG_FACTOR1 = 2;
+  TNM.SEG_FACTOR2 = 3;
+  TNM.SEG_DIVISOR = 4;
   struct Case { double min; int64_t insurance; };
   // 0.5 / 100 * 1,000,000 * 3 * 2 / (4 * 1000) = 7.5, stored half away from zero.
   for (const Case c : {Case{1000000, 0}, Case{999999, 8}}) {
@@ -214,7 +212,7 @@ TEST_F(Projection, BadLoanDataIsWarnedAboutAndNeverDividesByZero) {
     MSP.FACTOR = 1;
     MSP.AMORTIZACION = c.step;
     MSP.PLAZO = c.term;
-    appdata::TNM.SEG_DIVISOR = c.divisor;
+    TNM.SEG_DIVISOR = c.divisor;
     progress_.warnings.clear();
     run();
     ASSERT_EQ(progress_.warnings.size(), 1u);

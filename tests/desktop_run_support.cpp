@@ -6,7 +6,7 @@
 #include "appdata/database.h"
 #include "appdata/host_settings.h"
 #include "app/setup/initialise.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "appdata/table.h"
 #include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
@@ -20,24 +20,24 @@ using runtime::window::gtk::testing::click;
 using runtime::window::gtk::testing::find_widget;
 using runtime::window::gtk::testing::when_shown;
 
-void open_sample_loan(const std::string& db) {
+void open_sample_loan(appdata::RunSession& session, const std::string& db) {
   ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
-  ASSERT_TRUE(appdata::open_database(db));
-  ASSERT_TRUE(appdata::load_host_settings());
-  appdata::MSP.clear();
-  appdata::MSP.EMPLEADO = "1001";
-  appdata::MSP.N_PRESTAMO = "P-2024-001";
-  ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE));
+  ASSERT_TRUE(session.open_database(db));
+  ASSERT_TRUE(appdata::load_host_settings(session));
+  session.MSP.clear();
+  session.MSP.EMPLEADO = "1001";
+  session.MSP.N_PRESTAMO = "P-2024-001";
+  ASSERT_TRUE(appdata::get(session.MSP, session.MSP.MSPLLAVE));
 }
 
-void use_desktop_windows() {
+void use_desktop_windows(appdata::RunSession& session) {
   auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
       [](cairo_t* cr, const std::string& page, double scale) {
         cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
         return runtime::report::play_page_file(cr, page);
       }));
   ASSERT_NE(desktop, nullptr);
-  runtime::window::set_windows(std::move(desktop));
+  session.set_windows(std::move(desktop));
 }
 
 void answer_device_dialog_with_metafile(const std::string& base) {

@@ -62,10 +62,11 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);  // the spreadsheet lands in the current folder
   const std::string db = folder + "/payroll.db";
-  open_sample_loan(db);
+  appdata::RunSession session;
+  open_sample_loan(session, db);
   if (HasFatalFailure()) return;
 
-  use_desktop_windows();
+  use_desktop_windows(session);
   if (HasFatalFailure()) return;
 
   const std::string base = folder + "/libranza";
@@ -82,9 +83,12 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
     click(find_widget(preview, "cerrar"));
   });
 
-  VOSKA();
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
 
-  EXPECT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted);
+  EXPECT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted);
   // The window's own title as it opens, the opening title, then the ledger load, the
   // projection and the printing; it stays on the screen with its last title during the preview.
   const std::vector<std::string> phases = {"Progress...", "Generando Reporte", "Buscando Libranza",
@@ -95,8 +99,8 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   EXPECT_TRUE(fs::exists(base + ".wsy"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
 
-  runtime::window::set_windows(nullptr);
-  appdata::close_database();
+  session.set_windows(nullptr);
+  session.close_database();
   fs::current_path(previous);
 }
 

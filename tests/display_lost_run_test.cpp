@@ -16,7 +16,7 @@
 
 #include "appdata/database.h"
 #include "appdata/globals.h"
-#include "loanform/run_outcome.h"
+#include "appdata/run_outcome.h"
 #include "runtime/window/gtk/gtk_test_support.h"
 #include "runtime/window/window_system.h"
 #include "testing/process.h"
@@ -53,11 +53,12 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   const fs::path previous = fs::current_path();
   fs::current_path(root);  // the spreadsheet lands in the current folder
   const std::string db = folder + "/payroll.db";
-  open_sample_loan(db);
+  appdata::RunSession session;
+  open_sample_loan(session, db);
   if (HasFatalFailure()) return;
   setenv("TMPDIR", (root / "tmp").c_str(), 1);  // where the report makes its page folder
 
-  use_desktop_windows();
+  use_desktop_windows(session);
   if (HasFatalFailure()) return;
 
   const std::string base = folder + "/libranza";
@@ -72,20 +73,23 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
 
   std::fflush(stderr);
   ::testing::internal::CaptureStderr();
-  VOSKA();
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
   const std::string said = ::testing::internal::GetCapturedStderr();
 
   EXPECT_TRUE(preview_shown);
   EXPECT_NE(said.find("Se perdió la conexión con la pantalla"), std::string::npos) << said;
   // The form was made and copied; nobody could answer the preview, so nothing was printed.
-  EXPECT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted);
-  EXPECT_EQ(loanform::last_run_outcome().outcome, runtime::Outcome::kCompleted) << said;
+  EXPECT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted);
+  EXPECT_EQ(session.outcome.outcome, runtime::Outcome::kCompleted) << said;
   EXPECT_TRUE(fs::exists(base + "001.wmf"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
   EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the page folder was left behind";
 
-  runtime::window::set_windows(nullptr);
-  appdata::close_database();
+  session.set_windows(nullptr);
+  session.close_database();
   fs::current_path(previous);
 }
 

@@ -18,12 +18,13 @@
 #include "app/setup/initialise.h"
 #include "appdata/records.h"
 #include "appdata/table.h"
-#include "loanform/run_outcome.h"
+#include "appdata/run_outcome.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/batch_windows.h"
 #include "runtime/window/window_system.h"
 #include "testing/cups_jobs.h"
 #include "testing/process.h"
+#include "testing/session_records.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
 
@@ -31,17 +32,17 @@ namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::GLO;
 using appdata::kResponseCancelled;
 using appdata::kResponseCompleted;
-using appdata::PVT;
 using voska_testing::cups_available;
 using voska_testing::env_or_null;
 using voska_testing::TestDatabase;
 using voska_testing::TestEngine;
 using voska_testing::wait_for_jobs_with;
 
-class LoanFormRunTest : public ::testing::Test {
+// The host's session: one for all the calls of a test, as a host that calls the form again
+// and again on one session keeps it.
+class LoanFormRunTest : public ::testing::Test, protected voska_testing::SessionRecords {
  protected:
   void SetUp() override {
     previous_folder_ = fs::current_path();
@@ -51,14 +52,14 @@ class LoanFormRunTest : public ::testing::Test {
     setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
     const runtime::Status created = appdata::initialise_database(db_.target(), {.sample = true, .force = false});
     ASSERT_TRUE(created) << created.message();
-    const runtime::Status opened = appdata::open_database(db_.target());
+    const runtime::Status opened = session.open_database(db_.target());
     ASSERT_TRUE(opened) << opened.message();
     messages_ = std::tmpfile();
     ASSERT_NE(messages_, nullptr);
   }
   void TearDown() override {
-    runtime::window::set_windows(nullptr);
-    appdata::close_database();
+    session.set_windows(nullptr);
+    session.close_database();
     if (messages_ != nullptr) std::fclose(messages_);
     fs::current_path(previous_folder_);
     if (previous_tmpdir_) {
@@ -70,11 +71,12 @@ class LoanFormRunTest : public ::testing::Test {
 
   // Loads the loan into MSP, answers the dialog and the preview with `answers`, calls VOSKA.
   void run(const char* employee, const char* loan, runtime::window::BatchAnswers answers) {
-    appdata::MSP.clear();
-    appdata::MSP.EMPLEADO = employee;
-    appdata::MSP.N_PRESTAMO = loan;
-    ASSERT_TRUE(appdata::get(appdata::MSP, appdata::MSP.MSPLLAVE)) << loan;
-    runtime::window::set_windows(runtime::window::make_batch_windows(std::move(answers), messages_, false));
+    session.MSP.clear();
+    session.MSP.EMPLEADO = employee;
+    session.MSP.N_PRESTAMO = loan;
+    ASSERT_TRUE(appdata::get(session.MSP, session.MSP.MSPLLAVE)) << loan;
+    session.set_windows(runtime::window::make_batch_windows(std::move(answers), messages_, false));
+    const appdata::SessionScope current(session);
     VOSKA();
   }
 
@@ -143,13 +145,13 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     db_.run(std::string("UPDATE LIB SET VALOR = ") + (halt ? "VALOR + 123400000000" : "VALOR % 100000000") +
             " WHERE N_PRESTAMO = 'P-2024-001' AND CONCEPTO = '0301'");
     fs::remove(folder_ / "copia.wsy");
-    appdata::GLOBALREQUEST = 7;
-    appdata::GLOBALRESPONSE = 9;
+    session.GLOBALREQUEST = 7;
+    session.GLOBALRESPONSE = 9;
     GLO.FECHA = 5;
     GLO.HORA = 6;
-    runtime::printer::set_device_name("voska-antes");
-    runtime::printer::set_print_to_file(false);
-    runtime::printer::set_copies(1);
+    session.printer.set_device_name("voska-antes");
+    session.printer.set_print_to_file(false);
+    session.printer.set_copies(1);
     std::fclose(messages_);
     messages_ = std::tmpfile();
 
@@ -157,15 +159,15 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     answers.cancel = c.cancel;
     run(c.employee, c.loan, answers);
 
-    EXPECT_EQ(appdata::GLOBALRESPONSE, c.response);
-    EXPECT_EQ(appdata::GLOBALREQUEST, c.request_cleared ? 0 : 7);
+    EXPECT_EQ(session.GLOBALRESPONSE, c.response);
+    EXPECT_EQ(session.GLOBALREQUEST, c.request_cleared ? 0 : 7);
     EXPECT_EQ(GLO.FECHA != 5 && GLO.HORA != 6, c.date_set);
-    EXPECT_EQ(runtime::printer::device_name(), "voska-antes");
-    EXPECT_FALSE(runtime::printer::print_to_file());
-    EXPECT_EQ(runtime::printer::copies(), c.copies_set ? 3 : 1);
+    EXPECT_EQ(session.printer.device_name(), "voska-antes");
+    EXPECT_FALSE(session.printer.print_to_file());
+    EXPECT_EQ(session.printer.copies(), c.copies_set ? 3 : 1);
     EXPECT_EQ(messages(), c.message);
     EXPECT_EQ(fs::exists(folder_ / "copia.wsy"), c.response == appdata::kResponseCompleted);
-    const loanform::RunOutcome& outcome = loanform::last_run_outcome();
+    const appdata::RunOutcome& outcome = session.outcome;
     EXPECT_EQ(outcome.outcome, c.outcome);
     if (c.outcome == runtime::Outcome::kHalted) {
       EXPECT_NE(outcome.message.find("no cabe en un campo decimal de 11 dígitos"), std::string::npos) << outcome.message;
@@ -181,7 +183,7 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
 TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
   const char* queue = env_or_null("VOSKA_CUPS_QUEUE");
-  runtime::printer::set_device_name(queue);
+  session.printer.set_device_name(queue);
   const fs::path pdf = folder_ / "libranza.pdf";
 
   runtime::window::BatchAnswers disk;
@@ -189,10 +191,10 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   disk.device.genprint = "PDF";
   disk.device.file = pdf.string();
   run("1001", "P-2024-001", disk);
-  ASSERT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
+  ASSERT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
   ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_EQ(runtime::printer::device_name(), queue);
-  EXPECT_FALSE(runtime::printer::print_to_file());
+  EXPECT_EQ(session.printer.device_name(), queue);
+  EXPECT_FALSE(session.printer.print_to_file());
   EXPECT_EQ(PVT.SAVPRINTER.clipped(), queue);
 
   fs::remove(pdf);
@@ -202,10 +204,10 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   runtime::window::BatchAnswers printer;
   printer.device.destination = "Impresora";
   run("1001", "P-2024-001", printer);
-  ASSERT_EQ(appdata::GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
+  ASSERT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_EQ(wait_for_jobs_with(marker).size(), 1u);
-  EXPECT_EQ(runtime::printer::device_name(), queue);
+  EXPECT_EQ(session.printer.device_name(), queue);
 }
 
 }  // namespace

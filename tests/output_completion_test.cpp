@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "appdata/globals.h"
+#include "appdata/run_session.h"
 #include "appdata/output/print_preview.h"
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
@@ -24,9 +24,8 @@ namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using appdata::PVT;
 using loanform::OutputCompletion;
-using loanform::RunOutcome;
+using appdata::RunOutcome;
 using voska_testing::read_file;
 using voska_testing::write_file;
 
@@ -52,11 +51,12 @@ class OutputCompletionTest : public ::testing::Test {
     ASSERT_NE(messages_, nullptr);
     runtime::window::BatchAnswers answers;
     answers.print = false;
-    windows_ = runtime::window::make_batch_windows(answers, messages_, false);
+    session_.set_windows(runtime::window::make_batch_windows(answers, messages_, false));
+    preview_ = std::make_unique<appdata::PrintPreviewClass>(session_.windows());
 
     runtime::Result<runtime::report::Layout> layout = runtime::report::Layout::parse(kEmptyLayout);
     ASSERT_TRUE(layout) << layout.message();
-    auto report = runtime::report::Report::create(*layout, runtime::report::Bindings{});
+    auto report = runtime::report::Report::create(*layout, runtime::report::Bindings{}, session_.printer);
     ASSERT_TRUE(report) << report.message();
     report_ = std::move(*report);
     ASSERT_TRUE(report_->open());
@@ -75,10 +75,10 @@ class OutputCompletionTest : public ::testing::Test {
 
   // Runs the completion for `destination` with the copies named from `base`.
   void complete(const std::string& destination, const std::string& base) {
-    PVT.DESTINO = destination;
-    PVT.TMPFILE = base;
+    session_.PVT.DESTINO = destination;
+    session_.PVT.TMPFILE = base;
     outcome_ = RunOutcome{};
-    OutputCompletion completion(*report_, queue_, preview_, disk_, *windows_, outcome_);
+    OutputCompletion completion(session_, *report_, queue_, *preview_);
     completion.complete_output();
   }
 
@@ -92,12 +92,11 @@ class OutputCompletionTest : public ::testing::Test {
   std::FILE* messages_ = nullptr;
   char* message_bytes_ = nullptr;
   size_t message_size_ = 0;
-  std::unique_ptr<runtime::window::WindowSystem> windows_;
+  appdata::RunSession session_;  // its windows, output settings, disk text file and outcome
   std::unique_ptr<runtime::report::Report> report_;
   runtime::report::PreviewQueue queue_;
-  appdata::PrintPreviewClass preview_;
-  runtime::TextFile disk_;
-  RunOutcome outcome_;
+  std::unique_ptr<appdata::PrintPreviewClass> preview_;  // with the session's windows
+  RunOutcome& outcome_ = session_.outcome;
 };
 
 // Three pages whose second file is empty: copies 001 (first page) and 002 (third page), and an

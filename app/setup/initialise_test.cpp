@@ -9,8 +9,9 @@
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "appdata/host_settings.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "app/setup/sample_company.h"
+#include "testing/session_records.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
 #include "runtime/core/stop.h"
@@ -21,16 +22,13 @@ namespace {
 using voska_testing::TestDatabase;
 using voska_testing::TestEngine;
 
-class InitialiseTest : public ::testing::TestWithParam<TestEngine> {
+class InitialiseTest : public ::testing::TestWithParam<TestEngine>, protected voska_testing::SessionRecords {
  protected:
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(GetParam());
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
   }
-  void TearDown() override {
-    close_database();
-    for (Table* table : all_tables()) table->clear();
-  }
+  void TearDown() override { session.close_database(); }
   std::unique_ptr<TestDatabase> db_;
 };
 
@@ -41,13 +39,13 @@ TEST_P(InitialiseTest, RefusesAnExistingDatabaseUnlessForced) {
   EXPECT_FALSE(again.is_ok());
   EXPECT_NE(again.message().find("--force"), std::string::npos) << again.message();
 
-  ASSERT_TRUE(open_database(db_->target()).is_ok());
+  ASSERT_TRUE(session.open_database(db_->target()).is_ok());
   EXPECT_EQ(records(CPT), 1);  // untouched by the refused run
-  close_database();
+  session.close_database();
 
   runtime::Status forced = initialise_database(db_->target(), {.sample = false, .force = true});
   ASSERT_TRUE(forced.is_ok()) << forced.message();
-  ASSERT_TRUE(open_database(db_->target()).is_ok());
+  ASSERT_TRUE(session.open_database(db_->target()).is_ok());
   EXPECT_EQ(records(CPT), 0);
 }
 
@@ -64,9 +62,9 @@ TEST_P(InitialiseTest, LedgerRowsInsertedWithoutAnIdGetOne) {
 TEST_P(InitialiseTest, SampleCompanyCoversTheFormsBranches) {
   runtime::Status created = initialise_database(db_->target(), {.sample = true});
   ASSERT_TRUE(created.is_ok()) << created.message();
-  ASSERT_TRUE(open_database(db_->target()).is_ok());
+  ASSERT_TRUE(session.open_database(db_->target()).is_ok());
 
-  ASSERT_TRUE(load_host_settings().is_ok());
+  ASSERT_TRUE(load_host_settings(session).is_ok());
   EXPECT_EQ(GLO.EMPRESA.str(), "Comercializadora Andina de Alimentos S.A.S.");
   EXPECT_FALSE(GLO.USUARIO.blank());
   EXPECT_EQ(MAM.DESCRIPCION.str(), "Nómina Bogotá");
@@ -157,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, InitialiseTest, ::testing::Values(TestEngine::
 TEST(OpenDatabaseTest, AMissingFileIsNotCreated) {
   const voska_testing::TemporaryFolder folder;
   const std::string path = folder / "payroll.db";
-  runtime::Status opened = open_database(path);
+  RunSession session;
+  runtime::Status opened = session.open_database(path);
   EXPECT_FALSE(opened.is_ok());
   EXPECT_NE(opened.message().find("No existe"), std::string::npos) << opened.message();
   EXPECT_FALSE(std::filesystem::exists(path));

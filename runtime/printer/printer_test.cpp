@@ -52,12 +52,13 @@ constexpr const char* kTinyLayout = R"({
 })";
 
 // A report of kTinyLayout whose band prints `name`, which must outlive it.
-Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name) {
+// The report prints with `settings`, which must outlive it too.
+Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name, PrinterSettings& settings) {
   Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
   if (!layout) return layout.status();
   report::Bindings bindings;
   bindings.bind("NAME", name);
-  return report::Report::create(*layout, std::move(bindings));
+  return report::Report::create(*layout, std::move(bindings), settings);
 }
 
 class PrinterTest : public ::testing::Test {
@@ -70,9 +71,9 @@ class PrinterTest : public ::testing::Test {
       pages_.push_back(folder_ + "/page-" + std::to_string(n) + ".wmf");
       write_file(pages_.back(), report::write_metafile(page).value());
     }
-    set_print_to_file(false);
-    set_print_to_file_name("");
-    set_copies(1);
+    settings.set_print_to_file(false);
+    settings.set_print_to_file_name("");
+    settings.set_copies(1);
   }
   // Names in the folder other than the page files: what printing left behind.
   std::vector<std::string> left_in_folder() {
@@ -88,19 +89,20 @@ class PrinterTest : public ::testing::Test {
   voska_testing::TemporaryFolder temporary_;
   const std::string folder_ = temporary_.path().string();
   std::vector<std::string> pages_;
+  PrinterSettings settings;  // a run's, fresh
 };
 
 TEST_F(PrinterTest, SettingsAreKept) {
-  set_device_name("PostScript");
-  set_print_to_file(true);
-  set_print_to_file_name("/tmp/x.ps");
-  set_copies(3);
-  EXPECT_EQ(device_name(), "PostScript");
-  EXPECT_TRUE(print_to_file());
-  EXPECT_EQ(print_to_file_name(), "/tmp/x.ps");
-  EXPECT_EQ(copies(), 3);
-  set_copies(0);
-  EXPECT_EQ(copies(), 1);
+  settings.set_device_name("PostScript");
+  settings.set_print_to_file(true);
+  settings.set_print_to_file_name("/tmp/x.ps");
+  settings.set_copies(3);
+  EXPECT_EQ(settings.device_name(), "PostScript");
+  EXPECT_TRUE(settings.print_to_file());
+  EXPECT_EQ(settings.print_to_file_name(), "/tmp/x.ps");
+  EXPECT_EQ(settings.copies(), 3);
+  settings.set_copies(0);
+  EXPECT_EQ(settings.copies(), 1);
 }
 
 TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
@@ -118,10 +120,10 @@ TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
-    set_device_name(c.device);
-    set_print_to_file(c.to_file);
-    set_print_to_file_name(folder_ + "/" + c.name);
-    const Result<Printed> printed = print_pages(pages_, "TEST");
+    settings.set_device_name(c.device);
+    settings.set_print_to_file(c.to_file);
+    settings.set_print_to_file_name(folder_ + "/" + c.name);
+    const Result<Printed> printed = print_pages(settings, pages_, "TEST");
     ASSERT_TRUE(printed) << printed.message();
     EXPECT_EQ(printed->file, folder_ + "/" + c.name);
     EXPECT_EQ(printed->pages, 2);
@@ -154,20 +156,20 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.break_a_page) write_file(pages_[1], read_file(pages_[1]).substr(0, 60));
-    set_device_name(c.device);
-    set_print_to_file(true);
-    set_print_to_file_name(c.name);
-    Status status = print_pages(pages_, "TEST").status();
+    settings.set_device_name(c.device);
+    settings.set_print_to_file(true);
+    settings.set_print_to_file_name(c.name);
+    Status status = print_pages(settings, pages_, "TEST").status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
   EXPECT_EQ(read_file(kept), "earlier content");
   // A file device with print-to-file off has no file to print to: a name left from an
   // earlier print is not written over.
-  set_device_name("PDF");
-  set_print_to_file(false);
-  set_print_to_file_name(kept);
-  const Status status = print_pages(pages_, "TEST").status();
+  settings.set_device_name("PDF");
+  settings.set_print_to_file(false);
+  settings.set_print_to_file_name(kept);
+  const Status status = print_pages(settings, pages_, "TEST").status();
   EXPECT_FALSE(status);
   EXPECT_NE(status.message().find("solo imprime en un archivo"), std::string::npos) << status.message();
   EXPECT_EQ(read_file(kept), "earlier content");
@@ -187,15 +189,16 @@ TEST_F(PrinterTest, DevicesAreTheCupsQueuesAndTheFileDevices) {
 }
 
 TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the settings are new
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the default is looked up anew
+  PrinterSettings settings;
   if (const char* queue = env("VOSKA_CUPS_QUEUE")) {
     const std::string expected = queue;
-    EXPECT_EXIT(std::exit(device_name() == expected ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(settings.device_name() == expected ? 0 : 1), ::testing::ExitedWithCode(0), "");
   }
   EXPECT_EXIT(
       {
         setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-        std::exit(device_name() == "PDF" ? 0 : 1);
+        std::exit(settings.device_name() == "PDF" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -203,55 +206,59 @@ TEST(PrinterStart, DeviceAtStartIsTheCupsDefaultOrPdf) {
 // The device as set is blank until someone sets it or looks the default up; a blank makes the
 // default current again, to be looked up when asked for.
 TEST(PrinterStart, TheDefaultDeviceIsLookedUpOnlyWhenAskedFor) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the settings are new
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the default is looked up anew
+  PrinterSettings settings;
   EXPECT_EXIT(
       {
         setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-        bool ok = device_setting().empty();
-        set_device_name("PostScript");
-        ok = ok && device_setting() == "PostScript" && device_name() == "PostScript";
-        set_device_name("");
-        ok = ok && device_setting().empty();
-        ok = ok && device_name() == "PDF" && device_setting() == "PDF";  // looked up now
+        bool ok = settings.device_setting().empty();
+        settings.set_device_name("PostScript");
+        ok = ok && settings.device_setting() == "PostScript" && settings.device_name() == "PostScript";
+        settings.set_device_name("");
+        ok = ok && settings.device_setting().empty();
+        ok = ok && settings.device_name() == "PDF" && settings.device_setting() == "PDF";  // looked up now
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(PrinterTest, EachThreadPrintsWithItsOwnSettings) {
+// Settings made fresh, as each run's are, start from the defaults, whatever another run's say,
+// and two runs on two threads each print where their own settings say.
+TEST_F(PrinterTest, EachRunPrintsWithItsOwnSettings) {
   const std::string mine = folder_ + "/mine.pdf";
   const std::string theirs = folder_ + "/theirs.ps";
-  set_device_name(kPdfDevice);
-  set_print_to_file(true);
-  set_print_to_file_name(mine);
-  set_copies(2);
+  settings.set_device_name(kPdfDevice);
+  settings.set_print_to_file(true);
+  settings.set_print_to_file_name(mine);
+  settings.set_copies(2);
   std::string seen_device;
   bool seen_to_file = true;
   std::string seen_name = "?";
   int seen_copies = 0;
   Status printed_there;
   std::thread other([&] {
-    seen_device = device_name();
-    seen_to_file = print_to_file();
-    seen_name = print_to_file_name();
-    seen_copies = copies();
-    set_device_name(kPostScriptDevice);
-    set_print_to_file(true);
-    set_print_to_file_name(theirs);
-    printed_there = print_pages(pages_, "other").status();
+    PrinterSettings their_settings;  // the other run's
+    seen_device = their_settings.device_name();
+    seen_to_file = their_settings.print_to_file();
+    seen_name = their_settings.print_to_file_name();
+    seen_copies = their_settings.copies();
+    their_settings.set_device_name(kPostScriptDevice);
+    their_settings.set_print_to_file(true);
+    their_settings.set_print_to_file_name(theirs);
+    printed_there = print_pages(their_settings, pages_, "other").status();
   });
   other.join();
-  // The other thread started from the defaults, not from this thread's settings...
+  // The other run started from the defaults, not from this run's settings...
   EXPECT_NE(seen_name, mine);
   EXPECT_FALSE(seen_to_file);
   EXPECT_EQ(seen_copies, 1);
   EXPECT_FALSE(seen_device.empty());
   // ...and what it set stayed its own.
-  EXPECT_EQ(device_name(), kPdfDevice);
-  EXPECT_EQ(print_to_file_name(), mine);
-  EXPECT_EQ(copies(), 2);
+  EXPECT_EQ(settings.device_name(), kPdfDevice);
+  EXPECT_EQ(settings.print_to_file_name(), mine);
+  EXPECT_EQ(settings.copies(), 2);
   ASSERT_TRUE(printed_there) << printed_there.message();
-  ASSERT_TRUE(print_pages(pages_, "this"));
+  ASSERT_TRUE(print_pages(settings, pages_, "this"));
   EXPECT_EQ(read_file(theirs).rfind("%!PS", 0), 0u);
   EXPECT_EQ(read_file(mine).rfind("%PDF-", 0), 0u);
 }
@@ -271,9 +278,9 @@ class CupsTest : public PrinterTest {
 };
 
 TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
-  set_device_name(env("VOSKA_CUPS_QUEUE"));
-  set_copies(3);
-  const Result<Printed> printed = print_pages(pages_, title_);
+  settings.set_device_name(env("VOSKA_CUPS_QUEUE"));
+  settings.set_copies(3);
+  const Result<Printed> printed = print_pages(settings, pages_, title_);
   ASSERT_TRUE(printed) << printed.message();
   // What was delivered, for the run's summary: the job's number, its pages and copies.
   EXPECT_GT(printed->job_id, 0);
@@ -304,8 +311,8 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
-    set_device_name(c.device);
-    Status status = print_pages(pages_, title_).status();
+    settings.set_device_name(c.device);
+    Status status = print_pages(settings, pages_, title_).status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
@@ -319,10 +326,10 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
 // what rendering the page files gives.
 TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
   String<30> name{"Andrés"};
-  Result<std::unique_ptr<report::Report>> created = tiny_report(name);
+  Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
   ASSERT_TRUE(created) << created.message();
   report::Report& r = **created;
-  set_device_name(env("VOSKA_CUPS_QUEUE"));
+  settings.set_device_name(env("VOSKA_CUPS_QUEUE"));
   ASSERT_TRUE(r.open());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.print(1));
   ASSERT_TRUE(r.end_page());
@@ -352,7 +359,7 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file_name);
     String<30> name{"Andrés"};
-    Result<std::unique_ptr<report::Report>> created = tiny_report(name);
+    Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
     ASSERT_TRUE(created) << created.message();
     report::Report& r = **created;
     report::PreviewQueue queue;
@@ -360,9 +367,9 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
     r.set_preview_queue(queue);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
     ASSERT_TRUE(r.end_page());
-    set_device_name("PDF");
-    set_print_to_file(true);
-    set_print_to_file_name(c.file_name);
+    settings.set_device_name("PDF");
+    settings.set_print_to_file(true);
+    settings.set_print_to_file_name(c.file_name);
     r.set_flush_preview(c.flush);
     Status closed = r.close();
     EXPECT_EQ(closed.is_ok(), c.close_ok) << closed.message();
@@ -404,13 +411,13 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
     fs::remove(printed);
     const size_t before = threads_running();
     String<30> name{"Andrés"};
-    Result<std::unique_ptr<report::Report>> created = tiny_report(name);
+    Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
     ASSERT_TRUE(created) << created.message();
     std::unique_ptr<report::Report> r = std::move(*created);
     report::PreviewQueue queue;
-    set_device_name("PDF");
-    set_print_to_file(true);
-    set_print_to_file_name(printed);
+    settings.set_device_name("PDF");
+    settings.set_print_to_file(true);
+    settings.set_print_to_file_name(printed);
     ASSERT_TRUE(r->open());
     if (c.queue_names_only_the_last_page) {
       r->set_preview_queue(queue);
@@ -437,7 +444,7 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
       queue.append();
       files = {files.back()};
     }
-    set_device_name(c.device_at_close);
+    settings.set_device_name(c.device_at_close);
     const bool postscript = std::string(c.device_at_close) == "PostScript";
     const Result<std::string> expected = postscript ? report::render_postscript(files) : report::render_pdf(files);
     ASSERT_TRUE(expected) << expected.message();
@@ -453,13 +460,13 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
 // A page file that went bad before the close stops the print as it always did, naming the file.
 TEST_F(PrinterTest, ReportRenderingAheadStillStopsAtABadPageFile) {
   String<30> name{"Andrés"};
-  Result<std::unique_ptr<report::Report>> created = tiny_report(name);
+  Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
   ASSERT_TRUE(created) << created.message();
   report::Report& r = **created;
   const std::string printed = folder_ + "/form.pdf";
-  set_device_name("PDF");
-  set_print_to_file(true);
-  set_print_to_file_name(printed);
+  settings.set_device_name("PDF");
+  settings.set_print_to_file(true);
+  settings.set_print_to_file_name(printed);
   ASSERT_TRUE(r.open());
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
   ASSERT_TRUE(r.end_page());

@@ -47,6 +47,12 @@ struct Variables {
   }
 };
 
+// The printer settings of the reports made here, as a run's would be.
+printer::PrinterSettings& test_printer() {
+  static printer::PrinterSettings settings;
+  return settings;
+}
+
 Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
   Result<Layout> layout = Layout::parse(json);
   EXPECT_TRUE(layout) << layout.message();
@@ -54,7 +60,7 @@ Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
 }
 
 std::unique_ptr<Report> open_report(const Variables& v, PreviewQueue& queue, const Layout& layout = small_layout()) {
-  Result<std::unique_ptr<Report>> report = Report::create(layout, v.bindings());
+  Result<std::unique_ptr<Report>> report = Report::create(layout, v.bindings(), test_printer());
   EXPECT_TRUE(report) << report.message();
   EXPECT_TRUE(report.value()->open());
   report.value()->set_preview_queue(queue);
@@ -494,7 +500,7 @@ TEST(Report, OpenRefusesATemporaryFolderTooLongForThePageNames) {
   std::filesystem::create_directories(deep);
   setenv("TMPDIR", deep.c_str(), 1);
   Variables v;
-  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings());
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer());
   ASSERT_TRUE(report);
   const Status opened = (*report)->open();
   if (saved != nullptr) setenv("TMPDIR", saved_value.c_str(), 1); else unsetenv("TMPDIR");
@@ -506,7 +512,7 @@ TEST(Report, OpenRefusesATemporaryFolderTooLongForThePageNames) {
 
 TEST(Report, PrintNeedsAnOpenReportAndAKnownBand) {
   Variables v;
-  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings());
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer());
   ASSERT_TRUE(report);
   Status closed = report.value()->print(-1);
   EXPECT_FALSE(closed);
@@ -541,7 +547,7 @@ TEST(Report, CreateRefusesAFaultyLayoutNamingTheFault) {
     json.replace(at, c.from.size(), c.to);
     Result<Layout> layout = Layout::parse(json);
     ASSERT_TRUE(layout) << layout.message();
-    Result<std::unique_ptr<Report>> report = Report::create(*layout, v.bindings());
+    Result<std::unique_ptr<Report>> report = Report::create(*layout, v.bindings(), test_printer());
     ASSERT_FALSE(report);
     for (const std::string& part : c.message_has) {
       EXPECT_NE(report.message().find(part), std::string::npos) << report.message();

@@ -178,39 +178,5 @@ TEST(BatchWindows, PreviewAnswersAndWritesPagesAsPng) {
   EXPECT_TRUE(make_batch_windows(answers, stderr, false)->preview(pages, PreviewOptions{}));
 }
 
-TEST(BatchWindows, CurrentBackendIsBatchUntilReplaced) {
-  std::FILE* out = std::tmpfile();
-  set_windows(make_batch_windows(BatchAnswers{}, out, false));
-  windows().message_box("Empleado no localizado");
-  windows().yield();
-  windows().end_pending_events();
-  EXPECT_EQ(contents(out), "Empleado no localizado\n");
-  set_windows(nullptr);
-  std::fclose(out);
-  EXPECT_TRUE(windows().preview({}, PreviewOptions{}));
-}
-
-TEST(BatchWindows, EachThreadHasItsOwnCurrentBackend) {
-  std::FILE* mine = std::tmpfile();
-  std::FILE* theirs = std::tmpfile();
-  set_windows(make_batch_windows(BatchAnswers{}, mine, false));
-  std::thread other([&] {
-    BatchAnswers answers;
-    answers.print = false;
-    set_windows(make_batch_windows(answers, theirs, false));
-    windows().message_box("Tipo de nomina no localizado");
-    EXPECT_FALSE(windows().preview({}, PreviewOptions{}));
-    set_windows(nullptr);
-  });
-  other.join();
-  windows().message_box("Empleado no localizado");
-  EXPECT_TRUE(windows().preview({}, PreviewOptions{}));
-  EXPECT_EQ(contents(mine), "Empleado no localizado\n");
-  EXPECT_EQ(contents(theirs), "Tipo de nomina no localizado\n");
-  set_windows(nullptr);
-  std::fclose(mine);
-  std::fclose(theirs);
-}
-
 }  // namespace
 }  // namespace runtime::window

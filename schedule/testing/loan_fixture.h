@@ -1,5 +1,6 @@
 // A small payroll database for the schedule engine's tests: a real SQLite file with the
-// schema, one loan set up in the thread's records, and the rows each test adds.
+// schema, one loan set up in the records of the fixture's run session, and the rows each test
+// adds.
 #pragma once
 
 #include <filesystem>
@@ -9,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appdata/database.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "app/setup/schema.h"
 #include "runtime/sql/connection.h"
 #include "runtime/values/dates.h"
@@ -65,7 +65,7 @@ class LoanFixture : public ::testing::Test {
     ASSERT_TRUE(appdata::create_schema(**connection)) << "schema";
     set_up_loan();
   }
-  void TearDown() override { appdata::close_database(); }
+  void TearDown() override { session.close_database(); }
 
   // Runs `script` on the database (the rows of a test).
   void sql(std::string_view script) {
@@ -77,9 +77,8 @@ class LoanFixture : public ::testing::Test {
 
   // A loan of 1,000,000 at 24 % a year, 30-day installments of 100,000, interest days 30,
   // mode "V", 30-day calendar, a class with an interest code and no insurance.
-  static void set_up_loan() {
-    using namespace appdata;
-    for (Table* table : all_tables()) table->clear();
+  void set_up_loan() {
+    for (appdata::Table* table : session.tables()) table->clear();
     MSP.EMPLEADO = "E1";
     MSP.N_PRESTAMO = "L1";
     MSP.CLASE_PRE = "LIB";
@@ -107,7 +106,7 @@ class LoanFixture : public ::testing::Test {
 
   // Opens the database and runs the whole projection.
   void run() {
-    const runtime::Status opened = appdata::open_database(path_);
+    const runtime::Status opened = session.open_database(path_);
     ASSERT_TRUE(opened) << opened.message();
     LOC = Loc{};
     QLI.empty();
@@ -121,12 +120,21 @@ class LoanFixture : public ::testing::Test {
 
   voska_testing::TemporaryFolder folder_;
   std::string path_;
+  // The run's session, and its records as the tests name them.
+  appdata::RunSession session;
+  appdata::LoanMaster& MSP = session.MSP;
+  appdata::LoanLedger& LIB = session.LIB;
+  appdata::PayrollCalendar& CPR = session.CPR;
+  appdata::PeriodDeduction& PCD = session.PCD;
+  appdata::Employee& EMP = session.EMP;
+  appdata::LoanClass& CMP = session.CMP;
+  appdata::PayrollType& TNM = session.TNM;
   Qli QLI;
   Qcp QCP;
   Loc LOC;
   SqlText SQL_TEXT;
   RecordingProgress progress_;
-  Schedule schedule_{QLI, QCP, LOC, SQL_TEXT, progress_};
+  Schedule schedule_{session, QLI, QCP, LOC, SQL_TEXT, progress_};
 };
 
 }  // namespace schedule::testing
