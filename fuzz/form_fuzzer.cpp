@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "appdata/globals.h"
-#include "appdata/records.h"
+#include "appdata/run_session.h"
 #include "output/loc.h"
 #include "output/report_bindings.h"
 #include "output/report_variables.h"
@@ -30,12 +30,12 @@ void check(bool holds) {
 std::string text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(80); }
 double number(FuzzedDataProvider& in) { return in.ConsumeFloatingPoint<double>(); }
 
-void fill_records(FuzzedDataProvider& in, output::Loc& loc) {
-  using appdata::CMP;
-  using appdata::FPF;
-  using appdata::GLO;
-  using appdata::MAM;
-  using appdata::MSP;
+void fill_records(FuzzedDataProvider& in, appdata::RunSession& session, output::Loc& loc) {
+  appdata::LoanClass& CMP = session.CMP;
+  appdata::PaymentForm& FPF = session.FPF;
+  appdata::GlobalVariables& GLO = session.GLO;
+  appdata::PayrollOffice& MAM = session.MAM;
+  appdata::LoanMaster& MSP = session.MSP;
   GLO.EMPRESA = text(in);
   GLO.USUARIO = text(in);
   GLO.FECHA = in.ConsumeIntegral<int32_t>();
@@ -82,12 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return *read;
   }();
   FuzzedDataProvider in(data, size);
+  appdata::RunSession session;
   schedule::Qli qli;
   output::Loc loc;
   output::ReportVariables rpt;
   runtime::report::Bindings bindings;
-  output::bind_report(bindings, qli, loc, rpt);
-  auto report = runtime::report::Report::create(layout, std::move(bindings));
+  output::bind_report(bindings, session, qli, loc, rpt);
+  auto report = runtime::report::Report::create(layout, std::move(bindings), session.printer);
   check(report.is_ok());
   runtime::report::PreviewQueue queue;
   (*report)->set_preview_queue(queue);
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (*report)->set_landscape(in.ConsumeBool());
 
-  fill_records(in, loc);
+  fill_records(in, session, loc);
   check((*report)->print(output::kEmployeeBand).is_ok());
   check((*report)->print(output::kLoanDataBand).is_ok());
   const int rows = in.ConsumeIntegralInRange(0, 60);

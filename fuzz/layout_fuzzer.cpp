@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const runtime::Cstring<41> value("1234.5");
   runtime::report::Bindings bindings;
   bind_every_variable(bands, bindings, value);
-  auto report = runtime::report::Report::create(*layout, std::move(bindings));
+  runtime::printer::PrinterSettings printer;
+  auto report = runtime::report::Report::create(*layout, std::move(bindings), printer);
   if (!report) return 0;
   runtime::report::PreviewQueue queue;
   (*report)->set_preview_queue(queue);
