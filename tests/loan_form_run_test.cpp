@@ -177,6 +177,41 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
   }
 }
 
+// A run that halts after it set its printer to its file leaves those settings in its own
+// session only: the next run's session, as print-all makes one per loan, starts with the
+// printer, output settings and export folder of a fresh one, and prints where it is told.
+TEST_F(LoanFormRunTest, AHaltedRunLeavesItsSettingsInItsOwnSession) {
+  db_.run("UPDATE LIB SET VALOR = VALOR + 123400000000 WHERE N_PRESTAMO = 'P-2024-001' AND CONCEPTO = '0301'");
+  session.export_folder = folder_.string();
+  runtime::window::BatchAnswers disk;
+  disk.device.destination = "Disco";
+  disk.device.genprint = "PostScript";
+  disk.device.file = (folder_ / "detenido.ps").string();
+  disk.device.copies = 3;
+  run("1001", "P-2024-001", disk);
+  ASSERT_EQ(session.outcome.outcome, runtime::Outcome::kHalted) << messages();
+  // The halted run's own session: the device and file it set, as it left them.
+  EXPECT_EQ(session.printer.device_setting(), "PostScript");
+  EXPECT_TRUE(session.printer.print_to_file());
+  EXPECT_EQ(PVT.DESTINO.clipped(), "Disco");
+
+  const appdata::RunSession fresh;
+  appdata::RunSession next;
+  EXPECT_EQ(next.printer.device_setting(), fresh.printer.device_setting());
+  EXPECT_EQ(next.printer.device_setting(), "");  // the default destination, not looked up
+  EXPECT_FALSE(next.printer.print_to_file());
+  EXPECT_EQ(next.printer.print_to_file_name(), "");
+  EXPECT_EQ(next.printer.copies(), 1);
+  EXPECT_TRUE(next.PVT.DESTINO.blank() && next.PVT.GENPRINT.blank() && next.PVT.TMPFILE.blank());
+  EXPECT_EQ(next.PVT.NCOPIAS, 0);
+  EXPECT_EQ(next.export_folder, "");
+  EXPECT_EQ(next.GLOBALRESPONSE, 0);
+  EXPECT_EQ(next.outcome.outcome, runtime::Outcome::kCompleted);
+  EXPECT_EQ(next.errors.code(), runtime::ErrorCode::kNone);
+  EXPECT_EQ(next.connection(), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ / "detenido.ps"));
+}
+
 // A "Disco" run sends the pages to its file through its device and then puts back the printer
 // that was current, with print-to-file off: the next run's "Impresora" pages go to the queue,
 // not to the earlier run's file.

@@ -215,6 +215,70 @@ TEST_F(PrintAllTest, ThreadsPrintTwoHundredLoansAsEachPrintedAlone) {
   }
 }
 
+// Loans of which every third ends another way, on four threads: its run halts on bad data, is
+// cancelled for a missing class, or fails a delivery (its form's name is taken by a folder).
+// Each loan has a session of its own, so every other loan writes, byte for byte, what it
+// writes printed alone, whichever loan ran before it on its thread.
+TEST_F(PrintAllTest, LoansThatEndBadlyLeaveNothingForTheNextOnTheirThread) {
+  auto generated = voska_testing::add_generated_loans(db_->writer(), 30);
+  ASSERT_TRUE(generated) << generated.message();
+  const std::vector<voska_testing::GeneratedLoan>& loans = *generated;
+  std::map<std::string, int> expected;  // by folder: the exit code of a loan that ends badly
+  for (size_t i = 0; i < loans.size(); i += 3) {
+    const std::string folder = loans[i].employee + "-" + loans[i].loan;
+    const std::string where = " WHERE EMPLEADO = '" + loans[i].employee + "' AND N_PRESTAMO = '" + loans[i].loan + "'";
+    switch (i / 3 % 3) {
+      case 0:  // an amount wider than its column
+        db_->run("INSERT INTO LIB (EMPLEADO, N_PRESTAMO, FECHA, CONCEPTO, VALOR, VLR_PAGADO, VAL_POR, ESTADO,"
+                 " TIPO_MOV, VLR_ALTERNO) VALUES ('" + loans[i].employee + "', '" + loans[i].loan +
+                 "', '2025-01-30', '0301', 99999999999999, 0, '', 'A', 'C', 0)");
+        expected[folder] = 3;
+        break;
+      case 1:
+        db_->run("UPDATE MSP SET CLASE_PRE = 'NADA'" + where);
+        expected[folder] = 2;
+        break;
+      default:
+        fs::create_directories(folder_ / "o" / folder / "libranza.pdf" / "ocupado");
+        expected[folder] = 4;
+        break;
+    }
+  }
+  const ProcessResult batch = print_all({"--jobs", "4", "--loans", loans_file(loans, "lista.csv")}, "o", true);
+  EXPECT_EQ(batch.exit_code, 3) << batch.describe();
+  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  ASSERT_EQ(rows.size(), loans.size());
+
+  std::vector<size_t> good;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].folder);
+    const auto bad = expected.find(rows[i].folder);
+    EXPECT_EQ(rows[i].code, bad == expected.end() ? 0 : bad->second) << rows[i].message;
+    if (bad == expected.end()) good.push_back(i);
+  }
+  ASSERT_EQ(good.size(), 20u);
+  std::vector<std::string> differences(good.size());
+  in_parallel(good.size(), 4, [&](size_t g) {
+    const SummaryRow& row = rows[good[g]];
+    const fs::path alone = folder_ / "a" / row.folder;
+    fs::create_directories(alone);
+    const ProcessResult single = voska({"print", "--db", db_->target(), "--employee", row.employee, "--loan", row.loan,
+                                        "--batch", "--dest", "Disco", "--genprint", "PDF", "--file", "libranza.pdf"},
+                                       alone, true);
+    if (single.exit_code != 0) {
+      differences[g] = row.folder + ": voska print exit " + std::to_string(single.exit_code) + " " + single.err;
+      return;
+    }
+    for (const char* name : {"libranza.pdf", "TRMB.xlsx"}) {
+      const std::string together = read_file(folder_ / "o" / row.folder / name);
+      if (together.empty() || together != read_file(alone / name)) differences[g] += row.folder + "/" + name + " ";
+    }
+  });
+  std::string different;
+  for (const std::string& difference : differences) different += difference;
+  EXPECT_EQ(different, "");
+}
+
 // Page copies and their index from four threads: the copies are the bytes of each loan alone;
 // the index names the copies of its own folder.
 TEST_F(PrintAllTest, ThreadsWritePageCopiesAsEachPrintedAlone) {
