@@ -245,5 +245,12 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   EXPECT_EQ(session.printer.device_name(), queue);
 }
 
+// A host that made no session current gets no run, and nothing breaks.
+TEST(Voska, WithNoSessionCurrentDoesNothing) {
+  ASSERT_EQ(appdata::current_session(), nullptr);
+  VOSKA();
+  EXPECT_EQ(appdata::current_session(), nullptr);
+}
+
 }  // namespace
 }  // namespace voska_e2e
