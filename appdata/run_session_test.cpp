@@ -35,7 +35,7 @@ TEST(RunSession, ItsBackendIsBatchUntilReplaced) {
   EXPECT_TRUE(session.windows().preview({}, runtime::window::PreviewOptions{}));
 }
 
-TEST(RunSession, EachSessionHasItsOwnBackendRecordsAndSettings) {
+TEST(RunSession, EachSessionOnItsThreadHasItsOwnBackendRecordsAndSettings) {
   std::FILE* mine = std::tmpfile();
   std::FILE* theirs = std::tmpfile();
   RunSession session;

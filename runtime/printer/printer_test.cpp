@@ -224,7 +224,7 @@ TEST(PrinterStart, TheDefaultDeviceIsLookedUpOnlyWhenAskedFor) {
 
 // Settings made fresh, as each run's are, start from the defaults, whatever another run's say,
 // and two runs on two threads each print where their own settings say.
-TEST_F(PrinterTest, EachRunPrintsWithItsOwnSettings) {
+TEST_F(PrinterTest, EachRunOnItsThreadPrintsWithItsOwnSettings) {
   const std::string mine = folder_ + "/mine.pdf";
   const std::string theirs = folder_ + "/theirs.ps";
   settings.set_device_name(kPdfDevice);
