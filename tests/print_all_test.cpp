@@ -246,7 +246,7 @@ TEST_F(PrintAllTest, LoansThatEndBadlyLeaveNothingForTheNextOnTheirThread) {
   }
   const ProcessResult batch = print_all({"--jobs", "4", "--loans", loans_file(loans, "lista.csv")}, "o", true);
   EXPECT_EQ(batch.exit_code, 3) << batch.describe();
-  const std::vector<SummaryRow> rows = read_summary(folder_ / "o" / "resumen.csv");
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
   ASSERT_EQ(rows.size(), loans.size());
 
   std::vector<size_t> good;
