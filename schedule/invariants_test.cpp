@@ -129,14 +129,14 @@ TEST_F(Invariants, ALoanThatCapitalizesTakesItsWaitingPaymentBeforeItCanBeCutSho
                               std::to_string(MSP.VLR_CUOTA) + " i " + std::to_string(MSP.I) + " modo " +
                               MSP.TIPO_INT.str() + " pago " + std::to_string(payment);
     SCOPED_TRACE(trace);
-    const runtime::Status opened = appdata::open_database(path_);
+    const runtime::Status opened = session.open_database(path_);
     ASSERT_TRUE(opened) << opened.message();
 
     LOC = Loc{};
     QLI.empty();
     progress_.warnings.clear();
     schedule_.generate_schedule();
-    appdata::close_database();
+    session.close_database();
 
     // The payment was taken, whole, in the turn of its date.
     ASSERT_EQ(QCP.count(), 1u);

@@ -242,17 +242,17 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
       "una fecha AAAA-MM-DD";
   // What reading the statement of `date`'s year through CPR, row by row, gives: the period
   // found, blanks, or the message it halts with.
-  const auto read_as_the_procedure = [](runtime::DayNumber date) -> std::string {
+  const auto read_as_the_procedure = [this](runtime::DayNumber date) -> std::string {
     const std::string year = std::to_string(runtime::year_of(date));
-    EXPECT_TRUE(appdata::sql(appdata::CPR,
+    EXPECT_TRUE(appdata::sql(CPR,
                              "SELECT * FROM CPR  WHERE  CPR.TIPO_NOM = 'Q' AND  CPR.CLASE_NOM = '6' AND  CPR.Ano >= '" +
                                  year + "' ORDER BY CPR.MES,CPR.PERIODO"));
     try {
-      while (appdata::ACCESS_CPR.next() == 0) {
-        if (appdata::CPR.F_INICIO <= date && appdata::CPR.F_FINAL >= date) {
-          appdata::CPR.end_statement();
-          return std::string(appdata::CPR.Ano.view()) + "/" + std::string(appdata::CPR.MES.view()) + "/" +
-                 std::string(appdata::CPR.PERIODO.view());
+      while (session.ACCESS_CPR.next() == 0) {
+        if (CPR.F_INICIO <= date && CPR.F_FINAL >= date) {
+          CPR.end_statement();
+          return std::string(CPR.Ano.view()) + "/" + std::string(CPR.MES.view()) + "/" +
+                 std::string(CPR.PERIODO.view());
         }
       }
     } catch (const runtime::Stopped& stopped) {
@@ -275,7 +275,7 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
       {{{2024, 6, 1}}, {2025, 1, 10}, "2025/01/01", nullptr},  // 2025 takes the rows 2024 read ...
       {{{2024, 6, 1}}, {2025, 2, 10}, nullptr, &bad_2025},     // ... but never the bad one of 2024
   };
-  appdata::EMP.CLASE_NOM = "6";
+  EMP.CLASE_NOM = "6";
   for (const Case& c : cases) {
     const runtime::DayNumber date = day_number(c.date.year, c.date.month, c.date.day);
     SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
@@ -285,7 +285,7 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
     Qcp qcp;
     Loc loc;
     SqlText text;
-    Schedule engine(qli, qcp, loc, text, progress);
+    Schedule engine(session, qli, qcp, loc, text, progress);
     const auto period_of_date = [&](runtime::DayNumber day) {
       loc.FECHA_CUOTA = day;
       engine.find_payroll_period();
@@ -299,7 +299,7 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
       EXPECT_EQ(c.halt, nullptr) << "no halt";
     } catch (const runtime::Stopped& stopped) {
       answer = stopped.what();
-      EXPECT_EQ(runtime::error_code(), runtime::ErrorCode::kBadData);
+      EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kBadData);
       ASSERT_NE(c.halt, nullptr) << answer;
       EXPECT_NE(answer.find(*c.halt), std::string::npos) << answer;
     }
@@ -315,7 +315,7 @@ TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
   CalendarCache::Row row;
   const auto fields = row.fields();
   appdata::RunSession session;
-  const auto record = session.CPR.fields();
+  const auto record = CPR.fields();
   ASSERT_EQ(fields.size(), record.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].name, record[i].name);
@@ -326,7 +326,7 @@ TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
 
 TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   appdata::RunSession session;
-  appdata::LoanMaster& MSP = session.MSP;
+  appdata::LoanMaster& MSP = MSP;
   struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
   const Case cases[] = {
       {2023, 2, 15, 15, "C", 28, 2}, {2024, 2, 15, 15, "C", 29, 1}, {2023, 2, 2, 28, "C", 28, 2},
@@ -358,7 +358,7 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
 
 TEST(Engine, WorksOnTheRecordsOfTheSessionItIsMadeWith) {
   appdata::RunSession session;
-  appdata::LoanMaster& MSP = session.MSP;
+  appdata::LoanMaster& MSP = MSP;
   MSP.N_PRESTAMO = "PRINCIPAL";
   testing::RecordingProgress progress;
   std::thread([&progress] {
