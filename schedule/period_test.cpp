@@ -315,7 +315,7 @@ TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
   CalendarCache::Row row;
   const auto fields = row.fields();
   appdata::RunSession session;
-  const auto record = CPR.fields();
+  const auto record = session.CPR.fields();
   ASSERT_EQ(fields.size(), record.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].name, record[i].name);
@@ -326,7 +326,7 @@ TEST(CalendarRow, ListsTheFieldsOfTheCalendarRecord) {
 
 TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   appdata::RunSession session;
-  appdata::LoanMaster& MSP = MSP;
+  appdata::LoanMaster& MSP = session.MSP;
   struct Case { int y, m, d, step; const char* calendar; int to_day, adjust; };
   const Case cases[] = {
       {2023, 2, 15, 15, "C", 28, 2}, {2024, 2, 15, 15, "C", 29, 1}, {2023, 2, 2, 28, "C", 28, 2},
@@ -358,7 +358,7 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
 
 TEST(Engine, WorksOnTheRecordsOfTheSessionItIsMadeWith) {
   appdata::RunSession session;
-  appdata::LoanMaster& MSP = MSP;
+  appdata::LoanMaster& MSP = session.MSP;
   MSP.N_PRESTAMO = "PRINCIPAL";
   testing::RecordingProgress progress;
   std::thread([&progress] {
