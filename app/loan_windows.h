@@ -24,6 +24,7 @@ class LoanWindows final : public runtime::window::WindowSystem {
   std::unique_ptr<runtime::window::ProgressWindow> create_progress_window(
       const runtime::window::WindowLayout& layout) override;
   bool preview(const std::vector<std::string>& page_files, const runtime::window::PreviewOptions& options) override;
+  std::optional<bool> preview_answer() const override { return answers_->preview_answer(); }
   void yield() override {}
   void end_pending_events() override {}
 

@@ -1,11 +1,13 @@
 // The report engine on a form-sized job: ten pages of forty schedule rows each, composed and
-// written as page metafiles, then rendered into one PDF.
+// written as page metafiles, and also drawn into one PDF as they are written, which closing
+// prints to a file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
-#include "runtime/pages/renderers.h"
+#include "runtime/printer/printer.h"
 #include "runtime/report/report.h"
 #include "runtime/values/packed.h"
 
@@ -79,15 +81,17 @@ struct Row {
 
 void fail(benchmark::State& state, const std::string& message) { state.SkipWithError(message.c_str()); }
 
-// Composes the ten pages; returns the report holding their files.
+// Composes the ten pages with `printer`, drawing them into their document when `printed`;
+// returns the report holding their files.
 std::unique_ptr<Report> write_pages(benchmark::State& state, const Layout& layout, Row& row, PreviewQueue& queue,
-                                    runtime::printer::PrinterSettings& printer) {
+                                    runtime::printer::PrinterSettings& printer, bool printed) {
   auto created = Report::create(layout, row.bindings(), printer);
   if (!created) {
     fail(state, created.message());
     return nullptr;
   }
   std::unique_ptr<Report> report = std::move(created.value());
+  report->set_print_expected(printed);
   if (!report->open()) fail(state, "open");
   report->set_preview_queue(queue);
   for (int i = 0; i < kRows; ++i) {
@@ -103,22 +107,13 @@ std::unique_ptr<Report> write_pages(benchmark::State& state, const Layout& layou
   return report;
 }
 
-std::vector<std::string> files_of(PreviewQueue& queue) {
-  std::vector<std::string> files;
-  for (size_t i = 1; i <= queue.count(); ++i) {
-    queue.get(i);
-    files.emplace_back(queue.FILENAME.clipped());
-  }
-  return files;
-}
-
 void BM_TenPagesToMetafiles(benchmark::State& state) {
   Layout layout = *Layout::parse(kLayout);
   Row row;
   runtime::printer::PrinterSettings printer;
   for (auto _ : state) {
     PreviewQueue queue;
-    auto report = write_pages(state, layout, row, queue, printer);
+    auto report = write_pages(state, layout, row, queue, printer, false);
     if (queue.count() != 10) fail(state, "expected 10 pages");
     benchmark::DoNotOptimize(report);
   }
@@ -128,16 +123,20 @@ BENCHMARK(BM_TenPagesToMetafiles)->Unit(benchmark::kMillisecond);
 void BM_TenPagesToMetafilesAndPdf(benchmark::State& state) {
   Layout layout = *Layout::parse(kLayout);
   Row row;
-  size_t pdf_bytes = 0;
+  const std::string pdf = (std::filesystem::temp_directory_path() / "voska-report-bench.pdf").string();
   runtime::printer::PrinterSettings printer;
+  printer.set_device_name(runtime::printer::kPdfDevice);
+  printer.set_print_to_file(true);
+  printer.set_print_to_file_name(pdf);
   for (auto _ : state) {
     PreviewQueue queue;
-    auto report = write_pages(state, layout, row, queue, printer);
-    auto pdf = runtime::report::render_pdf(files_of(queue));
-    if (!pdf) fail(state, pdf.message());
-    pdf_bytes = pdf->size();
+    auto report = write_pages(state, layout, row, queue, printer, true);
+    report->set_flush_preview(true);
+    if (const runtime::Status closed = report->close(); !closed) fail(state, closed.message());
   }
-  state.counters["pdf_bytes"] = static_cast<double>(pdf_bytes);
+  std::error_code ignored;
+  state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf, ignored));
+  std::filesystem::remove(pdf, ignored);
 }
 BENCHMARK(BM_TenPagesToMetafilesAndPdf)->Unit(benchmark::kMillisecond);
 

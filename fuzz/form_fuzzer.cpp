@@ -1,12 +1,15 @@
 // The whole loan form rendered from hostile values: the report VOSKA001 with every variable
 // it shows set from the input (texts of any bytes, any numbers and day numbers), printed
-// band by band over one or more pages, with or without a font override, then played into a
-// PDF. Every print, every page and the PDF must succeed: no value can fail or blank the form.
+// band by band over one or more pages, with or without a font override, then drawn into a
+// PDF as a print draws them. Every print, every page and the PDF must succeed: no value can
+// fail or blank the form.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@
 #include "output/report_bindings.h"
 #include "output/report_variables.h"
 #include "output/voska001.h"
-#include "runtime/pages/renderers.h"
+#include "runtime/pages/document_render.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"
 #include "schedule/installments.h"
@@ -92,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(report.is_ok());
   runtime::report::PreviewQueue queue;
   (*report)->set_preview_queue(queue);
+  (*report)->set_print_expected(false);  // its pages are drawn below, from their files
   check((*report)->open().is_ok());
 
   if (in.ConsumeBool()) {
@@ -124,12 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check((*report)->end_page().is_ok());
   (void)(*report)->take_unshown_characters();
 
-  std::vector<std::string> pages;
+  runtime::report::DocumentRender pdf(runtime::report::DocumentFormat::kPdf,
+                                      runtime::report::DocumentRender::Drawing::kAtFinish);
   for (size_t i = 1; i <= queue.count(); ++i) {
     queue.get(i);
-    pages.emplace_back(queue.FILENAME.clipped());
+    const std::string file(queue.FILENAME.clipped());
+    std::ifstream page(file, std::ios::binary);
+    pdf.add_page(file, std::string(std::istreambuf_iterator<char>(page), {}));
   }
-  const runtime::Result<std::string> pdf = runtime::report::render_pdf(pages);
-  check(pdf.is_ok());
+  check(pdf.finish().is_ok());
   return 0;
 }

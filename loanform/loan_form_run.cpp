@@ -193,6 +193,9 @@ void LoanFormRun::open_progress_and_report() {
   progress_window_->set_text("?PROGRESS:USERSTRING", "");
   progress_window_->redisplay();
 
+  // The pages are drawn into their document as they are written unless the preview's answer,
+  // given beforehand, is not to print them.
+  report_->set_print_expected(windows_.preview_answer().value_or(true));
   if (const runtime::Status opened = report_->open(); !opened) runtime::stop(opened.message());
   // A typeface that cannot print as asked would silently become another: the form keeps its
   // own fonts instead, and the user is told.

@@ -25,6 +25,7 @@
 #include "runtime/values/dates.h"
 #include "runtime/window/batch_windows.h"
 #include "testing/file_contents.h"
+#include "testing/page_document.h"
 #include "testing/pdf_reader.h"
 #include "testing/temporary_folder.h"
 #include "testing/wmf_reader.h"
@@ -171,7 +172,7 @@ class FormTest : public ::testing::Test {
       queue_.get(i);
       page_files_.emplace_back(queue_.FILENAME.clipped());
     }
-    runtime::Result<std::string> pdf = runtime::report::render_pdf(page_files_);
+    runtime::Result<std::string> pdf = voska_testing::document_of(page_files_);
     EXPECT_TRUE(pdf) << pdf.message();
     const std::string pdf_path = (folder_ / "form.pdf").string();
     write_file(pdf_path, *pdf);

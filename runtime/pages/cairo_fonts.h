@@ -3,9 +3,9 @@
 // measured widths do not depend on the output device. Measuring and drawing use the same font,
 // so what the report engine measures is what the player draws. Each thread draws with font
 // faces of its own (opened with FreeType from that file), so that threads never wait for one
-// another. A thread that draws for another (the render ahead of printing, render_ahead.h) draws
-// with that thread's faces: they, and the glyphs cairo keeps for them, are then made once per
-// thread that composes, not once per document.
+// another. A thread that draws for another (a report's document drawn ahead, document_render.h)
+// draws with that thread's faces: they, and the glyphs cairo keeps for them, are then made once
+// per thread that composes, not once per document.
 #pragma once
 
 #include <cairo.h>

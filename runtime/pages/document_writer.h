@@ -1,9 +1,8 @@
 // A PDF or PostScript document written page by page through a cairo surface, into memory.
 //
 // Each page keeps its own paper size (a landscape page stays landscape); the first page's size
-// opens the surface. The renderers (renderers.h) and the render ahead of printing
-// (render_ahead.h) both write through this, so a document is the same bytes whichever wrote it.
-// One thread at a time.
+// opens the surface. A report's document is written through this by its DocumentRender
+// (document_render.h). One thread at a time.
 #pragma once
 
 #include <cairo.h>

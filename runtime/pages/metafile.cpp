@@ -590,6 +590,12 @@ Result<Page> read_metafile(std::string_view bytes) {
   return page;
 }
 
+Result<Page> read_metafile(std::string_view bytes, const std::string& path) {
+  Result<Page> page = PageReader(bytes).read();
+  if (!page) return Status::error("La página " + path + " no es un metarchivo válido: " + page.message());
+  return page;
+}
+
 Result<Page> read_metafile_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return Status::error("No se pudo abrir la página " + path);
@@ -600,9 +606,7 @@ Result<Page> read_metafile_file(const std::string& path) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return Status::error("No se pudo leer la página " + path);
-  Result<Page> page = PageReader(bytes).read();
-  if (!page) return Status::error("La página " + path + " no es un metarchivo válido: " + page.message());
-  return page;
+  return read_metafile(bytes, path);
 }
 
 }  // namespace runtime::report

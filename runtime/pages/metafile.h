@@ -26,6 +26,10 @@ Result<std::string> write_metafile(const Page& page);
 // The page stored in metafile `bytes`.
 Result<Page> read_metafile(std::string_view bytes);
 
+// The page stored in `bytes`, the contents of the page file `path`; an error names the file,
+// as read_metafile_file's does.
+Result<Page> read_metafile(std::string_view bytes, const std::string& path);
+
 // Reads the metafile at `path`; an error names the file.
 Result<Page> read_metafile_file(const std::string& path);
 

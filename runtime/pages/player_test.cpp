@@ -12,12 +12,14 @@
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/renderers.h"
 #include "testing/file_contents.h"
+#include "testing/page_document.h"
 #include "testing/pdf_reader.h"
 #include "testing/temporary_folder.h"
 
 namespace runtime::report {
 namespace {
 
+using voska_testing::document_of;
 using voska_testing::read_file;
 using voska_testing::write_file;
 
@@ -60,7 +62,7 @@ class PlayerTest : public ::testing::Test {
 };
 
 TEST_F(PlayerTest, PdfShowsTheTextsInReadingOrder) {
-  Result<std::string> pdf = render_pdf(pages_);
+  Result<std::string> pdf = document_of(pages_);
   ASSERT_TRUE(pdf) << pdf.message();
   write_file(folder_ / "out.pdf", *pdf);
   const std::string text = voska_testing::pdf_text(folder_ / "out.pdf");
@@ -82,7 +84,7 @@ TEST_F(PlayerTest, PdfShowsTheTextsInReadingOrder) {
 }
 
 TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
-  Result<std::string> ps = render_postscript(pages_);
+  Result<std::string> ps = document_of(pages_, DocumentFormat::kPostScript);
   ASSERT_TRUE(ps) << ps.message();
   EXPECT_EQ(ps->rfind("%!PS-Adobe", 0), 0u);
   EXPECT_NE(ps->find("%%Pages: 2"), std::string::npos);
@@ -100,8 +102,8 @@ TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
 TEST_F(PlayerTest, RefusesATruncatedPageFileNamingIt) {
   const std::string bytes = read_file(pages_[0]);
   write_file(pages_[0], bytes.substr(0, bytes.size() - 7));
-  for (auto render : {render_pdf, render_postscript}) {
-    Result<std::string> out = render(pages_);
+  for (const DocumentFormat format : {DocumentFormat::kPdf, DocumentFormat::kPostScript}) {
+    Result<std::string> out = document_of(pages_, format);
     ASSERT_FALSE(out);
     EXPECT_NE(out.message().find("page-0001.wmf"), std::string::npos) << out.message();
   }
@@ -122,7 +124,7 @@ TEST_F(PlayerTest, ControlCharactersNeverBlankThePage) {
   page.items.emplace_back(text_at(500, 1500, "Jos\xE9 y el resto"));  // not UTF-8: read as Windows-1252
   page.items.emplace_back(text_at(500, 2000, "Saldo final"));
   write_file(pages_[0], write_metafile(page).value());
-  Result<std::string> pdf = render_pdf({pages_[0]});
+  Result<std::string> pdf = document_of({pages_[0]});
   ASSERT_TRUE(pdf) << pdf.message();
   write_file(folder_ / "out.pdf", *pdf);
   const std::string text = voska_testing::pdf_text(folder_ / "out.pdf");
@@ -221,8 +223,8 @@ TEST_F(PlayerTest, AFailedContextIsReported) {
 // Threads draw with faces of their own: eight threads rendering at once write what one
 // thread writes alone, byte for byte, and measure what it measures.
 TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
-  const Result<std::string> alone_pdf = render_pdf(pages_);
-  const Result<std::string> alone_ps = render_postscript(pages_);
+  const Result<std::string> alone_pdf = document_of(pages_);
+  const Result<std::string> alone_ps = document_of(pages_, DocumentFormat::kPostScript);
   const Result<std::string> alone_png = render_png(pages_[0], 100);
   ASSERT_TRUE(alone_pdf && alone_ps && alone_png);
   PageFont bold{"Arial", 139, 700, true, false, false};
@@ -234,8 +236,8 @@ TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 3; ++round) {
-        if (Result<std::string> pdf = render_pdf(pages_)) pdfs[t] = *pdf;
-        if (Result<std::string> ps = render_postscript(pages_)) postscripts[t] = *ps;
+        if (Result<std::string> pdf = document_of(pages_)) pdfs[t] = *pdf;
+        if (Result<std::string> ps = document_of(pages_, DocumentFormat::kPostScript)) postscripts[t] = *ps;
         if (Result<std::string> png = render_png(pages_[0], 100)) pngs[t] = *png;
         widths[t] = TextMeasurer().width(bold, "Señores crédito 1,500,000");
       }
@@ -251,7 +253,7 @@ TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
   }
 }
 
-// A thread drawing for another (the render ahead of printing) draws with that thread's faces
+// A thread drawing for another (a report's document drawn ahead) draws with that thread's faces
 // while it is told to, and with its own otherwise; lent faces outlive the thread that lent them.
 TEST(FontFaces, AThreadDrawingForAnotherUsesThatThreadsFaces) {
   const PageFont font{"Arial", 139, 700, false, false, false};

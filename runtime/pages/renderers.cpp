@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/pages/document_writer.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
@@ -27,31 +26,7 @@ struct ContextDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
-Result<std::string> render_document(const std::vector<std::string>& page_files, DocumentFormat format) {
-  // Every page is read first, so a bad file stops the work before any output exists.
-  std::vector<Page> pages;
-  for (const std::string& file : page_files) {
-    Result<Page> page = read_metafile_file(file);
-    if (!page) return page.status();
-    pages.push_back(std::move(*page));
-  }
-  if (pages.empty()) return Status::error("No hay páginas para imprimir");
-  DocumentWriter document(format);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (Status drawn = document.add_page(pages[i], page_files[i]); !drawn) return drawn;
-  }
-  return document.finish();
-}
-
 }  // namespace
-
-Result<std::string> render_pdf(const std::vector<std::string>& page_files) {
-  return render_document(page_files, DocumentFormat::kPdf);
-}
-
-Result<std::string> render_postscript(const std::vector<std::string>& page_files) {
-  return render_document(page_files, DocumentFormat::kPostScript);
-}
 
 Result<std::string> render_png(const std::string& page_file, double dots_per_inch) {
   Result<Page> page = read_metafile_file(page_file);

@@ -1,12 +1,10 @@
 #include "runtime/printer/printer.h"
 
-
 #include <cctype>
 #include <filesystem>
 #include <optional>
 
 #include "runtime/files/file_replacement.h"
-#include "runtime/pages/renderers.h"
 #include "runtime/printer/libcups.h"
 
 namespace runtime::printer {
@@ -70,16 +68,6 @@ report::DocumentFormat format_of(const std::string& device) {
   return device == kPostScriptDevice ? report::DocumentFormat::kPostScript : report::DocumentFormat::kPdf;
 }
 
-// The document of `page_files` in `format`: the render ahead's when it holds exactly them.
-Result<std::string> render(const std::vector<std::string>& page_files, report::DocumentFormat format,
-                           report::RenderAhead* ahead) {
-  if (ahead != nullptr) {
-    if (std::optional<std::string> document = ahead->take_document(page_files, format)) return std::move(*document);
-  }
-  return format == report::DocumentFormat::kPostScript ? report::render_postscript(page_files)
-                                                       : report::render_pdf(page_files);
-}
-
 // Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
 Status write_file_atomically(const std::string& path, const std::string& data) {
   std::filesystem::path target(path);
@@ -99,8 +87,8 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
   return Status::ok();
 }
 
-Result<int> print_to_queue(const std::string& device, int copies, const std::vector<std::string>& page_files,
-                           std::string_view title, report::RenderAhead* ahead) {
+Result<int> print_to_queue(const std::string& device, int copies, report::DocumentRender& document,
+                           std::string_view title) {
   const Result<const LibCups*> library = libcups();
   if (!library) return library.status().with_context("No se imprimió en " + device + ": ");
   const LibCups* cups = *library;
@@ -126,7 +114,7 @@ Result<int> print_to_queue(const std::string& device, int copies, const std::vec
     return Status::error("La impresora " + device + " no acepta trabajos; no se imprimió");
   }
 
-  Result<std::string> pdf = render(page_files, report::DocumentFormat::kPdf, ahead);
+  Result<std::string> pdf = document.finish();
   if (!pdf) return pdf.status();
 
   cups_option_t* options = nullptr;
@@ -214,47 +202,40 @@ std::vector<std::string> devices() {
   return names;
 }
 
-std::optional<report::DocumentFormat> PrinterSettings::planned_format() const {
-  if (!device_) return std::nullopt;
-  const std::string& device = *device_;
-  if (to_file_) {
-    if (file_name_.empty()) return std::nullopt;
-    return format_of(device);
-  }
-  if (is_file_device(device)) return std::nullopt;
-  return report::DocumentFormat::kPdf;
-}
-
-Result<Printed> print_pages(PrinterSettings& settings, const std::vector<std::string>& page_files,
-                            std::string_view title, report::RenderAhead* ahead) {
-  const std::string device = settings.device_name();
-  const bool to_file = settings.print_to_file();
-  const std::string file_name = settings.print_to_file_name();
-  const int copies = settings.copies();
-  Printed printed;
-  printed.device = device;
-  printed.pages = static_cast<int>(page_files.size());
-  if (page_files.empty()) return printed;
+Result<report::DocumentFormat> document_format(const Destination& where) {
   // A file device prints only where print-to-file names the file: a name left from an
   // earlier run must never be written over by a print that did not ask for a file.
-  if (is_file_device(device) && !to_file) {
-    return Status::error("El dispositivo " + device +
+  if (is_file_device(where.device) && !where.to_file) {
+    return Status::error("El dispositivo " + where.device +
                          " solo imprime en un archivo: elija el destino Disco con un nombre de archivo.");
   }
-  if (to_file) {
-    if (file_name.empty()) {
-      return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + device);
-    }
-    Result<std::string> document = render(page_files, format_of(device), ahead);
-    if (!document) return document.status();
-    if (Status written = write_file_atomically(file_name, *document); !written) return written;
-    printed.file = file_name;
+  if (where.to_file && where.file_name.empty()) {
+    return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + where.device);
+  }
+  return where.to_file ? format_of(where.device) : report::DocumentFormat::kPdf;
+}
+
+Result<Printed> print_document(const Destination& where, report::DocumentRender* document, std::string_view title) {
+  Destination now = where;
+  if (now.device.empty()) now.device = process_default_device();
+  // The document was made in the format `where` took when it was decided; the default
+  // destination, a queue or the file device "PDF", takes PDF either way.
+  if (const Result<report::DocumentFormat> taken = document_format(now); !taken) return taken.status();
+  if (document == nullptr) return Status::error("No hay páginas para imprimir");
+  Printed printed;
+  printed.device = now.device;
+  printed.pages = document->pages();
+  if (now.to_file) {
+    Result<std::string> written = document->finish();
+    if (!written) return written.status();
+    if (Status replaced = write_file_atomically(now.file_name, *written); !replaced) return replaced;
+    printed.file = now.file_name;
     return printed;
   }
-  Result<int> job = print_to_queue(device, copies, page_files, title, ahead);
+  Result<int> job = print_to_queue(now.device, now.copies, *document, title);
   if (!job) return job.status();
   printed.job_id = *job;
-  printed.copies = copies;
+  printed.copies = now.copies;
   return printed;
 }
 

@@ -1,4 +1,4 @@
-// The printer: the process's printer settings and the printing of page files.
+// The printer: the process's printer settings and the printing of a report's document.
 //
 // Settings (PrinterSettings): the device name, the print-to-file switch and name, and the
 // number of copies; each run holds its own, made fresh with the run, and hands them to what
@@ -7,13 +7,15 @@
 // and "PostScript". The device of fresh settings is the CUPS default destination (looked up
 // once per process, the one process-wide cache here), or "PDF" when CUPS has none.
 //
-// Printing page files: a file device, or any device with print-to-file on, writes the pages
-// to the print-to-file name in the device's format (PostScript for "PostScript", PDF for the
-// others), through a temporary name in the same folder that is renamed at the end, so a
-// failure never leaves half a file under that name; a file holds one copy whatever the number
-// of copies says. Otherwise the pages go as one PDF job to the CUPS queue with the copies as
-// the job's option. Every failure is returned as an error with a Spanish message; nothing that
-// failed reports success.
+// Where a print goes is read from the settings once, as a Destination, when a report opens;
+// the report draws its pages into a document of that destination's format as it ends them
+// (runtime/pages/document_render.h), and printing sends that document where the destination
+// says. A file device, or any device with print-to-file on, writes the document to the
+// print-to-file name (PostScript for "PostScript", PDF for the others), through a temporary
+// name in the same folder that is renamed at the end, so a failure never leaves half a file
+// under that name; a file holds one copy whatever the number of copies says. Otherwise the
+// document goes as one PDF job to the CUPS queue with the copies as the job's option. Every
+// failure is returned as an error with a Spanish message; nothing that failed reports success.
 #pragma once
 
 #include <optional>
@@ -22,12 +24,20 @@
 #include <vector>
 
 #include "runtime/core/status.h"
-#include "runtime/pages/render_ahead.h"
+#include "runtime/pages/document_render.h"
 
 namespace runtime::printer {
 
 inline constexpr std::string_view kPdfDevice = "PDF";
 inline constexpr std::string_view kPostScriptDevice = "PostScript";
+
+// Where a print goes: a run's settings as they were when it was decided.
+struct Destination {
+  std::string device;  // as set: "" for the default destination, looked up when printing
+  bool to_file = false;
+  std::string file_name;
+  int copies = 1;
+};
 
 class PrinterSettings {
  public:
@@ -46,12 +56,9 @@ class PrinterSettings {
   // Fewer than one copy prints one.
   void set_copies(int copies) { copies_ = copies < 1 ? 1 : copies; }
 
-  // The format the pages would be printed in with the settings as they are now, for a render
-  // ahead of printing (runtime/pages/render_ahead.h): the file device's for a print to a file,
-  // PDF for a CUPS queue. nullopt when printing would refuse the pages (a file device without
-  // print-to-file, a print to a file without a name) or the device is still the default
-  // destination, which is not looked up for a guess.
-  std::optional<report::DocumentFormat> planned_format() const;
+  // Where a print with the settings as they are now goes; the default destination is not
+  // looked up.
+  Destination destination() const { return {device_setting(), to_file_, file_name_, copies_}; }
 
  private:
   std::optional<std::string> device_;  // the process's default device until set
@@ -82,12 +89,17 @@ struct Printed {
   int copies = 1;      // the copies asked of the CUPS job (a file holds one)
 };
 
-// Prints the page metafiles `page_files`, in order, as `settings` say (looking up the default
-// destination when it is still to be looked up); `title` names the
-// job in the CUPS queue. Printing no pages does nothing (and says so with 0 pages). The
-// document of `ahead`, when given, takes the place of rendering the files when it holds
-// exactly them in the format printed; otherwise the files are rendered as always.
-Result<Printed> print_pages(PrinterSettings& settings, const std::vector<std::string>& page_files, std::string_view title,
-                            report::RenderAhead* ahead = nullptr);
+// The format a print to `where` takes: the file device's for a print to a file, PDF for a CUPS
+// queue (the default destination's too: a queue, or the file device "PDF"). An error with
+// printing's own message when printing there is refused: a file device without print-to-file,
+// a print to a file without a name.
+Result<report::DocumentFormat> document_format(const Destination& where);
+
+// Prints `document`, made in document_format(where), as `where` says; `title` names the job in
+// the CUPS queue. The default destination is looked up now. The document is finished, and
+// waited for, once `where` is known to take it: a page that could not be drawn fails the print
+// with the page's error. `document` is null when document_format refused `where`: the
+// refusal is returned, naming the device as looked up.
+Result<Printed> print_document(const Destination& where, report::DocumentRender* document, std::string_view title);
 
 }  // namespace runtime::printer

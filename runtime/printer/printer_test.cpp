@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "runtime/pages/metafile.h"
-#include "runtime/pages/renderers.h"
 #include "runtime/report/report.h"
 #include "testing/cups_jobs.h"
 #include "testing/file_contents.h"
+#include "testing/page_document.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
 #include "testing/process_threads.h"
@@ -21,6 +21,7 @@ namespace runtime::printer {
 namespace {
 
 namespace fs = std::filesystem;
+using voska_testing::document_of;
 using voska_testing::pdf_text;
 using voska_testing::read_file;
 using voska_testing::threads_once_settled;
@@ -59,6 +60,20 @@ Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name, PrinterSet
   report::Bindings bindings;
   bindings.bind("NAME", name);
   return report::Report::create(*layout, std::move(bindings), settings);
+}
+
+// Prints the page files `files` as a report prints its pages: to the destination `settings`
+// give now, their document drawn (ahead) in the format that destination takes.
+Result<Printed> print_files(const PrinterSettings& settings, const std::vector<std::string>& files,
+                            std::string_view title) {
+  const Destination where = settings.destination();
+  const Result<report::DocumentFormat> format = document_format(where);
+  std::unique_ptr<report::DocumentRender> document;
+  if (format) {
+    document = std::make_unique<report::DocumentRender>(*format, report::DocumentRender::Drawing::kAhead);
+    for (const std::string& file : files) document->add_page(file, read_file(file));
+  }
+  return print_document(where, document.get(), title);
 }
 
 class PrinterTest : public ::testing::Test {
@@ -123,7 +138,7 @@ TEST_F(PrinterTest, FileDevicesWriteTheirFormatUnderTheFileName) {
     settings.set_device_name(c.device);
     settings.set_print_to_file(c.to_file);
     settings.set_print_to_file_name(folder_ + "/" + c.name);
-    const Result<Printed> printed = print_pages(settings, pages_, "TEST");
+    const Result<Printed> printed = print_files(settings, pages_, "TEST");
     ASSERT_TRUE(printed) << printed.message();
     EXPECT_EQ(printed->file, folder_ + "/" + c.name);
     EXPECT_EQ(printed->pages, 2);
@@ -159,7 +174,7 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
     settings.set_device_name(c.device);
     settings.set_print_to_file(true);
     settings.set_print_to_file_name(c.name);
-    Status status = print_pages(settings, pages_, "TEST").status();
+    Status status = print_files(settings, pages_, "TEST").status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
   }
@@ -169,7 +184,7 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
   settings.set_device_name("PDF");
   settings.set_print_to_file(false);
   settings.set_print_to_file_name(kept);
-  const Status status = print_pages(settings, pages_, "TEST").status();
+  const Status status = print_files(settings, pages_, "TEST").status();
   EXPECT_FALSE(status);
   EXPECT_NE(status.message().find("solo imprime en un archivo"), std::string::npos) << status.message();
   EXPECT_EQ(read_file(kept), "earlier content");
@@ -245,7 +260,7 @@ TEST_F(PrinterTest, EachRunOnItsThreadPrintsWithItsOwnSettings) {
     their_settings.set_device_name(kPostScriptDevice);
     their_settings.set_print_to_file(true);
     their_settings.set_print_to_file_name(theirs);
-    printed_there = print_pages(their_settings, pages_, "other").status();
+    printed_there = print_files(their_settings, pages_, "other").status();
   });
   other.join();
   // The other run started from the defaults, not from this run's settings...
@@ -258,7 +273,7 @@ TEST_F(PrinterTest, EachRunOnItsThreadPrintsWithItsOwnSettings) {
   EXPECT_EQ(settings.print_to_file_name(), mine);
   EXPECT_EQ(settings.copies(), 2);
   ASSERT_TRUE(printed_there) << printed_there.message();
-  ASSERT_TRUE(print_pages(settings, pages_, "this"));
+  ASSERT_TRUE(print_files(settings, pages_, "this"));
   EXPECT_EQ(read_file(theirs).rfind("%!PS", 0), 0u);
   EXPECT_EQ(read_file(mine).rfind("%PDF-", 0), 0u);
 }
@@ -280,7 +295,7 @@ class CupsTest : public PrinterTest {
 TEST_F(CupsTest, OneJobToTheQueueWithItsCopies) {
   settings.set_device_name(env("VOSKA_CUPS_QUEUE"));
   settings.set_copies(3);
-  const Result<Printed> printed = print_pages(settings, pages_, title_);
+  const Result<Printed> printed = print_files(settings, pages_, title_);
   ASSERT_TRUE(printed) << printed.message();
   // What was delivered, for the run's summary: the job's number, its pages and copies.
   EXPECT_GT(printed->job_id, 0);
@@ -312,7 +327,7 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     settings.set_device_name(c.device);
-    Status status = print_pages(settings, pages_, title_).status();
+    Status status = print_files(settings, pages_, title_).status();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.device), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(c.message_has), std::string::npos) << status.message();
@@ -322,9 +337,9 @@ TEST_F(CupsTest, AStoppedOrMissingQueueIsAReportedFailure) {
   EXPECT_FALSE(voska_testing::job_titled(title_));
 }
 
-// A report printing to a queue renders its pages ahead as PDF: the job holds, byte for byte,
-// what rendering the page files gives.
-TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
+// A report printing to a queue draws its pages ahead as PDF: the job holds, byte for byte, the
+// document of the page files it wrote.
+TEST_F(CupsTest, AReportDrawnAheadSendsTheJobTheDocumentOfItsPages) {
   String<30> name{"Andrés"};
   Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
   ASSERT_TRUE(created) << created.message();
@@ -333,49 +348,58 @@ TEST_F(CupsTest, AReportRenderedAheadSendsTheJobItsFilesRender) {
   ASSERT_TRUE(r.open());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.print(1));
   ASSERT_TRUE(r.end_page());
-  const Result<std::string> expected = report::render_pdf({r.folder() + "/page-0001.wmf", r.folder() + "/page-0002.wmf"});
+  const Result<std::string> expected = document_of({r.folder() + "/page-0001.wmf", r.folder() + "/page-0002.wmf"});
   ASSERT_TRUE(expected) << expected.message();
   r.set_job_title(title_);
   const Status closed = r.close();
   ASSERT_TRUE(closed) << closed.message();
   const std::optional<voska_testing::StoredJob> job = voska_testing::wait_for_job_titled(title_);
   ASSERT_TRUE(job) << "the backend stored no job";
-  EXPECT_TRUE(read_file(job->data) == *expected) << "the job is not what the page files render";
+  EXPECT_TRUE(read_file(job->data) == *expected) << "the job is not the document of the page files";
 }
 
-// Closing a report prints its previewed pages only with flush-preview on.
+// Closing a report prints its pages only with flush-preview on; a destination that takes no
+// pages is told when the pages print, with printing's own message.
 TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   struct Case {
     bool flush;
+    std::string device;
+    bool to_file;
     std::string file_name;
     bool printed;
-    bool close_ok;
+    std::string refusal_has;  // empty when the close succeeds
   };
   const Case cases[] = {
-      {true, folder_ + "/flushed.pdf", true, true},
-      {false, folder_ + "/not-flushed.pdf", false, true},
-      {true, "", false, false},  // a file device without a file name: the failure reaches the caller
+      {true, "PDF", true, folder_ + "/flushed.pdf", true, ""},
+      {false, "PDF", true, folder_ + "/not-flushed.pdf", false, ""},
+      {true, "PDF", true, "", false, "No se indicó el nombre del archivo para imprimir en el dispositivo PDF"},
+      {true, "PDF", false, folder_ + "/left-from-before.pdf", false, "solo imprime en un archivo"},
+      {false, "PDF", false, folder_ + "/left-from-before.pdf", false, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file_name);
+    SCOPED_TRACE(c.file_name + (c.flush ? " flushed" : " not flushed"));
     String<30> name{"Andrés"};
     Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
     ASSERT_TRUE(created) << created.message();
     report::Report& r = **created;
     report::PreviewQueue queue;
+    settings.set_device_name(c.device);
+    settings.set_print_to_file(c.to_file);
+    settings.set_print_to_file_name(c.file_name);
     ASSERT_TRUE(r.open());
     r.set_preview_queue(queue);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
     ASSERT_TRUE(r.end_page());
-    settings.set_device_name("PDF");
-    settings.set_print_to_file(true);
-    settings.set_print_to_file_name(c.file_name);
     r.set_flush_preview(c.flush);
     Status closed = r.close();
-    EXPECT_EQ(closed.is_ok(), c.close_ok) << closed.message();
+    EXPECT_EQ(closed.is_ok(), c.refusal_has.empty()) << closed.message();
+    if (!c.refusal_has.empty()) {
+      EXPECT_NE(closed.message().find(c.refusal_has), std::string::npos) << closed.message();
+    }
     if (!c.file_name.empty()) {
       EXPECT_EQ(fs::exists(c.file_name), c.printed);
     }
+    EXPECT_EQ(r.printed().has_value(), c.printed);
   }
   const std::string text = pdf_text(folder_ + "/flushed.pdf");
   // Two pages of two bands each.
@@ -388,24 +412,25 @@ TEST_F(PrinterTest, ReportClosePrintsThePreviewQueueWhenFlushPreviewIsOn) {
   EXPECT_NE(text.find("Pagina", page_break), std::string::npos);
 }
 
-// A report whose pages go to a file renders them ahead, on a thread of its own, as they are
-// written. What closing prints is always what rendering the files it prints gives: the pages
-// as written, the previewed ones when the preview queue names others, the format the settings
-// say at the close. A report released before its close ends that thread and prints nothing.
-TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRender) {
+// A report reads where its pages go when it opens, and draws each page into that document as it
+// writes it: on a thread of its own, or, not expected to print, only when closing prints. What
+// closing prints is the document of the page files written since the open, wherever the settings
+// point by then. A report released before its close ends that thread and prints nothing.
+TEST_F(PrinterTest, ReportDrawsItsPagesOnAThreadAsItWritesThemAndPrintsWhereItWasOpened) {
   struct Case {
     const char* what;
-    const char* device_at_close;
-    bool queue_names_only_the_last_page;
+    bool expected_to_print;
+    bool settings_changed_after_open;
     bool closed;
   };
   const Case cases[] = {
-      {"the pages as written", "PDF", false, true},
-      {"the previewed pages", "PDF", true, true},
-      {"PostScript asked at the close", "PostScript", false, true},
-      {"released before the close", "PDF", false, false},
+      {"drawn ahead", true, false, true},
+      {"drawn when printed", false, false, true},
+      {"PostScript asked after the open", true, true, true},
+      {"released before the close", true, false, false},
   };
   const std::string printed = folder_ + "/form.out";
+  const std::string elsewhere = folder_ + "/elsewhere.ps";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(printed);
@@ -414,18 +439,14 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
     Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
     ASSERT_TRUE(created) << created.message();
     std::unique_ptr<report::Report> r = std::move(*created);
-    report::PreviewQueue queue;
     settings.set_device_name("PDF");
     settings.set_print_to_file(true);
     settings.set_print_to_file_name(printed);
+    r->set_print_expected(c.expected_to_print);
     ASSERT_TRUE(r->open());
-    if (c.queue_names_only_the_last_page) {
-      r->set_preview_queue(queue);
-      r->set_flush_preview(true);
-    }
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(r->print(1));
     ASSERT_TRUE(r->end_page());
-    EXPECT_EQ(threads_running(), before + 1);
+    EXPECT_EQ(threads_running(), before + (c.expected_to_print ? 1 : 0));
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(r->folder())) files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
@@ -438,46 +459,22 @@ TEST_F(PrinterTest, ReportRendersItsPagesAheadOnAThreadAndPrintsWhatItsFilesRend
       EXPECT_FALSE(fs::exists(printed));
       continue;
     }
-    if (c.queue_names_only_the_last_page) {
-      queue.empty();
-      queue.FILENAME = files.back();
-      queue.append();
-      files = {files.back()};
+    if (c.settings_changed_after_open) {
+      settings.set_device_name("PostScript");
+      settings.set_print_to_file_name(elsewhere);
     }
-    settings.set_device_name(c.device_at_close);
-    const bool postscript = std::string(c.device_at_close) == "PostScript";
-    const Result<std::string> expected = postscript ? report::render_postscript(files) : report::render_pdf(files);
+    const Result<std::string> expected = document_of(files);
     ASSERT_TRUE(expected) << expected.message();
     const Status closed = r->close();
     ASSERT_TRUE(closed) << closed.message();
     EXPECT_EQ(threads_once_settled(before), before);
-    EXPECT_TRUE(read_file(printed) == *expected) << "the printed document is not what its files render";
+    EXPECT_TRUE(read_file(printed) == *expected) << "the printed document is not the document of its files";
+    EXPECT_FALSE(fs::exists(elsewhere));
     ASSERT_TRUE(r->printed());
-    EXPECT_EQ(r->printed()->pages, static_cast<int>(files.size()));
+    EXPECT_EQ(r->printed()->pages, 3);
+    EXPECT_EQ(r->printed()->device, "PDF");
+    EXPECT_EQ(r->printed()->file, printed);
   }
-}
-
-// A page file that went bad before the close stops the print as it always did, naming the file.
-TEST_F(PrinterTest, ReportRenderingAheadStillStopsAtABadPageFile) {
-  String<30> name{"Andrés"};
-  Result<std::unique_ptr<report::Report>> created = tiny_report(name, settings);
-  ASSERT_TRUE(created) << created.message();
-  report::Report& r = **created;
-  const std::string printed = folder_ + "/form.pdf";
-  settings.set_device_name("PDF");
-  settings.set_print_to_file(true);
-  settings.set_print_to_file_name(printed);
-  ASSERT_TRUE(r.open());
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.print(1));
-  ASSERT_TRUE(r.end_page());
-  const std::string second = r.folder() + "/page-0002.wmf";
-  write_file(second, read_file(second).substr(0, 60));
-  const Status expected = report::render_pdf({r.folder() + "/page-0001.wmf", second}).status();
-  ASSERT_FALSE(expected);
-  const Status closed = r.close();
-  ASSERT_FALSE(closed);
-  EXPECT_EQ(closed.message(), expected.message());
-  EXPECT_FALSE(fs::exists(printed));
 }
 
 }  // namespace

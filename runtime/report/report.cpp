@@ -58,7 +58,7 @@ Report::Report(const Layout& layout, Bindings bindings, printer::PrinterSettings
     : layout_(layout), bindings_(std::move(bindings)), printer_(printer) {}
 
 Report::~Report() {
-  render_ahead_.reset();  // its thread ends before the report goes
+  document_.reset();  // its thread ends before the report goes
   release_folder();
 }
 
@@ -172,7 +172,11 @@ Status Report::open() {
     folder_leftover_ = Leftover(folder_, Leftover::Kind::kFolder);
   }
   open_ = true;
-  render_ahead_decided_ = false;
+  destination_ = printer_.destination();
+  const Result<DocumentFormat> format = printer::document_format(destination_);
+  document_format_ = format ? std::optional(*format) : std::nullopt;
+  document_.reset();
+  pages_since_open_ = 0;
   return Status::ok();
 }
 
@@ -412,14 +416,14 @@ Status Report::end_page() {
   out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
   out.close();
   if (!out) return Status::error("No se pudo escribir la página " + path);
-  pages_written_.push_back(path);
-  if (!render_ahead_decided_) {
-    render_ahead_decided_ = true;
-    if (const std::optional<DocumentFormat> format = printer_.planned_format()) {
-      render_ahead_ = std::make_unique<RenderAhead>(*format);
+  if (document_format_) {
+    if (!document_) {
+      document_ = std::make_unique<DocumentRender>(
+          *document_format_, print_expected_ ? DocumentRender::Drawing::kAhead : DocumentRender::Drawing::kAtFinish);
     }
+    document_->add_page(path, std::move(*bytes));
   }
-  if (render_ahead_) render_ahead_->add_page(path, std::move(*bytes));
+  ++pages_since_open_;
   if (queue_ != nullptr) {
     queue_->FILENAME = path;
     queue_->append();
@@ -431,21 +435,13 @@ Status Report::close() {
   if (!open_) return Status::ok();
   Status ended = end_page();
   open_ = false;
-  // The render ahead serves this close only; it ends with it, whatever it prints.
-  const std::unique_ptr<RenderAhead> ahead = std::move(render_ahead_);
+  // The document serves this close only; it ends with it, whether it prints or not.
+  const std::unique_ptr<DocumentRender> document = std::move(document_);
   if (!ended) return ended;
-  std::vector<std::string> files;
-  if (queue_ == nullptr) {
-    files = pages_written_;
-  } else if (flush_preview_) {
-    for (size_t i = 1; i <= queue_->count(); ++i) {
-      queue_->get(i);
-      files.emplace_back(queue_->FILENAME.clipped());
-    }
-  }
-  if (files.empty()) return Status::ok();
+  const bool prints = queue_ == nullptr || flush_preview_;
+  if (!prints || pages_since_open_ == 0) return Status::ok();
   Result<printer::Printed> printed =
-      printer::print_pages(printer_, files, job_title_.empty() ? layout_.name : job_title_, ahead.get());
+      printer::print_document(destination_, document.get(), job_title_.empty() ? layout_.name : job_title_);
   if (!printed) return printed.status();
   printed_ = std::move(*printed);
   return Status::ok();

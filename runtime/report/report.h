@@ -5,14 +5,16 @@
 // detail bands follow one another down the detail area in print order, and a band that does
 // not fit in what is left goes whole to the next page. Each finished page is written as a page
 // metafile in a private temporary folder (mode 0700) and, when a preview queue is set, its
-// full name is appended to the queue. Closing prints the pages through the printer: the
-// queued ones when flush-preview is on, or all pages when there is no preview queue. Releasing
-// the report removes the folder with its page files; while it exists it is a registered
-// leftover (runtime/core/leftovers.h), removed too when the process ends at once.
-// When the printer settings at the first page say what format the pages would print in, each
-// page is also handed, as it is written, to a render ahead of printing
-// (runtime/pages/render_ahead.h), whose document closing prints when it holds exactly the
-// pages printed; it ends with the close, or with the report.
+// full name is appended to the queue. Releasing the report removes the folder with its page
+// files; while it exists it is a registered leftover (runtime/core/leftovers.h), removed too
+// when the process ends at once.
+// Opening reads where the pages will print (the Destination of its run's printer settings as
+// they are then); each page, as it is written, is also drawn into the document of that
+// destination's format (runtime/pages/document_render.h): on a thread of its own while the
+// report goes on, or, when the pages are not expected to print, only once closing prints them.
+// Closing prints that document, of every page written since the report was opened, when
+// flush-preview is on or there is no preview queue; otherwise the document is dropped. The
+// document ends with the close, or with the report.
 //
 // A report belongs to one thread. The bound variables and the preview queue must outlive it.
 #pragma once
@@ -42,7 +44,7 @@ class Report {
   // Builds a report from `layout`. Errors name the fault: a duplicate control number, a
   // control outside its band, an unknown picture, a variable that is not bound, a duplicate
   // or missing band number. The report prints with `printer` (its run's settings, which must
-  // outlive it), as they are when it decides to draw ahead and when it closes.
+  // outlive it), as they are when it opens.
   static Result<std::unique_ptr<Report>> create(const Layout& layout, Bindings bindings,
                                                 printer::PrinterSettings& printer);
   ~Report();
@@ -65,6 +67,9 @@ class Report {
   void set_flush_preview(bool flush) { flush_preview_ = flush; }
   // The title of the print job that closing sends (the layout's name when none is set).
   void set_job_title(std::string title) { job_title_ = std::move(title); }
+  // Whether the pages of the next open are expected to print (they are unless told otherwise):
+  // then each is drawn into the document as it is written, else only if closing prints them.
+  void set_print_expected(bool expected) { print_expected_ = expected; }
 
   // Prints detail band `band_number` with the values the bound variables hold now.
   Status print(int band_number);
@@ -136,9 +141,11 @@ class Report {
   bool open_ = false;
   std::string folder_;
   Leftover folder_leftover_;
-  std::vector<std::string> pages_written_;  // every page file, in page order
-  bool render_ahead_decided_ = false;         // since the report was opened
-  std::unique_ptr<RenderAhead> render_ahead_;
+  bool print_expected_ = true;
+  printer::Destination destination_;               // read when the report was opened
+  std::optional<DocumentFormat> document_format_;  // nullopt: the destination refuses pages
+  std::unique_ptr<DocumentRender> document_;       // from the first page written
+  int pages_since_open_ = 0;
 
   int page_number_ = 0;
   std::optional<Page> page_;  // the page being composed

@@ -127,6 +127,8 @@ class BatchWindows final : public WindowSystem {
     return answers_.print;
   }
 
+  std::optional<bool> preview_answer() const override { return answers_.print; }
+
   void yield() override {}
   void end_pending_events() override {}
 

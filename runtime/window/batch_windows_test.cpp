@@ -146,6 +146,8 @@ TEST(BatchWindows, PreviewAnswersAndWritesPagesAsPng) {
       });
   std::FILE* out = std::tmpfile();
   std::unique_ptr<WindowSystem> windows = make_batch_windows(answers, out, false);
+  // The answer is known before the preview, so a run can leave pages that will not print undrawn.
+  EXPECT_EQ(windows->preview_answer(), std::optional<bool>(false));
   std::vector<std::string> pages = {(dir / "one.wmf").string(), bad.string(), (dir / "landscape.wmf").string()};
   EXPECT_FALSE(windows->preview(pages, PreviewOptions{}));
 
@@ -175,7 +177,9 @@ TEST(BatchWindows, PreviewAnswersAndWritesPagesAsPng) {
 
   answers.print = true;
   answers.preview_dir.clear();
-  EXPECT_TRUE(make_batch_windows(answers, stderr, false)->preview(pages, PreviewOptions{}));
+  const std::unique_ptr<WindowSystem> printing = make_batch_windows(answers, stderr, false);
+  EXPECT_EQ(printing->preview_answer(), std::optional<bool>(true));
+  EXPECT_TRUE(printing->preview(pages, PreviewOptions{}));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ class WindowSystem {
   virtual std::unique_ptr<ProgressWindow> create_progress_window(const WindowLayout& layout) = 0;
   // Shows the pages stored in `page_files`, in order. Returns true iff the user chose to print.
   virtual bool preview(const std::vector<std::string>& page_files, const PreviewOptions& options) = 0;
+  // What preview() answers when its answer was given beforehand (a signal that ends the run
+  // first aside); nullopt when a user gives it. Pages that will not print need not be drawn.
+  virtual std::optional<bool> preview_answer() const { return std::nullopt; }
   // Processes the pending events, so that windows repaint during a long loop.
   virtual void yield() = 0;
   // Ends any event processing still pending for the windows of this layer.

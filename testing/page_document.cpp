@@ -1,0 +1,15 @@
+#include "testing/page_document.h"
+
+#include "runtime/pages/document_render.h"
+#include "testing/file_contents.h"
+
+namespace voska_testing {
+
+runtime::Result<std::string> document_of(const std::vector<std::string>& files,
+                                         runtime::report::DocumentFormat format) {
+  runtime::report::DocumentRender render(format, runtime::report::DocumentRender::Drawing::kAtFinish);
+  for (const std::string& file : files) render.add_page(file, read_file(file));
+  return render.finish();
+}
+
+}  // namespace voska_testing
