@@ -33,7 +33,7 @@ struct DemoOptions {
 // One batch run of the sample loan with `device` as the dialog's answer; returns its exit code.
 int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
   appdata::RunSession session;
-  const runtime::Outcome loaded = open_and_load_loan(session, db, appdata::kSampleEmployee, appdata::kSampleLoan);
+  const runtime::Outcome loaded = open_and_load_loan(session, db, app::setup::kSampleEmployee, app::setup::kSampleLoan);
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
   FormRunOptions run;
   run.batch = true;
@@ -54,7 +54,7 @@ int run_demo(const DemoOptions& options) {
   }
   const std::string db = (dir / "payroll.db").string();
   if (!fs::exists(db)) {
-    if (const runtime::Status created = appdata::initialise_database(db, {.sample = true, .force = false}); !created) {
+    if (const runtime::Status created = app::setup::initialise_database(db, {.sample = true, .force = false}); !created) {
       std::cerr << created.message() << "\n";
       return runtime::exit_code(created.outcome());
     }
@@ -77,8 +77,8 @@ int run_demo(const DemoOptions& options) {
   fs::current_path(previous);
   if (result != completed) return result;
 
-  std::cout << "Formato de Libranza del préstamo " << appdata::kSampleLoan << " (empleado "
-            << appdata::kSampleEmployee << ") en " << dir.string() << ":\n";
+  std::cout << "Formato de Libranza del préstamo " << app::setup::kSampleLoan << " (empleado "
+            << app::setup::kSampleEmployee << ") en " << dir.string() << ":\n";
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());

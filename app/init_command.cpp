@@ -18,15 +18,15 @@ struct InitOptions {
 
 void run_init(const InitOptions& options) {
   runtime::Status created =
-      appdata::initialise_database(options.database, {.sample = options.sample, .force = options.force});
+      app::setup::initialise_database(options.database, {.sample = options.sample, .force = options.force});
   if (!created) {
     std::cerr << "voska init: " << created.message() << "\n";
     finish(created.outcome());
   }
   std::cout << "Base de datos de nómina creada en " << options.database << ".\n";
   if (options.sample) {
-    std::cout << "Con la empresa de ejemplo; préstamo de demostración: empleado " << appdata::kSampleEmployee
-              << ", préstamo " << appdata::kSampleLoan << ".\n";
+    std::cout << "Con la empresa de ejemplo; préstamo de demostración: empleado " << app::setup::kSampleEmployee
+              << ", préstamo " << app::setup::kSampleLoan << ".\n";
   }
 }
 

@@ -10,16 +10,16 @@ runtime::window::PageRenderer page_metafile_renderer() {
   // Page files are in thousandths of an inch.
   auto paint = [](cairo_t* cr, const std::string& page_file, double scale) {
     cairo_save(cr);
-    cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
-    runtime::Status drawn = runtime::report::play_page_file(cr, page_file);
+    cairo_scale(cr, scale / runtime::pages::kUnitsPerInch, scale / runtime::pages::kUnitsPerInch);
+    runtime::Status drawn = runtime::pages::play_page_file(cr, page_file);
     cairo_restore(cr);
     return drawn;
   };
   auto measure = [](const std::string& page_file) -> runtime::Result<runtime::window::PageSize> {
-    runtime::Result<runtime::report::Page> page = runtime::report::read_metafile_file(page_file);
+    runtime::Result<runtime::pages::Page> page = runtime::pages::read_metafile_file(page_file);
     if (!page) return page.status();
-    return runtime::window::PageSize{static_cast<double>(page->width) / runtime::report::kUnitsPerInch,
-                                     static_cast<double>(page->height) / runtime::report::kUnitsPerInch};
+    return runtime::window::PageSize{static_cast<double>(page->width) / runtime::pages::kUnitsPerInch,
+                                     static_cast<double>(page->height) / runtime::pages::kUnitsPerInch};
   };
   return runtime::window::PageRenderer(paint, measure);
 }

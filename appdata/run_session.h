@@ -74,7 +74,7 @@ class RunSession {
 
  public:
   // ERRORCODE, ERROR, FILEERRORCODE, FILEERROR: what the last file operation left.
-  runtime::ErrorState errors;
+  runtime::sql::ErrorState errors;
 
   // The payroll's records, each with its field table and keys (records.h).
   LoanMaster MSP{*this};
@@ -112,7 +112,7 @@ class RunSession {
   RunOutcome outcome;
   // The disk text file: it tests and copies the page metafiles and writes the index file of
   // the "MetaFile" destination.
-  runtime::TextFile disk_file;
+  runtime::files::TextFile disk_file;
 
  private:
   void end_statements();

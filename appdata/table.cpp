@@ -12,8 +12,8 @@
 namespace appdata {
 namespace {
 
-using runtime::ErrorCode;
-using runtime::FileResult;
+using runtime::sql::ErrorCode;
+using runtime::sql::FileResult;
 
 // Key values are a few bytes: a plain scan costs less than a call.
 bool contains_nul(std::string_view text) { return std::find(text.begin(), text.end(), '\0') != text.end(); }
@@ -30,7 +30,7 @@ Table::Table(RunSession& session, std::string_view name, std::vector<std::string
 Table::~Table() = default;
 
 bool Table::answer(const FileResult& result, Answer how) {
-  runtime::ErrorState& errors = session_.errors;
+  runtime::sql::ErrorState& errors = session_.errors;
   if (how != Answer::kRead || result.is_failed()) errors.note(result);
   if (result.is_failed() && how != Answer::kStatement) errors.halt();
   return result.is_done();
@@ -108,7 +108,7 @@ FileResult Table::find(const Key& key) {
   }
   runtime::Result<bool> row = (*cursor)->next();
   if (!row) return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + row.message(), row.outcome());
-  if (!*row) return FileResult::not_found(runtime::MissingRow{name_, key.name, prepared.key_names, bound});
+  if (!*row) return FileResult::not_found(runtime::sql::MissingRow{name_, key.name, prepared.key_names, bound});
   return load_row(**cursor, prepared.column_fields, fields_);
 }
 
@@ -123,7 +123,7 @@ FileResult Table::probe(const Key& key, size_t count, bool& found) {
   if (FileResult open = this->connection(connection); !open.is_done()) return open;
   const PreparedGet& prepared = prepared_get(key);
   assert(count <= prepared.key_fields.size() && "a key's first fields");
-  std::string_view values[runtime::kMaxKeyFields];
+  std::string_view values[runtime::sql::kMaxKeyFields];
   std::vector<std::string> numbers;
   found = true;
   if (!key_values(prepared, values, numbers)) return FileResult::done();
@@ -155,7 +155,7 @@ void Table::report_not_found(const Key& key) {
     return;
   }
   const std::span<const std::string_view> bound(key_values_, prepared.key_fields.size());
-  answer(FileResult::not_found(runtime::MissingRow{name_, key.name, prepared.key_names, bound}), Answer::kGet);
+  answer(FileResult::not_found(runtime::sql::MissingRow{name_, key.name, prepared.key_names, bound}), Answer::kGet);
 }
 
 bool Table::sql(std::string_view text) {
@@ -185,7 +185,7 @@ int Table::next_into(std::span<const FieldRef> record, std::string* bad_data) {
 }
 
 FileResult Table::read_next(std::span<const FieldRef> record, std::string* bad_data) {
-  if (!cursor_) return FileResult::not_found(runtime::MissingRow{});
+  if (!cursor_) return FileResult::not_found(runtime::sql::MissingRow{});
   runtime::Result<bool> row = cursor_->next();
   if (!row) {
     std::string message = row.message();
@@ -195,7 +195,7 @@ FileResult Table::read_next(std::span<const FieldRef> record, std::string* bad_d
   if (!*row) {
     // Frees the prepared statement for the next use of the same text.
     end_statement();
-    return FileResult::not_found(runtime::MissingRow{});
+    return FileResult::not_found(runtime::sql::MissingRow{});
   }
   if (bad_data != nullptr) bad_data->clear();
   return load_row(*cursor_, cursor_fields_, record, bad_data);

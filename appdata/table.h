@@ -108,17 +108,17 @@ class Table {
   // for the caller to test; a read notes a failure only, and halts on it.
   enum class Answer { kGet, kStatement, kRead };
   // The one place a result reaches the error state.
-  bool answer(const runtime::FileResult& result, Answer how);
+  bool answer(const runtime::sql::FileResult& result, Answer how);
   // The operations, as results.
-  runtime::FileResult find(const Key& key);
-  runtime::FileResult probe(const Key& key, size_t count, bool& found);
-  runtime::FileResult read_next(std::span<const FieldRef> record, std::string* bad_data);
-  runtime::FileResult count_rows(int32_t& count);
+  runtime::sql::FileResult find(const Key& key);
+  runtime::sql::FileResult probe(const Key& key, size_t count, bool& found);
+  runtime::sql::FileResult read_next(std::span<const FieldRef> record, std::string* bad_data);
+  runtime::sql::FileResult count_rows(int32_t& count);
   // The connection, or a failure when the session has none.
-  runtime::FileResult connection(runtime::sql::Connection*& connection) const;
+  runtime::sql::FileResult connection(runtime::sql::Connection*& connection) const;
   // Loads the cursor's current row into `record` (the table's fields or ones like them);
   // fails on bad data, or keeps its message in `bad_data` when that is given (next_into).
-  runtime::FileResult load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
+  runtime::sql::FileResult load_row(runtime::sql::Cursor& cursor, std::vector<int>& column_fields,
                                std::span<const FieldRef> record, std::string* bad_data = nullptr);
   std::string row_identity(runtime::sql::Cursor& cursor) const;
 
@@ -144,7 +144,7 @@ class Table {
   bool key_values(const PreparedGet& prepared, std::span<std::string_view> values, std::vector<std::string>& numbers);
   // The texts a get by a key last bound (views into the record and `key_numbers_`), which the
   // result of a miss views until the error state has copied them.
-  std::string_view key_values_[runtime::kMaxKeyFields];
+  std::string_view key_values_[runtime::sql::kMaxKeyFields];
   std::vector<std::string> key_numbers_;  // the text of a key field that is not a text
   // The statement of may_hold() by a key's first fields: by key and count.
   std::map<std::pair<const Key*, size_t>, std::string> prepared_probes_;

@@ -74,7 +74,7 @@ class DataModuleTest : public ::testing::TestWithParam<TestEngine>, protected vo
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(GetParam());
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
+    ASSERT_TRUE(app::setup::initialise_database(db_->target(), {}).is_ok());
     db_->run(kFixture);
     open();
   }
@@ -98,7 +98,7 @@ TEST_P(DataModuleTest, GetByKeyLoadsTheRowOrReportsNoneFound) {
   CMP.clear();
   CMP.CLASE_PRE = "LIBR ";  // trailing blanks do not count
   ASSERT_TRUE(get(CMP, CMP.CMPLLAVE));
-  EXPECT_EQ(errors.code(), runtime::ErrorCode::kNone);
+  EXPECT_EQ(errors.code(), runtime::sql::ErrorCode::kNone);
   EXPECT_EQ(CMP.DESCRIPCION.str(), "Préstamo de libre inversión");
   EXPECT_EQ(CMP.COD_INTERES.str(), "INT");
   EXPECT_DOUBLE_EQ(CMP.MIN_SEGURO, 2000000.5);
@@ -114,7 +114,7 @@ TEST_P(DataModuleTest, GetByKeyLoadsTheRowOrReportsNoneFound) {
   CMP.clear();
   CMP.CLASE_PRE = "libr";  // case counts
   EXPECT_FALSE(get(CMP, CMP.CMPLLAVE));
-  EXPECT_EQ(errors.code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_EQ(errors.code(), runtime::sql::ErrorCode::kRecordNotFound);
   EXPECT_FALSE(errors.text().empty());
   EXPECT_NE(errors.file_text().find("CLASE_PRE = 'libr'"), std::string::npos) << errors.file_text();
   EXPECT_TRUE(CMP.DESCRIPCION.blank());
@@ -175,7 +175,7 @@ TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
   // Without asking, a miss sets what a get that finds no row sets, and leaves the record.
   fill("1001", "P-1", "2025");
   ASSERT_FALSE(get(PCD, PCD.PCDLLAVE));
-  const runtime::ErrorCode code = errors.code();
+  const runtime::sql::ErrorCode code = errors.code();
   const std::string text = errors.text();
   const std::string file_text = errors.file_text();
   errors.clear();
@@ -191,7 +191,7 @@ TEST_P(DataModuleTest, AProbeByTheKeysFirstFieldsSaysWhenNoGetCanFindARow) {
   const std::string nul_text = errors.file_text();
   errors.clear();
   PCD.report_not_found(PCD.PCDLLAVE);
-  EXPECT_EQ(errors.code(), runtime::ErrorCode::kRecordNotFound);
+  EXPECT_EQ(errors.code(), runtime::sql::ErrorCode::kRecordNotFound);
   EXPECT_EQ(errors.file_text(), nul_text);
 }
 
@@ -319,7 +319,7 @@ TEST_P(DataModuleTest, RefusedStatementsLeaveBothErrorTexts) {
                         Case{"   ", ""}}) {
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(sql(LIB, c.text));
-    EXPECT_EQ(errors.code(), runtime::ErrorCode::kStatementRefused);
+    EXPECT_EQ(errors.code(), runtime::sql::ErrorCode::kStatementRefused);
     EXPECT_FALSE(errors.text().empty());
     EXPECT_FALSE(errors.file_text().empty());
     EXPECT_NE(lower(errors.file_text()).find(c.driver_mentions), std::string::npos)
@@ -336,7 +336,7 @@ TEST_P(DataModuleTest, TheProcedureConnectionCannotWrite) {
     std::string halted = halt_message([&] {
       if (sql(LIB, text)) ACCESS_LIB.next();
     });
-    EXPECT_TRUE(!halted.empty() || errors.code() == runtime::ErrorCode::kStatementRefused);
+    EXPECT_TRUE(!halted.empty() || errors.code() == runtime::sql::ErrorCode::kStatementRefused);
   }
   EXPECT_EQ(count_rows("LIB"), 5);
   EXPECT_EQ(count_rows("CPT"), 0);
@@ -382,7 +382,7 @@ TEST_P(DataModuleTest, BadDataHaltsNamingTableColumnAndKey) {
     db_->run(c.setup);
     open();
     std::string halted = halt_message(c.read);
-    EXPECT_EQ(errors.code(), runtime::ErrorCode::kBadData);
+    EXPECT_EQ(errors.code(), runtime::sql::ErrorCode::kBadData);
     for (const std::string& piece : c.mentions) EXPECT_NE(halted.find(piece), std::string::npos) << halted;
   }
 }
@@ -474,7 +474,7 @@ class LegacyTextTest : public ::testing::TestWithParam<TestEngine>, protected vo
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(GetParam(), voska_testing::TestTexts::kAnyBytes);
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    ASSERT_TRUE(initialise_database(db_->target(), {}).is_ok());
+    ASSERT_TRUE(app::setup::initialise_database(db_->target(), {}).is_ok());
   }
   void TearDown() override { session.close_database(); }
   // A text literal of raw bytes in the engine's own form.

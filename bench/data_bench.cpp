@@ -19,7 +19,7 @@ std::string sqlite_sample() {
   static const std::string path = [] {
     std::string p = (std::filesystem::temp_directory_path() / "voska_data_bench.db").string();
     std::filesystem::remove(p);
-    if (!appdata::initialise_database(p, {.sample = true})) std::abort();
+    if (!app::setup::initialise_database(p, {.sample = true})) std::abort();
     return p;
   }();
   return path;
@@ -34,7 +34,7 @@ std::string postgres_sample() {
     if (!admin || !(*admin)->execute_script("DROP SCHEMA IF EXISTS voska_bench CASCADE; CREATE SCHEMA voska_bench"))
       std::abort();
     std::string t = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3Dvoska_bench";
-    if (!appdata::initialise_database(t, {.sample = true})) std::abort();
+    if (!app::setup::initialise_database(t, {.sample = true})) std::abort();
     return t;
   }();
   return target;

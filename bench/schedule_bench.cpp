@@ -58,7 +58,7 @@ const std::string& database_with_calendar(int years) {
       (std::filesystem::temp_directory_path() / ("voska_schedule_bench_" + std::to_string(years) + ".db")).string();
   std::filesystem::remove(path);
   auto connection = runtime::sql::open_connection(path, runtime::sql::OpenMode::kCreate);
-  if (!connection || !appdata::create_schema(**connection)) std::abort();
+  if (!connection || !app::setup::create_schema(**connection)) std::abort();
   std::string script = "BEGIN;\n";
   for (int year = kFirstYear; year < kFirstYear + years; ++year) {
     for (int month = 1; month <= 12; ++month) {

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const runtime::window::DeviceChoice loaded = runtime::window::load_device_settings(path);
+  const runtime::window::DeviceChoice loaded = runtime::window::gtk::load_device_settings(path);
   const std::string saved = file_of("guardado.ini");
-  if (!runtime::window::save_device_settings(saved, loaded)) std::abort();
-  if (!(runtime::window::load_device_settings(saved) == loaded)) std::abort();
+  if (!runtime::window::gtk::save_device_settings(saved, loaded)) std::abort();
+  if (!(runtime::window::gtk::load_device_settings(saved) == loaded)) std::abort();
   return 0;
 }

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A font override as the output-device dialog lets it through: any typeface, a size from 4
     // to 72 points, any colour and style.
     static const char* kTypefaces[] = {"Arial", "Courier New", "Times New Roman", "No Such Face"};
-    runtime::report::Font font;
+    runtime::pages::Font font;
     font.typeface = in.ConsumeBool() ? std::string(kTypefaces[in.ConsumeIntegralInRange(0, 3)]) : text(in);
     font.size = in.ConsumeIntegralInRange(4, 72);
     font.colour = in.ConsumeIntegral<int32_t>();
@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check((*report)->end_page().is_ok());
   (void)(*report)->take_unshown_characters();
 
-  runtime::report::DocumentRender pdf(runtime::report::DocumentFormat::kPdf,
-                                      runtime::report::DocumentRender::Drawing::kAtFinish);
+  runtime::pages::DocumentRender pdf(runtime::pages::DocumentFormat::kPdf,
+                                      runtime::pages::DocumentRender::Drawing::kAtFinish);
   for (size_t i = 1; i <= queue.count(); ++i) {
     queue.get(i);
     const std::string file(queue.FILENAME.clipped());

@@ -13,13 +13,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  runtime::Result<runtime::report::Page> page = runtime::report::read_metafile(bytes);
+  runtime::Result<runtime::pages::Page> page = runtime::pages::read_metafile(bytes);
   if (!page) return 0;
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 85, 110);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, 0.01, 0.01);  // a tenth of an inch a pixel
-  const runtime::Status drawn = runtime::report::draw_page(cr, *page);
+  const runtime::Status drawn = runtime::pages::draw_page(cr, *page);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the reader gives holds only 16-bit values, so it writes; once written by us, a page
   // reads back exactly.
-  runtime::Result<std::string> written = runtime::report::write_metafile(*page);
+  runtime::Result<std::string> written = runtime::pages::write_metafile(*page);
   if (!written) std::abort();
-  runtime::Result<runtime::report::Page> again = runtime::report::read_metafile(*written);
+  runtime::Result<runtime::pages::Page> again = runtime::pages::read_metafile(*written);
   if (!again) std::abort();
-  runtime::Result<std::string> rewritten = runtime::report::write_metafile(*again);
+  runtime::Result<std::string> rewritten = runtime::pages::write_metafile(*again);
   if (!rewritten) std::abort();
-  runtime::Result<runtime::report::Page> third = runtime::report::read_metafile(*rewritten);
+  runtime::Result<runtime::pages::Page> third = runtime::pages::read_metafile(*rewritten);
   if (!third || !(*third == *again)) std::abort();
   return 0;
 }

@@ -200,11 +200,11 @@ void LoanFormRun::open_progress_and_report() {
   // A typeface that cannot print as asked would silently become another: the form keeps its
   // own fonts instead, and the user is told.
   const std::string typeface(PVT.TYPEFACE.clipped());
-  if (PVT.SLCFONT != 0 && !runtime::report::typeface_available(typeface)) {
+  if (PVT.SLCFONT != 0 && !runtime::pages::typeface_available(typeface)) {
     windows_.warning("La fuente \"" + typeface +
                                        "\" no está instalada: el formato se imprime con sus propias fuentes.");
   } else if (PVT.SLCFONT != 0) {
-    runtime::report::Font font;
+    runtime::pages::Font font;
     font.typeface = typeface;
     font.size = PVT.FONTSIZE;
     font.colour = PVT.FONTCOLOR;

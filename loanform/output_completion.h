@@ -48,7 +48,7 @@ class OutputCompletion {
   runtime::report::Report& report_;
   runtime::report::PreviewQueue& queue_;
   appdata::PrintPreviewClass& preview_;
-  runtime::TextFile& disk_;
+  runtime::files::TextFile& disk_;
   runtime::window::WindowSystem& windows_;
   appdata::RunOutcome& outcome_;
   int32_t copied_ = 0;

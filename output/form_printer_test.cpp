@@ -93,7 +93,7 @@ class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string db = (folder_ / "payroll.db").string();
-    ASSERT_TRUE(appdata::initialise_database(db, {}));
+    ASSERT_TRUE(app::setup::initialise_database(db, {}));
     {
       auto writer = runtime::sql::open_connection(db, runtime::sql::OpenMode::kReadWrite);
       ASSERT_TRUE(writer) << writer.message();
@@ -181,7 +181,7 @@ class FormTest : public ::testing::Test {
       const std::string base = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
       write_file(base + ".pdf", *pdf);
       for (size_t i : {size_t{0}, page_files_.size() - 1}) {
-        runtime::Result<std::string> png = runtime::report::render_png(page_files_[i], 150);
+        runtime::Result<std::string> png = runtime::pages::render_png(page_files_[i], 150);
         if (png) write_file(base + "-page" + std::to_string(i + 1) + ".png", *png);
       }
     }

@@ -18,7 +18,7 @@ using runtime::report::Alignment;
 using runtime::report::Band;
 using runtime::report::Control;
 using runtime::report::ControlKind;
-using runtime::report::Font;
+using runtime::pages::Font;
 using runtime::report::Layout;
 
 // A C++ string literal of the bytes: printable ASCII as it is, every other byte as an octal
@@ -104,7 +104,7 @@ void write_layout(std::ostream& out, const Layout& l, const std::string& space, 
       << "runtime::report::Layout " << function << "() {\n"
       << "  using namespace runtime::report;\n"
       << "  const auto font = [](const char* typeface, double size, int32_t colour, int32_t style) {\n"
-      << "    Font f;\n    f.typeface = typeface;\n    f.size = size;\n    f.colour = colour;\n"
+      << "    runtime::pages::Font f;\n    f.typeface = typeface;\n    f.size = size;\n    f.colour = colour;\n"
       << "    f.style = style;\n    return f;\n  };\n"
       << "  Layout l;\n"
       << "  l.name = " << literal(l.name) << ";\n"

@@ -184,7 +184,7 @@ TEST(Voska001, ClosingTextStandsExactlyAsWritten) {
 TEST(Voska001, TheFormsFontsOpenTheFilesFontconfigChooses) {
   const Layout l = layout();
   std::set<std::tuple<std::string, bool, bool>> faces;
-  const auto add = [&](const std::optional<runtime::report::Font>& font) {
+  const auto add = [&](const std::optional<runtime::pages::Font>& font) {
     if (font) faces.emplace(font->typeface, font->weight() >= 600, font->italic());
   };
   add(l.font);
@@ -199,7 +199,7 @@ TEST(Voska001, TheFormsFontsOpenTheFilesFontconfigChooses) {
   ASSERT_FALSE(faces.empty());
   for (const auto& [typeface, bold, italic] : faces) {
     SCOPED_TRACE(typeface + (bold ? " bold" : "") + (italic ? " italic" : ""));
-    const runtime::report::FaceFile file = runtime::report::face_file(typeface, bold, italic);
+    const runtime::pages::FaceFile file = runtime::pages::face_file(typeface, bold, italic);
     EXPECT_TRUE(file.found);
     EXPECT_EQ(file.path, voska_testing::fontconfig_file(typeface, bold, italic));
   }

@@ -133,7 +133,7 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
   void SetUp() override {
     db_ = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
     if (!db_->skip_reason().empty()) GTEST_SKIP() << db_->skip_reason();
-    ASSERT_TRUE(appdata::create_schema(db_->writer())) << "schema";
+    ASSERT_TRUE(app::setup::create_schema(db_->writer())) << "schema";
     db_->run(fixture_script(std::get<1>(GetParam())));
   }
   void TearDown() override {

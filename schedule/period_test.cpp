@@ -146,7 +146,7 @@ TEST_F(Period, AYearWithoutDeductionsOfTheLoanAnswersAsItsGetsWould) {
     EXPECT_EQ(LOC.PAGCAP.value(), c.capital);
     if (c.found == 0) {
       // A miss, asked or not, leaves the error state of a get that found no row.
-      EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kRecordNotFound);
+      EXPECT_EQ(session.errors.code(), runtime::sql::ErrorCode::kRecordNotFound);
       EXPECT_EQ(session.errors.file_text(),
                 "PCD: no hay registro con TIPO_NOM = 'Q', CLASE_NOM = '1', EMPLEADO = '" + std::string(c.employee) +
                     "', N_PRESTAMO = '" + c.loan + "', ANO = '" + std::to_string(c.y) + "', MES = '03', PERIODO = '" +
@@ -213,7 +213,7 @@ TEST_F(Period, ACalendarRowOfBadDataHaltsNamingItAndANullDateReadsAsNone) {
     period_of(2025, 1, 5);
     ADD_FAILURE() << "no halt";
   } catch (const runtime::Stopped& stopped) {
-    EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kBadData);
+    EXPECT_EQ(session.errors.code(), runtime::sql::ErrorCode::kBadData);
     EXPECT_NE(std::string(stopped.what()).find("CPR.F_FINAL (TIPO_NOM = 'Q', CLASE_NOM = '5', Ano = '2025', MES = "
                                                "'01', PERIODO = '01'): «2025-02-30» no es una fecha"),
               std::string::npos)
@@ -299,7 +299,7 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
       EXPECT_EQ(c.halt, nullptr) << "no halt";
     } catch (const runtime::Stopped& stopped) {
       answer = stopped.what();
-      EXPECT_EQ(session.errors.code(), runtime::ErrorCode::kBadData);
+      EXPECT_EQ(session.errors.code(), runtime::sql::ErrorCode::kBadData);
       ASSERT_NE(c.halt, nullptr) << answer;
       EXPECT_NE(answer.find(*c.halt), std::string::npos) << answer;
     }

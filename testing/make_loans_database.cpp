@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const std::string target = argv[1];
   const int count = std::atoi(argv[2]);
   const uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 2024;
-  if (runtime::Status made = appdata::initialise_database(target, {.sample = true, .force = true}); !made) {
+  if (runtime::Status made = app::setup::initialise_database(target, {.sample = true, .force = true}); !made) {
     std::fprintf(stderr, "%s\n", made.message().c_str());
     return 1;
   }

@@ -6,8 +6,8 @@
 namespace voska_testing {
 
 runtime::Result<std::string> document_of(const std::vector<std::string>& files,
-                                         runtime::report::DocumentFormat format) {
-  runtime::report::DocumentRender render(format, runtime::report::DocumentRender::Drawing::kAtFinish);
+                                         runtime::pages::DocumentFormat format) {
+  runtime::pages::DocumentRender render(format, runtime::pages::DocumentRender::Drawing::kAtFinish);
   for (const std::string& file : files) render.add_page(file, read_file(file));
   return render.finish();
 }

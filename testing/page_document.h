@@ -12,6 +12,6 @@ namespace voska_testing {
 
 // The document of the page files `files`, in order, each handed over as it stands on disk.
 runtime::Result<std::string> document_of(const std::vector<std::string>& files,
-                                         runtime::report::DocumentFormat format = runtime::report::DocumentFormat::kPdf);
+                                         runtime::pages::DocumentFormat format = runtime::pages::DocumentFormat::kPdf);
 
 }  // namespace voska_testing

@@ -24,7 +24,7 @@ struct SessionRecords {
   appdata::FileAccess& ACCESS_CPR = session.ACCESS_CPR;
   appdata::GlobalVariables& GLO = session.GLO;
   appdata::OutputSettings& PVT = session.PVT;
-  runtime::ErrorState& errors = session.errors;
+  runtime::sql::ErrorState& errors = session.errors;
 };
 
 }  // namespace voska_testing

@@ -55,7 +55,7 @@ WmfPage read_wmf(const std::filesystem::path& wmf, int page_width, int page_heig
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text_re); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
     page.texts.push_back({std::stod(m[4]) / scale_x, std::stod(m[5]) / scale_y, m[1], m[2], m[3],
-                          runtime::report::from_windows_1252(unescaped(m[6]))});
+                          runtime::pages::from_windows_1252(unescaped(m[6]))});
   }
   return page;
 }

@@ -21,7 +21,7 @@ using runtime::window::gtk::testing::find_widget;
 using runtime::window::gtk::testing::when_shown;
 
 void open_sample_loan(appdata::RunSession& session, const std::string& db) {
-  ASSERT_TRUE(appdata::initialise_database(db, {.sample = true, .force = false}));
+  ASSERT_TRUE(app::setup::initialise_database(db, {.sample = true, .force = false}));
   ASSERT_TRUE(session.open_database(db));
   ASSERT_TRUE(appdata::load_host_settings(session));
   session.MSP.clear();
@@ -31,10 +31,10 @@ void open_sample_loan(appdata::RunSession& session, const std::string& db) {
 }
 
 void use_desktop_windows(appdata::RunSession& session) {
-  auto desktop = runtime::window::make_desktop_windows(runtime::window::PageRenderer(
+  auto desktop = runtime::window::gtk::make_desktop_windows(runtime::window::PageRenderer(
       [](cairo_t* cr, const std::string& page, double scale) {
-        cairo_scale(cr, scale / runtime::report::kUnitsPerInch, scale / runtime::report::kUnitsPerInch);
-        return runtime::report::play_page_file(cr, page);
+        cairo_scale(cr, scale / runtime::pages::kUnitsPerInch, scale / runtime::pages::kUnitsPerInch);
+        return runtime::pages::play_page_file(cr, page);
       }));
   ASSERT_NE(desktop, nullptr);
   session.set_windows(std::move(desktop));

@@ -50,7 +50,7 @@ class LoanFormRunTest : public ::testing::Test, protected voska_testing::Session
     fs::create_directory(folder_ / "tmp");
     if (const char* tmp = std::getenv("TMPDIR")) previous_tmpdir_ = tmp;
     setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
-    const runtime::Status created = appdata::initialise_database(db_.target(), {.sample = true, .force = false});
+    const runtime::Status created = app::setup::initialise_database(db_.target(), {.sample = true, .force = false});
     ASSERT_TRUE(created) << created.message();
     const runtime::Status opened = session.open_database(db_.target());
     ASSERT_TRUE(opened) << opened.message();
@@ -207,7 +207,7 @@ TEST_F(LoanFormRunTest, AHaltedRunLeavesItsSettingsInItsOwnSession) {
   EXPECT_EQ(next.export_folder, "");
   EXPECT_EQ(next.GLOBALRESPONSE, 0);
   EXPECT_EQ(next.outcome.outcome, runtime::Outcome::kCompleted);
-  EXPECT_EQ(next.errors.code(), runtime::ErrorCode::kNone);
+  EXPECT_EQ(next.errors.code(), runtime::sql::ErrorCode::kNone);
   EXPECT_EQ(next.connection(), nullptr);
   EXPECT_FALSE(fs::exists(folder_ / "detenido.ps"));
 }

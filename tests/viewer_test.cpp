@@ -24,9 +24,9 @@ namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using runtime::report::kUnclipped;
-using runtime::report::TextAnchor;
-using runtime::report::TextRun;
+using runtime::pages::kUnclipped;
+using runtime::pages::TextAnchor;
+using runtime::pages::TextRun;
 using voska_testing::LibreOffice;
 using voska_testing::ProcessOptions;
 using voska_testing::ProcessResult;
@@ -67,7 +67,7 @@ class ViewerTest : public ::testing::Test {
 TEST_F(ViewerTest, DrawShowsEveryTextOfThePageWholeAndCutsNoLetterAtAClip) {
   ASSERT_NO_FATAL_FAILURE(print_metafiles());
   const fs::path wmf = folder_ / "pag001.wmf";
-  runtime::Result<runtime::report::Page> page = runtime::report::read_metafile_file(wmf.string());
+  runtime::Result<runtime::pages::Page> page = runtime::pages::read_metafile_file(wmf.string());
   ASSERT_TRUE(page) << page.message();
   std::vector<TextRun> texts;
   for (const auto& item : page->items) {
@@ -113,7 +113,7 @@ TEST_F(ViewerTest, DrawShowsEveryTextOfThePageWholeAndCutsNoLetterAtAClip) {
   struct PixelBox {
     int left, top, right, bottom;
   };
-  auto pixel_box = [&](const runtime::report::Box& box) {
+  auto pixel_box = [&](const runtime::pages::Box& box) {
     return PixelBox{px(placement.x(box.left)), px(placement.y(box.top)), px(placement.x(box.right)),
                     px(placement.y(box.bottom))};
   };
@@ -160,12 +160,12 @@ TEST_F(ViewerTest, DrawShowsEveryTextOfThePageWholeAndCutsNoLetterAtAClip) {
 
   // Where clips overlap, the proof is the page drawn without any clip: Draw draws it pixel for
   // pixel alike, so no clip of the page cut anything.
-  runtime::report::Page unclipped_page = *page;
+  runtime::pages::Page unclipped_page = *page;
   for (auto& item : unclipped_page.items) {
     if (auto* text = std::get_if<TextRun>(&item)) text->clip = kUnclipped;
   }
   const fs::path unclipped_wmf = folder_ / "unclipped.wmf";
-  const runtime::Result<std::string> unclipped_bytes = runtime::report::write_metafile(unclipped_page);
+  const runtime::Result<std::string> unclipped_bytes = runtime::pages::write_metafile(unclipped_page);
   ASSERT_TRUE(unclipped_bytes) << unclipped_bytes.message();
   voska_testing::write_file(unclipped_wmf, *unclipped_bytes);
   const voska_testing::Conversion unclipped_png = libreoffice.page_to_png(unclipped_wmf, width, height);

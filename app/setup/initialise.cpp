@@ -6,7 +6,7 @@
 #include "app/setup/schema.h"
 #include "runtime/sql/connection.h"
 
-namespace appdata {
+namespace app::setup {
 
 using runtime::Status;
 
@@ -46,4 +46,4 @@ Status initialise_database(std::string_view path_or_url, InitOptions options) {
   return Status::ok();
 }
 
-}  // namespace appdata
+}  // namespace app::setup

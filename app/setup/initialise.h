@@ -5,7 +5,7 @@
 
 #include "runtime/core/status.h"
 
-namespace appdata {
+namespace app::setup {
 
 struct InitOptions {
   bool sample = false;  // add the sample company
@@ -17,4 +17,4 @@ struct InitOptions {
 // which case those tables, and only those, are dropped first.
 runtime::Status initialise_database(std::string_view path_or_url, InitOptions options);
 
-}  // namespace appdata
+}  // namespace app::setup

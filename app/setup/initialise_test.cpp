@@ -16,7 +16,7 @@
 #include "testing/test_database.h"
 #include "runtime/core/stop.h"
 
-namespace appdata {
+namespace app::setup {
 namespace {
 
 using voska_testing::TestDatabase;
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, InitialiseTest, ::testing::Values(TestEngine::
 TEST(OpenDatabaseTest, AMissingFileIsNotCreated) {
   const voska_testing::TemporaryFolder folder;
   const std::string path = folder / "payroll.db";
-  RunSession session;
+  appdata::RunSession session;
   runtime::Status opened = session.open_database(path);
   EXPECT_FALSE(opened.is_ok());
   EXPECT_NE(opened.message().find("No existe"), std::string::npos) << opened.message();
@@ -163,4 +163,4 @@ TEST(OpenDatabaseTest, AMissingFileIsNotCreated) {
 }
 
 }  // namespace
-}  // namespace appdata
+}  // namespace app::setup

@@ -10,7 +10,7 @@
 #include "runtime/values/dates.h"
 #include "runtime/values/decimal.h"
 
-namespace appdata {
+namespace app::setup {
 namespace {
 
 using runtime::Status;
@@ -264,4 +264,4 @@ Status load_sample_company(runtime::sql::Connection& db) {
   return in.status();
 }
 
-}  // namespace appdata
+}  // namespace app::setup

@@ -5,7 +5,7 @@
 #include "runtime/core/status.h"
 #include "runtime/sql/connection.h"
 
-namespace appdata {
+namespace app::setup {
 
 // The sample's richest loan (ledger history, interest, insurance), for demonstrations.
 inline constexpr const char* kSampleEmployee = "1001";
@@ -14,4 +14,4 @@ inline constexpr const char* kSampleLoan = "P-2024-001";
 // Inserts the sample company into the (empty) payroll tables of `connection`.
 runtime::Status load_sample_company(runtime::sql::Connection& connection);
 
-}  // namespace appdata
+}  // namespace app::setup

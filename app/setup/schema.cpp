@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace appdata {
+namespace app::setup {
 
 std::span<const std::string_view> schema_tables() {
   static constexpr std::array<std::string_view, 11> kTables = {"MSP", "LIB", "CPR", "PCD", "EMP", "CMP",
@@ -15,4 +15,4 @@ runtime::Status create_schema(runtime::sql::Connection& connection) {
   return connection.make_key_generated("LIB", "ID");
 }
 
-}  // namespace appdata
+}  // namespace app::setup

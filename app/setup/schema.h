@@ -7,7 +7,7 @@
 #include "runtime/core/status.h"
 #include "runtime/sql/connection.h"
 
-namespace appdata {
+namespace app::setup {
 
 // The text of app/setup/schema.sql.
 std::string_view schema_sql();
@@ -18,4 +18,4 @@ std::span<const std::string_view> schema_tables();
 // (runtime::sql::Connection::make_key_generated).
 runtime::Status create_schema(runtime::sql::Connection& connection);
 
-}  // namespace appdata
+}  // namespace app::setup

@@ -10,7 +10,7 @@
 #include "runtime/files/share_lock.h"
 #include "runtime/files/system_error_text.h"
 
-namespace runtime {
+namespace runtime::files {
 namespace {
 
 using files::Deny;
@@ -217,4 +217,4 @@ Status TextFile::replace_with(const std::vector<std::string>& records) const {
   return replaced ? Status::ok() : failure("escribir el archivo", name_, replaced.message());
 }
 
-}  // namespace runtime
+}  // namespace runtime::files

@@ -21,7 +21,7 @@
 #include "runtime/core/status.h"
 #include "runtime/values/text.h"
 
-namespace runtime {
+namespace runtime::files {
 
 class TextFile {
  public:
@@ -76,4 +76,4 @@ class TextFile {
   bool writable_ = false;
 };
 
-}  // namespace runtime
+}  // namespace runtime::files

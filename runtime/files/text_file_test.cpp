@@ -15,7 +15,7 @@
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime {
+namespace runtime::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -294,4 +294,4 @@ TEST_F(TextFileTest, OpeningTwiceIsAnErrorAndKeepsTheFirstOpen) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace runtime::files

@@ -12,7 +12,7 @@
 
 #include "runtime/pages/face_files.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 struct FaceKey {
@@ -189,4 +189,4 @@ FontMetrics TextMeasurer::metrics(const PageFont& font) {
   return {extents.ascent, extents.descent};
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

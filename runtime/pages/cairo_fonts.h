@@ -17,7 +17,7 @@
 
 #include "runtime/pages/page.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 struct FontMetrics {
   double ascent = 0;  // page units above the baseline
@@ -70,4 +70,4 @@ class TextMeasurer {
   std::map<PageFont, MeasuredFont> fonts_;
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

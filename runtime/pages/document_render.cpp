@@ -6,7 +6,7 @@
 #include "runtime/core/worker_thread.h"
 #include "runtime/pages/metafile.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 DocumentRender::DocumentRender(DocumentFormat format, Drawing drawing)
     : format_(format), faces_(this_thread_font_faces()) {
@@ -113,4 +113,4 @@ Result<std::string> DocumentRender::finish() {
   return std::move(*drawn);
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -26,7 +26,7 @@
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/document_writer.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 class DocumentRender {
  public:
@@ -73,4 +73,4 @@ class DocumentRender {
   std::future<void> drawing_;  // the thread's end, with what it threw
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

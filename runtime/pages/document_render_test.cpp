@@ -14,7 +14,7 @@
 #include "testing/process_threads.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,4 +136,4 @@ TEST_F(DocumentRenderOnItsThread, ADroppedRenderEndsItsThreadAndLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

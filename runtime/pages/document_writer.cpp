@@ -9,7 +9,7 @@
 #include "runtime/core/run_clock.h"
 #include "runtime/pages/player.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 constexpr double kPointsPerUnit = static_cast<double>(kPointsPerInch) / kUnitsPerInch;
@@ -90,4 +90,4 @@ Result<std::string> DocumentWriter::finish() {
   return document;
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -13,7 +13,7 @@
 #include "runtime/core/status.h"
 #include "runtime/pages/page.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 enum class DocumentFormat { kPdf, kPostScript };
 
@@ -37,4 +37,4 @@ class DocumentWriter {
   bool failed_ = false;
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -8,7 +8,7 @@
 
 #include "runtime/pages/metric_faces.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 struct Request {
@@ -73,4 +73,4 @@ FaceFile face_file(std::string_view family, bool bold, bool italic) {
   return it->second;
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

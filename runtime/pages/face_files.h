@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // A face's file, with what the file lacks that must be drawn (bold or slant made from the
 // regular).
@@ -23,4 +23,4 @@ struct FaceFile {
 // slant; not found when fontconfig has none. Any thread.
 FaceFile face_file(std::string_view family, bool bold, bool italic);
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

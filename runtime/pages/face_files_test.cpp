@@ -8,7 +8,7 @@
 #include "runtime/pages/metric_faces.h"
 #include "testing/fontconfig_reader.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 TEST(FaceFiles, EveryFaceOpensTheFileFontconfigChooses) {
@@ -31,4 +31,4 @@ TEST(FaceFiles, EveryFaceOpensTheFileFontconfigChooses) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

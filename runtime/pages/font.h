@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 struct Font {
   static constexpr int32_t kDefaultColour = -1;
@@ -38,4 +38,4 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -6,7 +6,7 @@
 
 #include "runtime/pages/metric_faces.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // The common Windows typefaces and the Liberation families drawn to their metrics.
@@ -50,4 +50,4 @@ bool typeface_available(std::string_view typeface) {
   return false;
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

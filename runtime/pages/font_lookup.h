@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // Returns true iff fontconfig has a font of family `typeface` (letter case ignored), or of
 // the metric-compatible family that stands in for it.
 bool typeface_available(std::string_view typeface);
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 TEST(FontLookup, InstalledTypefacesAndMetricStandInsAreAvailable) {
@@ -15,4 +15,4 @@ TEST(FontLookup, InstalledTypefacesAndMetricStandInsAreAvailable) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

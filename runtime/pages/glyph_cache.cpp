@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // The length of the UTF-8 character that starts at `text[i]` and its code point; 0 when the
@@ -73,4 +73,4 @@ double GlyphCache::append(std::string_view text, std::vector<cairo_glyph_t>& gly
   return x;
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 class GlyphCache {
  public:
@@ -37,4 +37,4 @@ class GlyphCache {
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -8,7 +8,7 @@
 
 #include "runtime/pages/cairo_fonts.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // A context in page units with the font of the forms, as the player sets it.
@@ -79,4 +79,4 @@ TEST_F(GlyphCacheTest, BytesThatAreNotUtf8MakeNoGlyphs) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -10,7 +10,7 @@
 
 #include "runtime/pages/windows_1252.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
@@ -609,4 +609,4 @@ Result<Page> read_metafile_file(const std::string& path) {
   return read_metafile(bytes, path);
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

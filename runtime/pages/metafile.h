@@ -17,7 +17,7 @@
 #include "runtime/core/status.h"
 #include "runtime/pages/page.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // The metafile bytes of `page`. A coordinate or size that does not fit the format's signed
 // 16-bit fields is an error naming it, never a value wrapped round.
@@ -33,4 +33,4 @@ Result<Page> read_metafile(std::string_view bytes, const std::string& path);
 // Reads the metafile at `path`; an error names the file.
 Result<Page> read_metafile_file(const std::string& path);
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -8,7 +8,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/wmf_reader.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 Page sample_page() {
@@ -229,4 +229,4 @@ TEST(Metafile, NamesTheFileThatIsMissingOrBroken) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

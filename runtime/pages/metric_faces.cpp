@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // Typeface (lower case) and the start of its files' names.
@@ -52,4 +52,4 @@ std::string metric_face_file(std::string_view typeface, bool bold, bool italic,
 
 std::span<const std::string_view> metric_typefaces() { return kTypefaces; }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // Where Debian's fonts-liberation2 and fonts-liberation put the files, newest version first.
 inline constexpr std::array<std::string_view, 2> kLiberationFolders = {
@@ -31,4 +31,4 @@ std::string metric_face_file(std::string_view typeface, bool bold, bool italic,
 // The typefaces of the table, in lower case.
 std::span<const std::string_view> metric_typefaces();
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -12,7 +12,7 @@
 #include "testing/fontconfig_reader.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // The typefaces of the table as it names them and as forms spell them ("Times New Roman").
@@ -107,4 +107,4 @@ TEST(MetricFaces, TableAndFontconfigFacesMeasureAsCairosOwnFaces) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // Page units: every position and size of a page is in thousandths of an inch.
 inline constexpr int kUnitsPerInch = 1000;
@@ -71,4 +71,4 @@ struct Page {
   bool operator==(const Page&) const = default;
 };
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

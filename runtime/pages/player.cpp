@@ -11,7 +11,7 @@
 #include "runtime/pages/metafile.h"
 #include "runtime/values/printable.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 void set_rgb(cairo_t* cr, uint32_t rgb) {
@@ -195,4 +195,4 @@ Status play_page_file(cairo_t* cr, const std::string& path) {
   return Status::ok();
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

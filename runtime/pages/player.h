@@ -12,7 +12,7 @@
 #include "runtime/core/status.h"
 #include "runtime/pages/page.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // Draws `page` onto `cr`. Texts show by the rule of runtime/values/printable.h. Returns an
 // error when the context ends in an error state (it then draws nothing more) or a text could
@@ -23,4 +23,4 @@ Status draw_page(cairo_t* cr, const Page& page);
 // malformed gives an error and draws nothing, and a failure of the drawing names the file.
 Status play_page_file(cairo_t* cr, const std::string& path);
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

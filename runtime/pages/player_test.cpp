@@ -16,7 +16,7 @@
 #include "testing/pdf_reader.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 using voska_testing::document_of;
@@ -292,4 +292,4 @@ TEST(FontFaces, AThreadDrawingForAnotherUsesThatThreadsFaces) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

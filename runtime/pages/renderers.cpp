@@ -9,7 +9,7 @@
 #include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
@@ -52,4 +52,4 @@ Result<std::string> render_png(const std::string& page_file, double dots_per_inc
   return out;
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

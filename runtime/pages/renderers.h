@@ -9,9 +9,9 @@
 
 #include "runtime/core/status.h"
 
-namespace runtime::report {
+namespace runtime::pages {
 
 // One page as a PNG image of `dots_per_inch`, on white.
 Result<std::string> render_png(const std::string& page_file, double dots_per_inch);
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 // One conversion descriptor per direction and thread: iconv_t carries state between calls.
@@ -81,4 +81,4 @@ std::string from_windows_1252(std::string_view bytes) {
   return converter.convert(bytes, [](const char*, size_t) -> size_t { return 1; });
 }
 
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace runtime::report {
+namespace runtime::pages {
 namespace {
 
 TEST(Windows1252, ConvertsBothWays) {
@@ -31,4 +31,4 @@ TEST(Windows1252, CharactersTheCodePageLacksBecomeQuestionMarks) {
 }
 
 }  // namespace
-}  // namespace runtime::report
+}  // namespace runtime::pages

@@ -64,8 +64,8 @@ const std::string& process_default_device() {
   return device;
 }
 
-report::DocumentFormat format_of(const std::string& device) {
-  return device == kPostScriptDevice ? report::DocumentFormat::kPostScript : report::DocumentFormat::kPdf;
+pages::DocumentFormat format_of(const std::string& device) {
+  return device == kPostScriptDevice ? pages::DocumentFormat::kPostScript : pages::DocumentFormat::kPdf;
 }
 
 // Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
@@ -87,7 +87,7 @@ Status write_file_atomically(const std::string& path, const std::string& data) {
   return Status::ok();
 }
 
-Result<int> print_to_queue(const std::string& device, int copies, report::DocumentRender& document,
+Result<int> print_to_queue(const std::string& device, int copies, pages::DocumentRender& document,
                            std::string_view title) {
   const Result<const LibCups*> library = libcups();
   if (!library) return library.status().with_context("No se imprimió en " + device + ": ");
@@ -202,7 +202,7 @@ std::vector<std::string> devices() {
   return names;
 }
 
-Result<report::DocumentFormat> document_format(const Destination& where) {
+Result<pages::DocumentFormat> document_format(const Destination& where) {
   // A file device prints only where print-to-file names the file: a name left from an
   // earlier run must never be written over by a print that did not ask for a file.
   if (is_file_device(where.device) && !where.to_file) {
@@ -212,15 +212,15 @@ Result<report::DocumentFormat> document_format(const Destination& where) {
   if (where.to_file && where.file_name.empty()) {
     return Status::error("No se indicó el nombre del archivo para imprimir en el dispositivo " + where.device);
   }
-  return where.to_file ? format_of(where.device) : report::DocumentFormat::kPdf;
+  return where.to_file ? format_of(where.device) : pages::DocumentFormat::kPdf;
 }
 
-Result<Printed> print_document(const Destination& where, report::DocumentRender* document, std::string_view title) {
+Result<Printed> print_document(const Destination& where, pages::DocumentRender* document, std::string_view title) {
   Destination now = where;
   if (now.device.empty()) now.device = process_default_device();
   // The document was made in the format `where` took when it was decided; the default
   // destination, a queue or the file device "PDF", takes PDF either way.
-  if (const Result<report::DocumentFormat> taken = document_format(now); !taken) return taken.status();
+  if (const Result<pages::DocumentFormat> taken = document_format(now); !taken) return taken.status();
   if (document == nullptr) return Status::error("No hay páginas para imprimir");
   Printed printed;
   printed.device = now.device;

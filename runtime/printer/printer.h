@@ -93,13 +93,13 @@ struct Printed {
 // queue (the default destination's too: a queue, or the file device "PDF"). An error with
 // printing's own message when printing there is refused: a file device without print-to-file,
 // a print to a file without a name.
-Result<report::DocumentFormat> document_format(const Destination& where);
+Result<pages::DocumentFormat> document_format(const Destination& where);
 
 // Prints `document`, made in document_format(where), as `where` says; `title` names the job in
 // the CUPS queue. The default destination is looked up now. The document is finished, and
 // waited for, once `where` is known to take it: a page that could not be drawn fails the print
 // with the page's error. `document` is null when document_format refused `where`: the
 // refusal is returned, naming the device as looked up.
-Result<Printed> print_document(const Destination& where, report::DocumentRender* document, std::string_view title);
+Result<Printed> print_document(const Destination& where, pages::DocumentRender* document, std::string_view title);
 
 }  // namespace runtime::printer

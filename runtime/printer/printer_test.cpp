@@ -28,8 +28,8 @@ using voska_testing::threads_once_settled;
 using voska_testing::threads_running;
 using voska_testing::write_file;
 
-report::TextRun text_at(int x, int baseline, std::string text) {
-  report::TextRun run;
+pages::TextRun text_at(int x, int baseline, std::string text) {
+  pages::TextRun run;
   run.x = x;
   run.baseline = baseline;
   run.clip = {x, baseline - 120, x + 3000, baseline + 30};
@@ -67,10 +67,10 @@ Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name, PrinterSet
 Result<Printed> print_files(const PrinterSettings& settings, const std::vector<std::string>& files,
                             std::string_view title) {
   const Destination where = settings.destination();
-  const Result<report::DocumentFormat> format = document_format(where);
-  std::unique_ptr<report::DocumentRender> document;
+  const Result<pages::DocumentFormat> format = document_format(where);
+  std::unique_ptr<pages::DocumentRender> document;
   if (format) {
-    document = std::make_unique<report::DocumentRender>(*format, report::DocumentRender::Drawing::kAhead);
+    document = std::make_unique<pages::DocumentRender>(*format, pages::DocumentRender::Drawing::kAhead);
     for (const std::string& file : files) document->add_page(file, read_file(file));
   }
   return print_document(where, document.get(), title);
@@ -80,11 +80,11 @@ class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int n = 1; n <= 2; ++n) {
-      report::Page page;
+      pages::Page page;
       page.items.emplace_back(text_at(1000, 1000, "Formato de Libranza"));
       page.items.emplace_back(text_at(1000, 1300, "Pagina " + std::to_string(n) + " señores"));
       pages_.push_back(folder_ + "/page-" + std::to_string(n) + ".wmf");
-      write_file(pages_.back(), report::write_metafile(page).value());
+      write_file(pages_.back(), pages::write_metafile(page).value());
     }
     settings.set_print_to_file(false);
     settings.set_print_to_file_name("");

@@ -49,9 +49,9 @@ std::string optional_text(const Json& object, const char* key, const std::string
   return text(object, key, where);
 }
 
-Font read_font(const Json& j, const std::string& where) {
+pages::Font read_font(const Json& j, const std::string& where) {
   if (!j.is_object()) fault(where, "la fuente debe ser un objeto");
-  Font font;
+  pages::Font font;
   font.typeface = text(j, "typeface", where);
   const Json& size = member(j, "size", where);
   if (!size.is_number() || size.get<double>() <= 0 || size.get<double>() > 400) {
@@ -71,7 +71,7 @@ Font read_font(const Json& j, const std::string& where) {
   return font;
 }
 
-std::optional<Font> optional_font(const Json& object, const std::string& where) {
+std::optional<pages::Font> optional_font(const Json& object, const std::string& where) {
   if (!object.contains("font")) return std::nullopt;
   return read_font(object["font"], where + ", fuente");
 }

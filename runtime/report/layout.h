@@ -36,7 +36,7 @@ struct Control {
   std::optional<int> height;  // none: automatic; for a line, its thickness (none: default)
   Alignment alignment = Alignment::kLeft;
   int inset = 0;  // distance kept from the aligned edge (right or left)
-  std::optional<Font> font;
+  std::optional<pages::Font> font;
 
   bool operator==(const Control&) const = default;
 };
@@ -45,7 +45,7 @@ struct Band {
   std::string name;
   std::optional<int> number;  // detail bands are printed by number
   int height = 0;
-  std::optional<Font> font;  // the font of the band's controls that have none of their own
+  std::optional<pages::Font> font;  // the font of the band's controls that have none of their own
   std::vector<Control> controls;
 
   bool operator==(const Band&) const = default;
@@ -81,7 +81,7 @@ struct Paper {
 struct Layout {
   std::string name;
   Paper paper;
-  Font font;  // the report's default font
+  pages::Font font;  // the report's default font
   Area detail;
   PageSection header;
   PageSection footer;

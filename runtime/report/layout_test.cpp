@@ -31,7 +31,7 @@ TEST(Layout, ReadsTheResource) {
   EXPECT_EQ(line.width, 4917);
   const Control& caption = layout->header.band.controls[2];
   EXPECT_FALSE(caption.number);
-  EXPECT_EQ(caption.font->weight(), Font::kBold);
+  EXPECT_EQ(caption.font->weight(), pages::Font::kBold);
 }
 
 TEST(Layout, AFaultyResourceNamesTheFault) {

@@ -40,8 +40,8 @@ int ceil_units(double v) { return static_cast<int>(std::ceil(v - 1e-6)); }
 // measures the font a little wider than we do (LibreOffice does, by some 3 %). A box of a
 // given size cuts a longer text at its edges, with room for that viewer's own measure and
 // rounding beyond them: half the font's height across, a quarter of it up and down.
-Box text_clip(const Control& control, const PageFont& font, const Box& box) {
-  if (!control.width && !control.height) return kUnclipped;
+pages::Box text_clip(const Control& control, const pages::PageFont& font, const pages::Box& box) {
+  if (!control.width && !control.height) return pages::kUnclipped;
   const int across = std::max(1, font.height / 2);
   const int up_and_down = std::max(1, font.height / 4);
   return {box.left - across, box.top - up_and_down, box.right + across, box.bottom + up_and_down};
@@ -132,7 +132,7 @@ Status Report::prepare_band(const Band& band, int width, PreparedBand& out) {
       }
     }
     // The box in the layout's fonts: automatic sizes as the caption or the picture needs.
-    PageFont font = page_font(font_of(pc, out));
+    pages::PageFont font = page_font(font_of(pc, out));
     int box_width = 0;
     int box_height = 0;
     if (control.kind == ControlKind::kLine) {
@@ -173,7 +173,7 @@ Status Report::open() {
   }
   open_ = true;
   destination_ = printer_.destination();
-  const Result<DocumentFormat> format = printer::document_format(destination_);
+  const Result<pages::DocumentFormat> format = printer::document_format(destination_);
   document_format_ = format ? std::optional(*format) : std::nullopt;
   document_.reset();
   pages_since_open_ = 0;
@@ -193,7 +193,7 @@ int Report::highest_control_number() const {
   return highest;
 }
 
-bool Report::set_font(int control, const Font& font) {
+bool Report::set_font(int control, const pages::Font& font) {
   auto apply = [&](PreparedBand& band) {
     for (PreparedControl& pc : band.controls) {
       if (pc.control->number == control) {
@@ -210,17 +210,17 @@ bool Report::set_font(int control, const Font& font) {
   return false;
 }
 
-Font Report::font_of(const PreparedControl& prepared, const PreparedBand& band) const {
+pages::Font Report::font_of(const PreparedControl& prepared, const PreparedBand& band) const {
   if (prepared.font_override) return *prepared.font_override;
   if (prepared.control->font) return *prepared.control->font;
   if (band.section_font) return *band.section_font;
   return layout_.font;
 }
 
-PageFont Report::page_font(const Font& font) const {
-  PageFont pf;
+pages::PageFont Report::page_font(const pages::Font& font) const {
+  pages::PageFont pf;
   pf.face = font.typeface;
-  pf.height = std::max(1, static_cast<int>(std::lround(font.size * static_cast<double>(kUnitsPerInch) / kPointsPerInch)));
+  pf.height = std::max(1, static_cast<int>(std::lround(font.size * static_cast<double>(pages::kUnitsPerInch) / pages::kPointsPerInch)));
   pf.weight = font.weight();
   pf.italic = font.italic();
   pf.underline = font.underline();
@@ -228,7 +228,7 @@ PageFont Report::page_font(const Font& font) const {
   return pf;
 }
 
-int Report::automatic_width(PreparedControl& prepared, const PageFont& font, const std::string& text) {
+int Report::automatic_width(PreparedControl& prepared, const pages::PageFont& font, const std::string& text) {
   double width = measurer_.width(font, text);
   if (prepared.picture) {
     // A variable's box is as wide as its picture, so right-aligned columns stay in line.
@@ -356,11 +356,11 @@ void Report::draw_band(PreparedBand& band, int left, int top) {
 
 void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, int left, int top) {
   const Control& control = *prepared.control;
-  const Font font = font_of(prepared, band);
+  const pages::Font font = font_of(prepared, band);
   const int x = left + control.x;
   const int y = top + control.y;
   if (control.kind == ControlKind::kLine) {
-    LineRun line;
+    pages::LineRun line;
     line.x1 = x;
     line.y1 = y;
     line.x2 = x + *control.width;
@@ -376,25 +376,25 @@ void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, i
   // (a trailing line end among them) are padding; they must not move an aligned text.
   std::string text(clip(printable_text(value)));
   if (is_blank(text)) return;
-  TextRun run;
+  pages::TextRun run;
   run.font = page_font(font);
   run.rgb = font.rgb();
-  const FontMetrics metrics = measurer_.metrics(run.font);
+  const pages::FontMetrics metrics = measurer_.metrics(run.font);
   const int width = control.width ? *control.width : automatic_width(prepared, run.font, text);
   const int height = control.height ? *control.height : ceil_units(metrics.height());
-  run.clip = text_clip(control, run.font, Box{x, y, x + width, y + height});
+  run.clip = text_clip(control, run.font, pages::Box{x, y, x + width, y + height});
   run.baseline = y + static_cast<int>(std::lround(metrics.ascent));
   switch (control.alignment) {
     case Alignment::kLeft:
-      run.anchor = TextAnchor::kLeft;
+      run.anchor = pages::TextAnchor::kLeft;
       run.x = x + control.inset;
       break;
     case Alignment::kCentre:
-      run.anchor = TextAnchor::kCentre;
+      run.anchor = pages::TextAnchor::kCentre;
       run.x = x + width / 2;
       break;
     case Alignment::kRight:
-      run.anchor = TextAnchor::kRight;
+      run.anchor = pages::TextAnchor::kRight;
       run.x = x + width - control.inset;
       break;
   }
@@ -408,7 +408,7 @@ Status Report::end_page() {
   char name[32];
   std::snprintf(name, sizeof name, "/page-%04d.wmf", page_number_);
   const std::string path = folder_ + name;
-  Result<std::string> bytes = write_metafile(*page_);
+  Result<std::string> bytes = pages::write_metafile(*page_);
   page_.reset();
   detail_used_ = 0;
   if (!bytes) return Status::error("Página " + std::to_string(page_number_) + ": " + bytes.message());
@@ -418,8 +418,8 @@ Status Report::end_page() {
   if (!out) return Status::error("No se pudo escribir la página " + path);
   if (document_format_) {
     if (!document_) {
-      document_ = std::make_unique<DocumentRender>(
-          *document_format_, print_expected_ ? DocumentRender::Drawing::kAhead : DocumentRender::Drawing::kAtFinish);
+      document_ = std::make_unique<pages::DocumentRender>(
+          *document_format_, print_expected_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish);
     }
     document_->add_page(path, std::move(*bytes));
   }
@@ -436,7 +436,7 @@ Status Report::close() {
   Status ended = end_page();
   open_ = false;
   // The document serves this close only; it ends with it, whether it prints or not.
-  const std::unique_ptr<DocumentRender> document = std::move(document_);
+  const std::unique_ptr<pages::DocumentRender> document = std::move(document_);
   if (!ended) return ended;
   const bool prints = queue_ == nullptr || flush_preview_;
   if (!prints || pages_since_open_ == 0) return Status::ok();

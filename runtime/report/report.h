@@ -59,7 +59,7 @@ class Report {
   int highest_control_number() const;
   // Gives control number `control` the font `font`, in every band; returns false when no
   // control has that number (numbers may have gaps; callers loop over 1..highest).
-  bool set_font(int control, const Font& font);
+  bool set_font(int control, const pages::Font& font);
   // Landscape swaps the paper's width and height for the pages begun from now on.
   void set_landscape(bool landscape) { landscape_ = landscape; }
   // From now on finished pages are named in `queue`.
@@ -93,14 +93,14 @@ class Report {
   struct PreparedControl {
     const Control* control = nullptr;
     std::optional<Picture> picture;
-    std::optional<Font> font_override;
+    std::optional<pages::Font> font_override;
     // The width of the picture's sample text, measured once in the font it was measured in.
-    std::optional<std::pair<PageFont, double>> sample_width;
+    std::optional<std::pair<pages::PageFont, double>> sample_width;
   };
   struct PreparedBand {
     const Band* band = nullptr;
     int width = 0;  // the band's width: the detail area's, or the header's or footer's
-    const Font* section_font = nullptr;  // the band's own font, if any
+    const pages::Font* section_font = nullptr;  // the band's own font, if any
     std::vector<PreparedControl> controls;
   };
   struct Geometry {
@@ -117,11 +117,11 @@ class Report {
   Status begin_page();
   void draw_band(PreparedBand& band, int left, int top);
   void draw_control(PreparedControl& prepared, const PreparedBand& band, int left, int top);
-  Font font_of(const PreparedControl& prepared, const PreparedBand& band) const;
-  PageFont page_font(const Font& font) const;
+  pages::Font font_of(const PreparedControl& prepared, const PreparedBand& band) const;
+  pages::PageFont page_font(const pages::Font& font) const;
   // The text of a control as its value and picture give it, before the rule for control characters.
   std::string control_text(const PreparedControl& prepared) const;
-  int automatic_width(PreparedControl& prepared, const PageFont& font, const std::string& text);
+  int automatic_width(PreparedControl& prepared, const pages::PageFont& font, const std::string& text);
   void note_unshown_characters(const Control& control, std::string_view text);
   void release_folder();
 
@@ -131,7 +131,7 @@ class Report {
   PreparedBand header_;
   PreparedBand footer_;
   std::vector<PreparedBand> bands_;
-  TextMeasurer measurer_;
+  pages::TextMeasurer measurer_;
 
   bool landscape_ = false;
   PreviewQueue* queue_ = nullptr;
@@ -143,12 +143,12 @@ class Report {
   Leftover folder_leftover_;
   bool print_expected_ = true;
   printer::Destination destination_;               // read when the report was opened
-  std::optional<DocumentFormat> document_format_;  // nullopt: the destination refuses pages
-  std::unique_ptr<DocumentRender> document_;       // from the first page written
+  std::optional<pages::DocumentFormat> document_format_;  // nullopt: the destination refuses pages
+  std::unique_ptr<pages::DocumentRender> document_;       // from the first page written
   int pages_since_open_ = 0;
 
   int page_number_ = 0;
-  std::optional<Page> page_;  // the page being composed
+  std::optional<pages::Page> page_;  // the page being composed
   Geometry page_geometry_;
   int detail_used_ = 0;  // height of the detail area taken on the current page
 

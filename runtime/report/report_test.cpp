@@ -76,42 +76,42 @@ std::vector<std::string> files_of(PreviewQueue& queue) {
   return files;
 }
 
-std::vector<Page> pages_of(PreviewQueue& queue) {
-  std::vector<Page> pages;
+std::vector<pages::Page> pages_of(PreviewQueue& queue) {
+  std::vector<pages::Page> pages;
   for (const std::string& file : files_of(queue)) {
-    Result<Page> page = read_metafile_file(file);
+    Result<pages::Page> page = pages::read_metafile_file(file);
     EXPECT_TRUE(page) << page.message();
     if (page) pages.push_back(*page);
   }
   return pages;
 }
 
-std::vector<TextRun> texts_of(const Page& page) {
-  std::vector<TextRun> texts;
-  for (const PageItem& item : page.items) {
-    if (const auto* t = std::get_if<TextRun>(&item)) texts.push_back(*t);
+std::vector<pages::TextRun> texts_of(const pages::Page& page) {
+  std::vector<pages::TextRun> texts;
+  for (const pages::PageItem& item : page.items) {
+    if (const auto* t = std::get_if<pages::TextRun>(&item)) texts.push_back(*t);
   }
   return texts;
 }
 
-const TextRun* find_text(const std::vector<TextRun>& texts, std::string_view text) {
-  for (const TextRun& t : texts) {
+const pages::TextRun* find_text(const std::vector<pages::TextRun>& texts, std::string_view text) {
+  for (const pages::TextRun& t : texts) {
     if (t.text == text) return &t;
   }
   return nullptr;
 }
 
 // How far below the top of its box a text in `font` stands on its baseline.
-int ascent_of(const PageFont& font) { return static_cast<int>(std::lround(TextMeasurer().metrics(font).ascent)); }
+int ascent_of(const pages::PageFont& font) { return static_cast<int>(std::lround(pages::TextMeasurer().metrics(font).ascent)); }
 
 // The width of an automatic box for `text` in `font`, inset left out.
-int measured_width(const PageFont& font, std::string_view text) {
-  return static_cast<int>(std::ceil(TextMeasurer().width(font, text) - 1e-6));
+int measured_width(const pages::PageFont& font, std::string_view text) {
+  return static_cast<int>(std::ceil(pages::TextMeasurer().width(font, text) - 1e-6));
 }
 
-int count_texts(const std::vector<TextRun>& texts, std::string_view text) {
+int count_texts(const std::vector<pages::TextRun>& texts, std::string_view text) {
   int n = 0;
-  for (const TextRun& t : texts) n += t.text == text ? 1 : 0;
+  for (const pages::TextRun& t : texts) n += t.text == text ? 1 : 0;
   return n;
 }
 
@@ -120,18 +120,18 @@ int count_texts(const std::vector<TextRun>& texts, std::string_view text) {
 void expect_wmf2svg_reads(PreviewQueue& queue) {
   for (const std::string& file : files_of(queue)) {
     SCOPED_TRACE(file);
-    Result<Page> page = read_metafile_file(file);
+    Result<pages::Page> page = pages::read_metafile_file(file);
     ASSERT_TRUE(page);
     const voska_testing::WmfPage svg = read_wmf(file, page->width, page->height);
     ASSERT_TRUE(svg.read) << svg.messages;
     EXPECT_EQ(svg.messages, "");
-    std::vector<TextRun> texts = texts_of(*page);
+    std::vector<pages::TextRun> texts = texts_of(*page);
     ASSERT_EQ(svg.texts.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
       SCOPED_TRACE(texts[i].text);
       EXPECT_EQ(svg.texts[i].text, texts[i].text);
       EXPECT_NEAR(svg.texts[i].baseline, texts[i].baseline, 3);
-      if (texts[i].anchor == TextAnchor::kLeft) {
+      if (texts[i].anchor == pages::TextAnchor::kLeft) {
         EXPECT_NEAR(svg.texts[i].x, texts[i].x, 3);
       } else {
         // The reader aligns with its own metrics: the text starts inside its box.
@@ -159,12 +159,12 @@ TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
   ASSERT_TRUE(report->end_page());
 
   // 8875 high: 240 for the employee band and 48 rows of 177 on page 1, then 50 rows a page.
-  std::vector<Page> pages = pages_of(queue);
+  std::vector<pages::Page> pages = pages_of(queue);
   ASSERT_EQ(pages.size(), 3u);
   const int rows_per_page[] = {48, 50, 22};
   for (size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(p + 1);
-    std::vector<TextRun> texts = texts_of(pages[p]);
+    std::vector<pages::TextRun> texts = texts_of(pages[p]);
     EXPECT_NE(find_text(texts, "Impresion de Libranzas"), nullptr);
     EXPECT_NE(find_text(texts, "Compañía de Prueba S.A."), nullptr);
     EXPECT_NE(find_text(texts, "05.03.2024"), nullptr);
@@ -173,8 +173,8 @@ TEST(Report, LongRunContinuesOnFurtherPagesEachWithHeaderAndNumber) {
     EXPECT_EQ(count_texts(texts, "Empleado :"), p == 0 ? 1 : 0);
   }
   // The first row of page 2 stands at the top of the detail area.
-  const std::vector<TextRun> second_page = texts_of(pages[1]);
-  const TextRun* first = find_text(second_page, "049");
+  const std::vector<pages::TextRun> second_page = texts_of(pages[1]);
+  const pages::TextRun* first = find_text(second_page, "049");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->baseline, 1604 + 10 + ascent_of(first->font));
   expect_wmf2svg_reads(queue);
@@ -191,9 +191,9 @@ TEST(Report, UnshownCharactersPrintAsQuestionMarksAndAreToldOnce) {
   ASSERT_TRUE(report->print(-1));
   print_rows(*report, v, 60);  // two pages, each with the company in its header
   ASSERT_TRUE(report->end_page());
-  std::vector<Page> pages = pages_of(queue);
+  std::vector<pages::Page> pages = pages_of(queue);
   ASSERT_EQ(pages.size(), 2u);
-  for (const Page& page : pages) EXPECT_NE(find_text(texts_of(page), "ACME? ?ód? S.A."), nullptr);
+  for (const pages::Page& page : pages) EXPECT_NE(find_text(texts_of(page), "ACME? ?ód? S.A."), nullptr);
   EXPECT_NE(find_text(texts_of(pages[0]), "Ana María"), nullptr);
   expect_wmf2svg_reads(queue);
 
@@ -220,16 +220,16 @@ TEST(Report, BandThatDoesNotFitGoesWholeToTheNextPage) {
     print_rows(*report, v, c.rows);
     ASSERT_TRUE(report->print(58));
     ASSERT_TRUE(report->end_page());
-    std::vector<Page> pages = pages_of(queue);
+    std::vector<pages::Page> pages = pages_of(queue);
     ASSERT_EQ(pages.size(), c.closing_page);
-    std::vector<TextRun> last = texts_of(pages.back());
-    const TextRun* senores = find_text(last, "Señores");
+    std::vector<pages::TextRun> last = texts_of(pages.back());
+    const pages::TextRun* senores = find_text(last, "Señores");
     ASSERT_NE(senores, nullptr);
     const int band_top = c.closing_page == 2 ? 1604 : 1604 + 240 + c.rows * 177;
     EXPECT_EQ(senores->baseline, band_top + 490 + ascent_of(senores->font));
-    const LineRun* line = nullptr;
-    for (const PageItem& item : pages.back().items) {
-      if (const auto* l = std::get_if<LineRun>(&item)) line = l;
+    const pages::LineRun* line = nullptr;
+    for (const pages::PageItem& item : pages.back().items) {
+      if (const auto* l = std::get_if<pages::LineRun>(&item)) line = l;
     }
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->y1, band_top + 83);
@@ -247,26 +247,26 @@ TEST(Report, AlignsLeftCentreAndRightWithInset) {
   auto report = open_report(v, queue);
   ASSERT_TRUE(report->print(-2));
   ASSERT_TRUE(report->end_page());
-  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
 
   // An automatic box is as wide as its picture's widest value plus the inset: a column of
   // amounts stays in line, each ending the inset short of its box.
-  const TextRun* amount = find_text(texts, "  -1,234,567");
+  const pages::TextRun* amount = find_text(texts, "  -1,234,567");
   ASSERT_NE(amount, nullptr);
-  EXPECT_EQ(amount->anchor, TextAnchor::kRight);
+  EXPECT_EQ(amount->anchor, pages::TextAnchor::kRight);
   EXPECT_EQ(amount->x, 354 + 1177 + measured_width(amount->font, "000000000000"));
-  const TextRun* period = find_text(texts, "000");
+  const pages::TextRun* period = find_text(texts, "000");
   ASSERT_NE(period, nullptr);
   EXPECT_EQ(period->x, 354 + 771 + measured_width(period->font, "000"));
 
-  const TextRun* description = find_text(texts, "Abono");
+  const pages::TextRun* description = find_text(texts, "Abono");
   ASSERT_NE(description, nullptr);
-  EXPECT_EQ(description->anchor, TextAnchor::kLeft);
+  EXPECT_EQ(description->anchor, pages::TextAnchor::kLeft);
   EXPECT_EQ(description->x, 354 + 4323);
 
-  const TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
+  const pages::TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
   ASSERT_NE(company, nullptr);
-  EXPECT_EQ(company->anchor, TextAnchor::kCentre);
+  EXPECT_EQ(company->anchor, pages::TextAnchor::kCentre);
   EXPECT_EQ(company->x, 365 + 31 + 3573 / 2);
   expect_wmf2svg_reads(queue);
 }
@@ -277,8 +277,8 @@ TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
   auto report = open_report(v, queue);
   ASSERT_TRUE(report->print(-1));
   ASSERT_TRUE(report->end_page());
-  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
-  const TextRun* caption = find_text(texts, "Empleado :");
+  const std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
+  const pages::TextRun* caption = find_text(texts, "Empleado :");
   ASSERT_NE(caption, nullptr);
   // Liberation Sans advances in 2048ths of an em: E 1366, m 1706, p 1139, l 455, e a d o 1139,
   // blank and colon 569: 10360 in all; at 10 points (139 units) that is 703.1 units. The
@@ -286,7 +286,7 @@ TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
   EXPECT_EQ(caption->font.height, 139);
   EXPECT_EQ(caption->x, 354 + 260 + 704);
   // Ascent 0.905 and descent 0.212 of the em: 126 of the box's 156 above the baseline.
-  EXPECT_EQ(std::ceil(TextMeasurer().metrics(caption->font).height() - 1e-6), 156);
+  EXPECT_EQ(std::ceil(pages::TextMeasurer().metrics(caption->font).height() - 1e-6), 156);
   EXPECT_EQ(caption->baseline, 1604 + 10 + 126);
 }
 
@@ -301,19 +301,19 @@ TEST(Report, OnlyBoxesOfAGivenSizeClipTheirTextWithRoomAroundThem) {
   ASSERT_TRUE(report->print(-1));
   ASSERT_TRUE(report->print(58));
   ASSERT_TRUE(report->end_page());
-  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  const std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
   for (const char* automatic : {"Empleado :", "Peñalosa Muñoz, Andrés", "que señale la Ley."}) {
-    const TextRun* text = find_text(texts, automatic);
+    const pages::TextRun* text = find_text(texts, automatic);
     ASSERT_NE(text, nullptr) << automatic;
-    EXPECT_EQ(text->clip, kUnclipped) << automatic;
+    EXPECT_EQ(text->clip, pages::kUnclipped) << automatic;
   }
-  const TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
+  const pages::TextRun* company = find_text(texts, "Compañía de Prueba S.A.");
   ASSERT_NE(company, nullptr);
-  EXPECT_EQ(company->clip, (Box{365 + 31 - 55, 990 + 21 - 27, 365 + 31 + 3573 + 55, 990 + 21 + 135 + 27}));
+  EXPECT_EQ(company->clip, (pages::Box{365 + 31 - 55, 990 + 21 - 27, 365 + 31 + 3573 + 55, 990 + 21 + 135 + 27}));
   const int band_top = 1604 + 240;
-  const TextRun* senores = find_text(texts, "Señores");
+  const pages::TextRun* senores = find_text(texts, "Señores");
   ASSERT_NE(senores, nullptr);
-  EXPECT_EQ(senores->clip, (Box{354 + 260 - 55, band_top + 490 - 27, 354 + 260 + 979 + 55, band_top + 490 + 177 + 27}));
+  EXPECT_EQ(senores->clip, (pages::Box{354 + 260 - 55, band_top + 490 - 27, 354 + 260 + 979 + 55, band_top + 490 + 177 + 27}));
   expect_wmf2svg_reads(queue);
 }
 
@@ -324,15 +324,15 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
   ASSERT_TRUE(report->print(58));
   ASSERT_TRUE(report->end_page());
   std::vector<std::string> files = files_of(queue);
-  const std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
-  const TextRun* text =
+  const std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
+  const pages::TextRun* text =
       find_text(texts,
                 "Los Autorizo para descontar de mi salario el valor del presente crédito que se me ha");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->clip, (Box{354 + 260 - 55, 1604 + 1188 - 27, 354 + 260 + 1500 + 55, 1604 + 1188 + 177 + 27}));
+  EXPECT_EQ(text->clip, (pages::Box{354 + 260 - 55, 1604 + 1188 - 27, 354 + 260 + 1500 + 55, 1604 + 1188 + 177 + 27}));
 
   // Drawn at 100 dots per inch: ink inside the box, none to its right on the text's line.
-  Result<std::string> png = render_png(files.at(0), 100);
+  Result<std::string> png = pages::render_png(files.at(0), 100);
   ASSERT_TRUE(png) << png.message();
   const std::string path = files.at(0) + ".png";
   voska_testing::write_file(path, *png);
@@ -363,7 +363,7 @@ TEST(Report, FontOverrideReachesEveryNumberedControl) {
   PreviewQueue queue;
   auto report = open_report(v, queue);
   EXPECT_EQ(report->highest_control_number(), 69);
-  Font courier{"Courier New", 12, Font::kDefaultColour, Font::kBold | Font::kItalic};
+  pages::Font courier{"Courier New", 12, pages::Font::kDefaultColour, pages::Font::kBold | pages::Font::kItalic};
   int applied = 0;
   for (int n = 1; n <= report->highest_control_number(); ++n) applied += report->set_font(n, courier) ? 1 : 0;
   EXPECT_EQ(applied, 14);  // the numbers have gaps
@@ -371,8 +371,8 @@ TEST(Report, FontOverrideReachesEveryNumberedControl) {
   ASSERT_TRUE(report->print(-2));
   ASSERT_TRUE(report->print(58));
   ASSERT_TRUE(report->end_page());
-  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
-  for (const TextRun& t : texts) {
+  std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
+  for (const pages::TextRun& t : texts) {
     SCOPED_TRACE(t.text);
     if (t.text == "Impresion de Libranzas" || t.text == "que señale la Ley.") {
       EXPECT_EQ(t.font.face, "Arial");  // captions without a number keep their font
@@ -385,7 +385,7 @@ TEST(Report, FontOverrideReachesEveryNumberedControl) {
   }
   // Automatic sizes follow the new font: Liberation Mono's advance is 1229/2048 em, ten of
   // them at 12 points (167 units) are 1002.2 units.
-  const TextRun* caption = find_text(texts, "Empleado :");
+  const pages::TextRun* caption = find_text(texts, "Empleado :");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->x, 354 + 260 + 1003);
   expect_wmf2svg_reads(queue);
@@ -400,7 +400,7 @@ TEST(Report, LandscapeSwapsThePaper) {
   ASSERT_TRUE(report->print(-1));
   print_rows(*report, v, 60);
   ASSERT_TRUE(report->end_page());
-  std::vector<Page> pages = pages_of(queue);
+  std::vector<pages::Page> pages = pages_of(queue);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].width, 11000);
   EXPECT_EQ(pages[0].height, 8500);
@@ -424,9 +424,9 @@ TEST(Report, EachPrintShowsTheValuesOfThatMoment) {
   v.DESCRIPCION = "Descripción muy larga que pasa de veinte";
   ASSERT_TRUE(report->print(-2));
   ASSERT_TRUE(report->end_page());
-  std::vector<TextRun> texts = texts_of(pages_of(queue).at(0));
+  std::vector<pages::TextRun> texts = texts_of(pages_of(queue).at(0));
   std::vector<std::string> rows;
-  for (const TextRun& t : texts) {
+  for (const pages::TextRun& t : texts) {
     if (t.baseline >= 1604) rows.push_back(t.text);  // below the page header
   }
   // Numbers keep the leading blanks of their picture; right alignment makes them harmless.

@@ -6,7 +6,7 @@
 #include "runtime/core/stop.h"
 #include "runtime/values/printable.h"
 
-namespace runtime {
+namespace runtime::sql {
 namespace {
 
 // A literal, so that setting the state copies it into the text's buffer, which a miss after
@@ -92,4 +92,4 @@ void ErrorState::clear() {
 
 void ErrorState::halt() { stop(outcome_, text_ + " " + file_text()); }
 
-}  // namespace runtime
+}  // namespace runtime::sql

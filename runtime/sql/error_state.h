@@ -16,7 +16,7 @@
 #include "runtime/core/outcome.h"
 #include "runtime/sql/file_result.h"
 
-namespace runtime {
+namespace runtime::sql {
 
 class ErrorState {
  public:
@@ -54,4 +54,4 @@ class ErrorState {
   Outcome outcome_ = Outcome::kHalted;
 };
 
-}  // namespace runtime
+}  // namespace runtime::sql

@@ -15,7 +15,7 @@
 
 #include "runtime/core/outcome.h"
 
-namespace runtime {
+namespace runtime::sql {
 
 enum class ErrorCode {
   kNone = 0,
@@ -84,4 +84,4 @@ class FileResult {
   MissingRow missing_;
 };
 
-}  // namespace runtime
+}  // namespace runtime::sql

@@ -62,7 +62,7 @@ class LoanFixture : public ::testing::Test {
     path_ = folder_ / "payroll.db";
     auto connection = runtime::sql::open_connection(path_, runtime::sql::OpenMode::kCreate);
     ASSERT_TRUE(connection) << connection.message();
-    ASSERT_TRUE(appdata::create_schema(**connection)) << "schema";
+    ASSERT_TRUE(app::setup::create_schema(**connection)) << "schema";
     set_up_loan();
   }
   void TearDown() override { session.close_database(); }

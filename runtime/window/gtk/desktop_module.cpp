@@ -3,5 +3,5 @@
 #include "runtime/window/gtk/desktop_windows.h"
 
 extern "C" runtime::window::WindowSystem* voska_make_desktop_windows(const runtime::window::PageRenderer* pages) {
-  return runtime::window::make_desktop_windows(*pages).release();
+  return runtime::window::gtk::make_desktop_windows(*pages).release();
 }

@@ -14,7 +14,7 @@
 #include "runtime/window/gtk/gtk_progress_window.h"
 #include "runtime/window/gtk/gtk_session.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::unique_ptr<WindowSystem> make_desktop_windows(PageRenderer pages) {
   return std::make_unique<DesktopWindows>(std::move(pages));
 }
 
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk

@@ -11,11 +11,11 @@
 #include "runtime/window/page_painter.h"
 #include "runtime/window/window_system.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 
 // Opens the display and returns the desktop backend; `pages` draws the preview's pages.
 // Returns nullptr, after a message on stderr, when no display can be opened: the host then
 // falls back to the batch backend.
 std::unique_ptr<WindowSystem> make_desktop_windows(PageRenderer pages);
 
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk

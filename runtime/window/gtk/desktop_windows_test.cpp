@@ -16,7 +16,7 @@
 #include "runtime/window/gtk/gtk_test_support.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -367,4 +367,4 @@ TEST_F(DesktopWindows, YieldProcessesPendingEvents) {
 }
 
 }  // namespace
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk

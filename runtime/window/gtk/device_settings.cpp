@@ -8,7 +8,7 @@
 
 #include "runtime/files/file_replacement.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 
 namespace {
 
@@ -99,4 +99,4 @@ Status save_device_settings(const std::string& path, const DeviceChoice& choice)
   return Status::ok();
 }
 
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk

@@ -7,7 +7,7 @@
 #include "runtime/core/status.h"
 #include "runtime/window/device_choice.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 
 // The settings file's full name.
 std::string device_settings_path();
@@ -19,4 +19,4 @@ DeviceChoice load_device_settings(const std::string& path);
 // Saves `choice` in `path`, creating its folder; replaces the file as a whole.
 Status save_device_settings(const std::string& path, const DeviceChoice& choice);
 
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk

@@ -13,7 +13,7 @@
 #include "testing/process.h"
 #include "testing/temporary_folder.h"
 
-namespace runtime::window {
+namespace runtime::window::gtk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,4 +95,4 @@ TEST(DisplayLost, DesktopFallsBackToBatch) {
 }
 
 }  // namespace
-}  // namespace runtime::window
+}  // namespace runtime::window::gtk
