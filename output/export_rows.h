@@ -12,39 +12,16 @@
 #include "appdata/output/export_lists.h"
 #include "appdata/output/spreadsheet_export.h"
 #include "appdata/run_session.h"
+#include "output/export_row.h"
 #include "output/loc.h"
 #include "output/report_variables.h"
 #include "runtime/core/status.h"
 #include "runtime/lists/list.h"
-#include "runtime/values/text.h"
 #include "schedule/installments.h"
 
 namespace output {
 
 class ExportStream;
-
-// One export row: what one installment band shows, with the loan's data repeated.
-struct QdataRow {
-  runtime::Cstring<21> EMPLEADO;
-  runtime::Cstring<51> APENMB;       // the whole name, up to 50 characters
-  runtime::Cstring<13> N_PRESTAMO;
-  runtime::String<10> F_INICIO;      // formatted with @d6.
-  double VALOR = 0;
-  runtime::String<12> VALORPAGAR;    // formatted with @n-12b
-  // The row number itself, which the sheet shows through the column's @n03 ("007"): a text of
-  // three digits would hold "###" from row 1000 on, and the sheet would lose the number.
-  int32_t CPERIODO = 0;
-  runtime::String<10> FECHA;         // the day number's digits, as QLI:FECHA holds them
-  double V_K = 0;
-  double V_KC = 0;
-  double V_I = 0;
-  double CUOTA = 0;
-  double SALDO = 0;
-  double V_S = 0;
-  runtime::String<1> PAGADO;
-  runtime::String<4> CONCEPTO;
-  runtime::String<20> DESCRIPCION;
-};
 
 // QDATA: rows appended in printing order; its buffer's fields described for the export.
 class Qdata : public runtime::List<QdataRow>, public appdata::ExportRows {
