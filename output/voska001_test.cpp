@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "output/report_bindings.h"
+#include "output/voska001_progress_window_json.h"
 #include "output/voska001_report_json.h"
 #include "runtime/pages/face_files.h"
 #include "runtime/report/report.h"
@@ -202,6 +203,35 @@ TEST(Voska001, TheFormsFontsOpenTheFilesFontconfigChooses) {
     const runtime::pages::FaceFile file = runtime::pages::face_file(typeface, bold, italic);
     EXPECT_TRUE(file.found);
     EXPECT_EQ(file.path, voska_testing::fontconfig_file(typeface, bold, italic));
+  }
+}
+
+// The progress window is made the same way, from its own resource.
+TEST(Voska001, TheBuiltProgressWindowIsTheResourceRead) {
+  const runtime::Result<runtime::window::WindowLayout> read =
+      runtime::window::WindowLayout::parse(resources::kProgressWindow);
+  ASSERT_TRUE(read) << read.message();
+  EXPECT_TRUE(progress_window_layout() == *read);
+}
+
+// A window resource with a fault is refused with a message naming it, never half read.
+TEST(Voska001, AFaultyWindowResourceIsNamed) {
+  using runtime::window::WindowLayout;
+  const struct {
+    const char* json;
+    const char* named;
+  } cases[] = {
+      {"{", "JSON"},
+      {R"({"title": "T", "width": 10, "height": 5})", "controls"},
+      {R"({"title": "T", "width": 10, "height": 5, "controls": [{"number": 7, "name": "?X", "kind": "slider",
+          "x": 0, "y": 0, "width": 1, "height": 1}]})", "control 7"},
+      {R"({"title": "T", "width": "ancho", "height": 5, "controls": []})", "la ventana"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const runtime::Result<WindowLayout> read = WindowLayout::parse(c.json);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.message().find(c.named), std::string::npos) << read.message();
   }
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "runtime/core/status.h"
 
 namespace runtime::window {
 
@@ -20,6 +23,7 @@ struct ControlLayout {
   int height = 0;
   std::string text;  // the first text of a text or a button
   bool centred = false;
+  bool operator==(const ControlLayout&) const = default;
 };
 
 struct WindowLayout {
@@ -27,6 +31,12 @@ struct WindowLayout {
   int width = 0;
   int height = 0;
   std::vector<ControlLayout> controls;
+
+  // Reads a window resource: {"title", "width", "height", "controls": [{"number", "name",
+  // "kind" ("progress", "text" or "button"), "x", "y", "width", "height", "text"?, "centred"?}]}.
+  // An error names the fault.
+  static Result<WindowLayout> parse(std::string_view json);
+  bool operator==(const WindowLayout&) const = default;
 
   // The control named `name`, or nullptr.
   const ControlLayout* find(std::string_view name) const {

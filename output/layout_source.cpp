@@ -1,16 +1,18 @@
-// report_layout_source RESOURCE.json OUTPUT.cpp NAMESPACE FUNCTION
+// layout_source report|window RESOURCE.json OUTPUT.cpp NAMESPACE FUNCTION
 //
-// A build step: reads a report resource with Layout::parse, as the program would, and writes
-// C++ source of a function `runtime::report::Layout NAMESPACE::FUNCTION()` that builds the same
-// Layout field by field. The program then starts with its layout made, instead of reading
-// 13 KB of JSON at each run (2.4 million instructions). A fault in the resource fails the
-// build with the reader's message.
+// A build step, the one way the program's layout resources reach it: reads a report resource
+// with Layout::parse or a window resource with WindowLayout::parse, as the program would, and
+// writes C++ source of a function `NAMESPACE::FUNCTION()` that returns the same layout, built
+// field by field. The program then starts with its layouts made, instead of reading their JSON
+// at each run (2.4 million instructions for the 13 KB of the report). A fault in a resource
+// fails the build with the reader's message.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "runtime/report/layout.h"
+#include "runtime/window/window_layout.h"
 
 namespace {
 
@@ -94,13 +96,17 @@ void write_band(std::ostream& out, const Band& band) {
   for (const Control& c : band.controls) write_control(out, c);
 }
 
-void write_layout(std::ostream& out, const Layout& l, const std::string& space, const std::string& function,
-                  const std::string& resource) {
+void write_heading(std::ostream& out, const std::string& resource, const char* header) {
   const size_t slash = resource.find_last_of('/');
   out << "// Made from " << resource.substr(slash == std::string::npos ? 0 : slash + 1)
-      << " by report_layout_source at build time; not to be edited.\n"
-      << "#include \"runtime/report/layout.h\"\n\n"
-      << "namespace " << space << " {\n\n"
+      << " by layout_source at build time; not to be edited.\n"
+      << "#include \"" << header << "\"\n\n";
+}
+
+void write_layout(std::ostream& out, const Layout& l, const std::string& space, const std::string& function,
+                  const std::string& resource) {
+  write_heading(out, resource, "runtime/report/layout.h");
+  out << "namespace " << space << " {\n\n"
       << "runtime::report::Layout " << function << "() {\n"
       << "  using namespace runtime::report;\n"
       << "  const auto font = [](const char* typeface, double size, int32_t colour, int32_t style) {\n"
@@ -128,16 +134,67 @@ void write_layout(std::ostream& out, const Layout& l, const std::string& space, 
   out << "  return l;\n}\n\n}  // namespace " << space << "\n";
 }
 
+const char* control_kind(runtime::window::ControlLayout::Kind k) {
+  switch (k) {
+    case runtime::window::ControlLayout::kProgress: return "ControlLayout::kProgress";
+    case runtime::window::ControlLayout::kText: return "ControlLayout::kText";
+    case runtime::window::ControlLayout::kButton: return "ControlLayout::kButton";
+  }
+  return "";
+}
+
+void write_window(std::ostream& out, const runtime::window::WindowLayout& w, const std::string& space,
+                  const std::string& function, const std::string& resource) {
+  write_heading(out, resource, "runtime/window/window_layout.h");
+  out << "namespace " << space << " {\n\n"
+      << "runtime::window::WindowLayout " << function << "() {\n"
+      << "  using runtime::window::ControlLayout;\n"
+      << "  runtime::window::WindowLayout w;\n"
+      << "  w.title = " << literal(w.title) << ";\n"
+      << "  w.width = " << w.width << ";\n  w.height = " << w.height << ";\n"
+      << "  w.controls.reserve(" << w.controls.size() << ");\n";
+  for (const runtime::window::ControlLayout& c : w.controls) {
+    out << "  {\n    ControlLayout& c = w.controls.emplace_back();\n"
+        << "    c.number = " << c.number << ";\n"
+        << "    c.name = " << literal(c.name) << ";\n"
+        << "    c.kind = " << control_kind(c.kind) << ";\n"
+        << "    c.x = " << c.x << ";\n    c.y = " << c.y << ";\n"
+        << "    c.width = " << c.width << ";\n    c.height = " << c.height << ";\n";
+    if (!c.text.empty()) out << "    c.text = " << literal(c.text) << ";\n";
+    out << "    c.centred = " << (c.centred ? "true" : "false") << ";\n  }\n";
+  }
+  out << "  return w;\n}\n\n}  // namespace " << space << "\n";
+}
+
+// The source for the resource `json` of `kind`, or the reader's message.
+runtime::Result<std::string> layout_source(const std::string& kind, const std::string& json,
+                                           const std::string& resource, const std::string& space,
+                                           const std::string& function) {
+  std::ostringstream source;
+  if (kind == "report") {
+    const runtime::Result<Layout> layout = Layout::parse(json);
+    if (!layout) return layout.status();
+    write_layout(source, *layout, space, function, resource);
+  } else {
+    const runtime::Result<runtime::window::WindowLayout> window = runtime::window::WindowLayout::parse(json);
+    if (!window) return window.status();
+    write_window(source, *window, space, function, resource);
+  }
+  return source.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "uso: report_layout_source RECURSO.json SALIDA.cpp ESPACIO FUNCION\n");
+  const std::string kind = argc == 6 ? argv[1] : "";
+  if (kind != "report" && kind != "window") {
+    std::fprintf(stderr, "uso: layout_source report|window RECURSO.json SALIDA.cpp ESPACIO FUNCION\n");
     return 64;
   }
+  ++argv;  // the arguments after the kind
   std::FILE* in = std::fopen(argv[1], "rb");
   if (in == nullptr) {
-    std::fprintf(stderr, "report_layout_source: no se pudo leer %s\n", argv[1]);
+    std::fprintf(stderr, "layout_source: no se pudo leer %s\n", argv[1]);
     return 66;
   }
   std::string json;
@@ -146,21 +203,19 @@ int main(int argc, char** argv) {
   const bool read_whole = std::ferror(in) == 0;
   std::fclose(in);
   if (!read_whole) {
-    std::fprintf(stderr, "report_layout_source: no se pudo leer %s\n", argv[1]);
+    std::fprintf(stderr, "layout_source: no se pudo leer %s\n", argv[1]);
     return 66;
   }
-  const runtime::Result<Layout> layout = Layout::parse(json);
-  if (!layout) {
-    std::fprintf(stderr, "report_layout_source: %s: %s\n", argv[1], layout.message().c_str());
+  const runtime::Result<std::string> source = layout_source(kind, json, argv[1], argv[3], argv[4]);
+  if (!source) {
+    std::fprintf(stderr, "layout_source: %s: %s\n", argv[1], source.message().c_str());
     return 1;
   }
-  std::ostringstream source;
-  write_layout(source, *layout, argv[3], argv[4], argv[1]);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << source.str();
+  out << *source;
   out.close();
   if (!out) {
-    std::fprintf(stderr, "report_layout_source: no se pudo escribir %s\n", argv[2]);
+    std::fprintf(stderr, "layout_source: no se pudo escribir %s\n", argv[2]);
     return 1;
   }
   return 0;
