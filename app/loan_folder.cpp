@@ -31,7 +31,8 @@ std::string made_safe(std::string_view code, bool& changed) {
   return out;
 }
 
-// Returns true iff `name` is one of the files a batch writes in a loan's folder.
+}  // namespace
+
 bool is_loan_output(const std::string& name, std::string_view spreadsheet) {
   const std::string base(kFormFileBase);
   if (name == spreadsheet || name == base + ".pdf" || name == base + ".ps" || name == base + ".wsy") return true;
@@ -40,8 +41,6 @@ bool is_loan_output(const std::string& name, std::string_view spreadsheet) {
   const std::string digits = name.substr(base.size(), name.size() - base.size() - 4);
   return digits.size() >= 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-}  // namespace
 
 std::string loan_folder_name(std::string_view employee, std::string_view loan) {
   employee = runtime::clip(employee);

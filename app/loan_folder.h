@@ -31,6 +31,10 @@ std::string loan_folder_name(std::string_view employee, std::string_view loan);
 runtime::Result<std::string> form_file_name(const std::filesystem::path& out_dir, std::string_view folder,
                                             bool metafile, bool postscript, size_t limit);
 
+// Returns true iff `name` is one of the files a batch writes in a loan's folder (its form's
+// document, page copies and index, and `spreadsheet`).
+bool is_loan_output(const std::string& name, std::string_view spreadsheet);
+
 // The files a batch writes in a loan's folder that are there now, in name order: the form's
 // document, page copies and index, and `spreadsheet` (a file name such as "TRMB.xlsx").
 std::vector<std::string> loan_outputs(const std::filesystem::path& folder, std::string_view spreadsheet);

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/batch_folder.h"
+#include "app/batch_lock.h"
 #include "app/batch_run.h"
 #include "app/batch_summary.h"
 #include "app/commands.h"
@@ -22,6 +23,7 @@
 #include "app/loan_folder.h"
 #include "app/loan_loader.h"
 #include "app/loan_selection.h"
+#include "app/output_clashes.h"
 #include "app/value_names.h"
 #include "appdata/database.h"
 #include "appdata/globals.h"
@@ -131,22 +133,21 @@ int run_print_all(const PrintAllOptions& options) {
   }
   if (!options.loans_file.empty()) selection.file = options.loans_file;
 
-  std::error_code fault;
-  fs::create_directories(batch.out, fault);
-  if (fault || !fs::is_directory(batch.out) || access(batch.out.c_str(), W_OK | X_OK) != 0) {
-    return refuse("No se puede escribir en la carpeta de salida " + options.out +
-                  (fault ? ": " + runtime::files::system_error_text(fault.value()) : std::string(".")));
-  }
-
+  // A signal from here on ends the command with its message and code (runtime/core/interruption.h):
+  // before the first form nothing is written, from then on the summary tells which were printed.
+  runtime::catch_interruptions();
   std::vector<LoanResult> loans;
   {
     appdata::RunSession session;
     if (const runtime::Status opened = session.open_database(options.db); !opened) {
       std::cerr << opened.message() << "\n";
-      return runtime::exit_code(opened.outcome());
+      return finish_outcome(opened.outcome());
     }
     runtime::Result<std::vector<LoanKey>> selected = select_loans(session, selection);
-    if (!selected) return refuse(selected.message());
+    if (!selected) {
+      std::cerr << selected.message() << "\n";
+      return finish_outcome(runtime::Outcome::kUsage);
+    }
     for (LoanKey& key : *selected) {
       LoanResult loan;
       loan.folder = loan_folder_name(key.employee, key.loan);
@@ -164,6 +165,29 @@ int run_print_all(const PrintAllOptions& options) {
   runtime::window::DeviceChoice probe = batch.device;
   if (!loans.empty()) probe.file = loans.front().file;
   if (const auto refused = appdata::refuse_unfitting_choice(probe)) return refuse(*refused);
+  if (runtime::interruption_signal() != 0) return finish_outcome(runtime::Outcome::kCompleted);
+  {
+    std::vector<std::string> folders;
+    folders.reserve(loans.size());
+    for (const LoanResult& loan : loans) folders.push_back(loan.folder);
+    if (const runtime::Status clash = refuse_batch_clashes(options.db, batch.out, folders); !clash) {
+      return refuse(clash.message());
+    }
+  }
+
+  // The output folder is made only now, once the database answered and the loans are known.
+  std::error_code fault;
+  fs::create_directories(batch.out, fault);
+  if (fault || !fs::is_directory(batch.out) || access(batch.out.c_str(), W_OK | X_OK) != 0) {
+    return refuse("No se puede escribir en la carpeta de salida " + options.out +
+                  (fault ? ": " + runtime::files::system_error_text(fault.value()) : std::string(".")));
+  }
+  // One batch at a time in a folder (or in a shard of it): app/batch_lock.h.
+  const runtime::Result<BatchLock> lock = BatchLock::take(batch.out, *shard);
+  if (!lock) {
+    std::cerr << lock.message() << "\n";
+    return runtime::exit_code(lock.outcome());
+  }
 
   // The run's own summary, reserved before the first form: a retry or a second machine never
   // replaces it, and one left empty tells of a run that did not end.
@@ -175,9 +199,8 @@ int run_print_all(const PrintAllOptions& options) {
 
   // One clock reading dates every form of the batch.
   (void)runtime::run_moment();
-  // From here on a signal ends the batch cleanly: no loan starts, the running ones end at their
+  // A signal from here on ends the batch cleanly: no loan starts, the running ones end at their
   // next step, the summary tells which were printed.
-  runtime::catch_interruptions();
   ProgressLine progress;
   runtime::Outcome outcome = runtime::Outcome::kCompleted;
   {
@@ -191,8 +214,8 @@ int run_print_all(const PrintAllOptions& options) {
     }
   }
 
-  if (const runtime::Status written = write_summary(summary->string(), loans, std::chrono::system_clock::now());
-      !written) {
+  const runtime::Status written = write_summary(summary->string(), loans, std::chrono::system_clock::now());
+  if (!written) {
     std::cerr << written.message() << "\n";
     if (severity_below_delivery(outcome)) outcome = runtime::Outcome::kDeliveryFailed;
   }
@@ -203,8 +226,9 @@ int run_print_all(const PrintAllOptions& options) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", progress.seconds());
     std::cout << loans.size() << (loans.size() == 1 ? " préstamo" : " préstamos") << " en " << seconds << " s: "
-              << loans.size() - static_cast<size_t>(failed) << " completos, " << failed << " con fallas; resumen en "
-              << summary->string() << "\n";
+              << loans.size() - static_cast<size_t>(failed) << " completos, " << failed << " con fallas"
+              // The summary is named only when it holds the run: stderr said why it does not.
+              << (written ? "; resumen en " + summary->string() : std::string(": sin resumen")) << "\n";
   }
   return finish_outcome(outcome);
 }

@@ -13,6 +13,7 @@
 #include "app/database_option.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
+#include "app/output_clashes.h"
 #include "app/value_names.h"
 #include "appdata/output/delivery_check.h"
 #include "runtime/core/run_clock.h"
@@ -89,6 +90,13 @@ int run_print(PrintOptions& options) {
     if (const runtime::Status checked = appdata::check_batch_delivery(answers.device, answers.print); !checked) {
       std::cerr << checked.message() << "\n";
       return runtime::exit_code(checked.outcome());
+    }
+  }
+  // No output may be the database or another output of the run (app/output_clashes.h).
+  if (!answers.cancel) {
+    if (const runtime::Status clash = refuse_output_clashes(options.db, answers.device); !clash) {
+      std::cerr << clash.message() << "\n";
+      return runtime::exit_code(clash.outcome());
     }
   }
   // From here on a signal ends the run cleanly (runtime/core/interruption.h).
