@@ -25,9 +25,26 @@ void OutputCompletion::report_failure(const runtime::Status& status) {
   outcome_.delivery_failed(status);
 }
 
+namespace {
+
+// The copies as runs of consecutive numbers: "X001.wmf a X003.wmf, X005.wmf".
+std::string copy_ranges(const std::string& base_name, const std::vector<int32_t>& numbers) {
+  std::string text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    text += (i == 0 ? "" : ", ") + page_copy_name(base_name, numbers[i]);
+    if (last > i) text += " a " + page_copy_name(base_name, numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
 void OutputCompletion::complete_output() {
   report_failure(report_.end_page());
-  copied_ = 0;
+  copied_.clear();
   const bool metafile = appdata::is_metafile_destination(PVT.DESTINO.view());
   if (metafile) {
     const std::string base_name(PVT.TMPFILE.clipped());
@@ -35,12 +52,13 @@ void OutputCompletion::complete_output() {
     // after the last of them.
     runtime::files::FolderFlushes folder;
     copy_pages(base_name);
-    const bool indexed = copied_ > 0 && write_index(base_name);
+    const bool indexed = !copied_.empty() && write_index(base_name);
     report_failure(folder.flush());
-    if (indexed) {
-      outcome_.wrote("Copias de página: " + page_copy_name(base_name, 1) +
-                     (copied_ > 1 ? " a " + page_copy_name(base_name, copied_) : std::string()) + " (" +
-                     counted(static_cast<size_t>(copied_), "página", "páginas") + "), índice " + base_name + ".wsy");
+    // The copies on disk are told whether or not the index could list them.
+    if (!copied_.empty()) {
+      outcome_.wrote("Copias de página: " + copy_ranges(base_name, copied_) + " (" +
+                     counted(copied_.size(), "página", "páginas") + ")" +
+                     (indexed ? ", índice " + base_name + ".wsy" : std::string()));
     }
   }
   if (preview() != 0) report_.set_flush_preview(true);
@@ -48,6 +66,7 @@ void OutputCompletion::complete_output() {
 
 void OutputCompletion::copy_pages(const std::string& base_name) {
   const size_t pages = queue_.count();
+  int32_t number = 0;
   for (size_t row = 1; row <= pages; ++row) {
     queue_.get(row);
     disk_.set_name(queue_.FILENAME.clipped());
@@ -58,21 +77,23 @@ void OutputCompletion::copy_pages(const std::string& base_name) {
       (void)disk_.close();
     }
     if (!usable) continue;  // a missing or empty page is skipped without a message
-    // A copy that fails is reported and not counted, so the index lists only real copies.
-    const runtime::Status copied = disk_.copy_to(page_copy_name(base_name, copied_ + 1));
+    // Each page with content takes the next number whether or not its copy succeeds: a page is
+    // written under its own number or not at all, never under a number a failed one left.
+    ++number;
+    const runtime::Status copied = disk_.copy_to(page_copy_name(base_name, number));
     if (!copied) {
       report_failure(copied);
       continue;
     }
-    ++copied_;
+    copied_.push_back(number);
   }
 }
 
 bool OutputCompletion::write_index(const std::string& base_name) {
   // An index of an earlier run is replaced whole, so a failure (a full disk) leaves it as it
-  // was; a missing one is simply created.
+  // was; a missing one is simply created. It lists the copies made, each under its number.
   std::vector<std::string> records{std::string(kIndexFirstRecord)};
-  for (int32_t k = 1; k <= copied_; ++k) records.push_back(page_copy_name(base_name, k));
+  for (const int32_t number : copied_) records.push_back(page_copy_name(base_name, number));
   disk_.set_name(base_name + ".wsy");
   const runtime::Status written = disk_.replace_with(records);
   report_failure(written);

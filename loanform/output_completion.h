@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "appdata/output/print_preview.h"
 #include "appdata/run_session.h"
@@ -19,7 +20,8 @@ inline constexpr std::string_view kIndexFirstRecord =
     "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
 
 // The name of page copy `number`: the base name, the number in three digits with leading
-// zeros (four and more digits from 1000 on), ".wmf".
+// zeros (four and more digits from 1000 on), ".wmf". The pages with content are numbered from
+// 1 in order; a copy that fails leaves its number unused.
 std::string page_copy_name(std::string_view base_name, int32_t number);
 
 class OutputCompletion {
@@ -51,7 +53,7 @@ class OutputCompletion {
   runtime::files::TextFile& disk_;
   runtime::window::WindowSystem& windows_;
   appdata::RunOutcome& outcome_;
-  int32_t copied_ = 0;
+  std::vector<int32_t> copied_;  // the numbers of the copies made, in order
 };
 
 }  // namespace loanform

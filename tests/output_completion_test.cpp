@@ -200,5 +200,58 @@ TEST_F(OutputCompletionTest, FailedCopyIsReportedAndNotListed) {
   EXPECT_NE(outcome_.failures[0].find(base + "001.wmf"), std::string::npos) << outcome_.failures[0];
 }
 
+// A page whose copy fails leaves its number unused: the next pages keep their own numbers, the
+// index lists the copies that exist under them, and the failure is named.
+TEST_F(OutputCompletionTest, AFailedCopyKeepsTheNextPagesOnTheirOwnNumbers) {
+  for (const char* page : {"page1.wmf", "page2.wmf", "page3.wmf", "page4.wmf"}) {
+    write_file(folder_ / page, std::string("contents of ") + page);
+    queue_page(folder_ / page);
+  }
+  const std::string base = (folder_ / "copia").string();
+  fs::create_directory(base + "002.wmf");  // a folder holds the second copy's name
+
+  complete("MetaFile", base);
+
+  EXPECT_EQ(read_file(base + "001.wmf"), "contents of page1.wmf");
+  EXPECT_TRUE(fs::is_directory(base + "002.wmf"));
+  EXPECT_EQ(read_file(base + "003.wmf"), "contents of page3.wmf");
+  EXPECT_EQ(read_file(base + "004.wmf"), "contents of page4.wmf");
+  EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n" + base +
+                                          "003.wmf\r\n" + base + "004.wmf\r\n");
+  EXPECT_EQ(outcome_.outcome, runtime::Outcome::kDeliveryFailed);
+  ASSERT_EQ(outcome_.failures.size(), 1u);
+  EXPECT_NE(outcome_.failures[0].find(base + "002.wmf"), std::string::npos) << outcome_.failures[0];
+  ASSERT_EQ(outcome_.written.size(), 1u);
+  EXPECT_EQ(outcome_.written[0], "Copias de página: " + base + "001.wmf, " + base + "003.wmf a " + base +
+                                     "004.wmf (3 páginas), índice " + base + ".wsy");
+}
+
+// On a disk that fills up, the pages too big for it fail each with its name, and a page that
+// still fits is written under its own number, never under the number of a page that failed.
+TEST_F(OutputCompletionTest, AFullDiskNeverPutsAPageUnderAnotherNumber) {
+  const std::string big(4000, 'x');
+  write_file(folder_ / "page1.wmf", big);
+  write_file(folder_ / "page2.wmf", big);
+  write_file(folder_ / "page3.wmf", "third page");
+  for (const char* page : {"page1.wmf", "page2.wmf", "page3.wmf"}) queue_page(folder_ / page);
+  const std::string base = (folder_ / "c").string();
+  {
+    voska_testing::FileSizeLimit full_disk(1000);  // room for the small page and the index
+    complete("MetaFile", base);
+  }
+  EXPECT_FALSE(fs::exists(base + "001.wmf"));
+  EXPECT_FALSE(fs::exists(base + "002.wmf"));
+  EXPECT_EQ(read_file(base + "003.wmf"), "third page");
+  EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "003.wmf\r\n");
+  ASSERT_EQ(outcome_.failures.size(), 2u);
+  EXPECT_NE(outcome_.failures[0].find(base + "001.wmf"), std::string::npos) << outcome_.failures[0];
+  EXPECT_NE(outcome_.failures[1].find(base + "002.wmf"), std::string::npos) << outcome_.failures[1];
+  ASSERT_EQ(outcome_.written.size(), 1u);
+  EXPECT_EQ(outcome_.written[0], "Copias de página: " + base + "003.wmf (1 página), índice " + base + ".wsy");
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary left: " << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace voska_e2e
