@@ -57,6 +57,9 @@ class OutputNamesTest : public voska_testing::SampleCompanyTest {
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     ProcessOptions options;
     options.cwd = folder_;
+    // A batch killed keeps its page folder: in a TMPDIR of the test's own.
+    fs::create_directories(folder_ / "tmp");
+    options.environment["TMPDIR"] = (folder_ / "tmp").string();
     return std::make_unique<Process>(voska_testing::voska_argv(arguments), options);
   }
 };
@@ -111,6 +114,23 @@ TEST_F(OutputNamesTest, PrintRefusesAnOutputThatIsTheDatabaseOrAnotherOutput) {
     EXPECT_NE(run.err.find("es la base de datos"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(path(name)), bytes);
   }
+}
+
+// A FIFO as --file is written in place (a character device such as /dev/stdout takes the same
+// path): its reader gets the PDF and it stays a FIFO.
+TEST_F(OutputNamesTest, AFifoAsTheFileStreamsThePdf) {
+  const std::string pipe = path("salida.fifo");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string pdf;
+  std::thread reader([&] { pdf = read_file(pipe); });
+  const ProcessResult run = print(db_->target(), {"--dest", "Disco", "--file", pipe});
+  reader.join();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 16);
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // print-all refuses a database in the place of a file it writes, and makes --out only once the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/files/system_error_text.h"
+#include "runtime/files/target_kind.h"
 #include "runtime/printer/printer.h"
 #include "runtime/values/text.h"
 
@@ -34,6 +35,8 @@ Status check_file_folder(const std::string& file) {
   std::error_code error;
   if (!fs::exists(folder, error)) return usage("La carpeta «" + folder.string() + "» de --file no existe.");
   if (!fs::is_directory(folder, error)) return usage("«" + folder.string() + "», en --file, no es una carpeta.");
+  // A device or FIFO is written in place: its folder (/dev) takes no new file of the run's.
+  if (runtime::files::target_kind(file) == runtime::files::TargetKind::kInPlace) return Status::ok();
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     return usage("No se puede escribir en la carpeta «" + folder.string() + "» de --file: " +
                  runtime::files::system_error_text(errno) + ".");
