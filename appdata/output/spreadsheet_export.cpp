@@ -337,7 +337,7 @@ runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& 
   if (!numbers) return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + numbers.message());
   // libxlsxwriter writes the workbook by name: into the replacement's file beside the target.
   runtime::Result<runtime::files::FileReplacement> sheet = runtime::files::FileReplacement::begin(target);
-  if (!sheet) return Status::error("No se pudo crear la hoja de cálculo " + target + ": " + sheet.message());
+  if (!sheet) return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + sheet.message());
   if (Status written = write_workbook(sheet->temporary_path(), columns, rows, *numbers, title, target); !written) {
     return written;
   }
