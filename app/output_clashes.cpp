@@ -8,7 +8,7 @@
 #include "app/batch_folder.h"
 #include "app/batch_lock.h"
 #include "app/loan_folder.h"
-#include "appdata/output/delivery_check.h"
+#include "appdata/delivery/delivery_check.h"
 #include "loanform/process_code.h"
 #include "runtime/files/same_file.h"
 #include "runtime/values/text.h"
@@ -65,8 +65,8 @@ std::string spreadsheet_file_name() { return std::string(loanform::kProcessCode)
 
 runtime::Status refuse_output_clashes(std::string_view db, const runtime::window::DeviceChoice& device) {
   const std::string file(runtime::clip(device.file));
-  const bool disk = appdata::is_disk_destination(device.destination);
-  const bool metafile = appdata::is_metafile_destination(device.destination);
+  const bool disk = appdata::delivery::is_disk_destination(device.destination);
+  const bool metafile = appdata::delivery::is_metafile_destination(device.destination);
   std::vector<Output> outputs;
   if (disk && !file.empty()) outputs.push_back({"el archivo de --file", file});
   if (metafile && !file.empty()) outputs.push_back({"el índice de --file", file + ".wsy"});

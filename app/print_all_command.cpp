@@ -27,7 +27,7 @@
 #include "app/value_names.h"
 #include "appdata/database.h"
 #include "appdata/globals.h"
-#include "appdata/output/output_device.h"
+#include "appdata/delivery/output_device.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/deferred_flush.h"
@@ -164,7 +164,7 @@ int run_print_all(const PrintAllOptions& options) {
   }
   runtime::window::DeviceChoice probe = batch.device;
   if (!loans.empty()) probe.file = loans.front().file;
-  if (const auto refused = appdata::refuse_unfitting_choice(probe)) return refuse(*refused);
+  if (const auto refused = appdata::delivery::refuse_unfitting_choice(probe)) return refuse(*refused);
   if (runtime::interruption_signal() != 0) return finish_outcome(runtime::Outcome::kCompleted);
   {
     std::vector<std::string> folders;

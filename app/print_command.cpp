@@ -15,10 +15,10 @@
 #include "app/loan_loader.h"
 #include "app/output_clashes.h"
 #include "app/value_names.h"
-#include "appdata/output/delivery_check.h"
+#include "appdata/delivery/delivery_check.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/window/device_choice.h"
-#include "appdata/output/output_device.h"
+#include "appdata/delivery/output_device.h"
 #include "runtime/core/interruption.h"
 
 namespace app {
@@ -77,17 +77,17 @@ int run_print(PrintOptions& options) {
       return runtime::exit_code(runtime::Outcome::kUsage);
     }
   }
-  if (const auto refused = appdata::refuse_unfitting_choice(answers.device)) {
+  if (const auto refused = appdata::delivery::refuse_unfitting_choice(answers.device)) {
     std::cerr << *refused << "\n";
     return runtime::exit_code(runtime::Outcome::kUsage);
   }
   // The preview's answer without --print or --no-print: print the pages, except for
   // "MetaFile", whose user asked for page files, not paper.
-  if (options.print_answer->count() == 0) answers.print = !appdata::is_metafile_destination(answers.device.destination);
+  if (options.print_answer->count() == 0) answers.print = !appdata::delivery::is_metafile_destination(answers.device.destination);
   // Without windows nobody can be asked again: what the delivery needs is checked now, before
   // anything is computed.
   if (runs_in_batch(options.run) && !answers.cancel) {
-    if (const runtime::Status checked = appdata::check_batch_delivery(answers.device, answers.print); !checked) {
+    if (const runtime::Status checked = appdata::delivery::check_batch_delivery(answers.device, answers.print); !checked) {
       std::cerr << checked.message() << "\n";
       return runtime::exit_code(checked.outcome());
     }

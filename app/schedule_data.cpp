@@ -54,7 +54,7 @@ Json schedule_row_fields(const ScheduleRow& row) {
 
 Json schedule_document(const ScheduleView& view) {
   const LoanHeader& loan = view.loan;
-  const output::ReportVariables& totals = view.totals;
+  const form::ReportVariables& totals = view.totals;
   Json rows = Json::array();
   for (const ScheduleRow& row : view.rows) rows.push_back(schedule_row_fields(row));
   return Json{

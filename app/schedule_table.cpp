@@ -59,7 +59,7 @@ std::string schedule_table(const ScheduleView& view) {
                    row.from_ledger ? "" : grouped_cents(q.SALDO), units_or_blank(q.V_S.real()),
                    std::string(q.PAGADO.clipped()), concept_text});
   }
-  const output::ReportVariables& totals = view.totals;
+  const form::ReportVariables& totals = view.totals;
   table.add_row({"Totales ..", "", units_or_blank(totals.V_KT), units_or_blank(totals.V_KC),
                  units_or_blank(totals.V_IT), units_or_blank(totals.VTOTAL), "", units_or_blank(totals.V_ST)});
   out += table.text();

@@ -7,9 +7,9 @@
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "loanform/lookups.h"
-#include "output/form_lookups.h"
-#include "output/form_totals.h"
-#include "output/loc.h"
+#include "form/form_lookups.h"
+#include "form/form_totals.h"
+#include "form/loc.h"
 #include "runtime/values/keys.h"
 #include "schedule/schedule.h"
 
@@ -33,15 +33,15 @@ class StderrProgress : public schedule::Progress {
 
 // The concept's description as the form prints it: empty for a blank or unknown code.
 std::string concept_description(appdata::PayrollConcept& CPT, const schedule::QliRow& row) {
-  output::Loc form;
-  output::fill_concept_description(CPT, row, form);
+  form::Loc form;
+  form::fill_concept_description(CPT, row, form);
   return form.DESCRIPCION.str();
 }
 
 // The employee in EMP named as the form names them.
 std::string employee_name(const appdata::Employee& EMP) {
-  output::Loc form;
-  output::fill_employee_name(EMP, form);
+  form::Loc form;
+  form::fill_employee_name(EMP, form);
   return form.APELLNOMB.str();
 }
 
@@ -123,13 +123,13 @@ std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, co
     row.date = static_cast<runtime::DayNumber>(runtime::key_value(qli.FECHA.view()));
     row.period = static_cast<int32_t>(i);
     row.from_ledger = ledger_dates.erase(qli.FECHA.str()) > 0;
-    row.installment = output::installment_amount(qli);
+    row.installment = form::installment_amount(qli);
     row.concept_description = concept_description(session.CPT, qli);
-    output::add_to_totals(view.totals, qli);
+    form::add_to_totals(view.totals, qli);
     view.rows.push_back(std::move(row));
   }
-  view.totals.VLR_EXC = output::exempt_value(session.MSP.VALOR, session.MSP.VLR_BASE);
-  view.totals.VALOR = output::amount_to_pay(view.totals);
+  view.totals.VLR_EXC = form::exempt_value(session.MSP.VALOR, session.MSP.VLR_BASE);
+  view.totals.VALOR = form::amount_to_pay(view.totals);
   return view;
 }
 

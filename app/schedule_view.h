@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "appdata/run_session.h"
-#include "output/report_variables.h"
+#include "form/report_variables.h"
 #include "runtime/values/dates.h"
 #include "schedule/installments.h"
 
@@ -45,7 +45,7 @@ struct ScheduleRow {
 struct ScheduleView {
   LoanHeader loan;
   std::vector<ScheduleRow> rows;
-  output::ReportVariables totals;  // V_KT ... VTOTAL, VALOR (to pay), VLR_EXC (exempt)
+  form::ReportVariables totals;  // V_KT ... VTOTAL, VALOR (to pay), VLR_EXC (exempt)
 
   // Projected installments the loan's outstanding balance does not yet show as covered.
   int installments_left() const;

@@ -15,10 +15,10 @@
 
 #include "appdata/globals.h"
 #include "appdata/run_session.h"
-#include "output/loc.h"
-#include "output/report_bindings.h"
-#include "output/report_variables.h"
-#include "output/voska001.h"
+#include "form/loc.h"
+#include "form/report_bindings.h"
+#include "form/report_variables.h"
+#include "form/voska001.h"
 #include "runtime/pages/document_render.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"
@@ -33,7 +33,7 @@ void check(bool holds) {
 std::string text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(80); }
 double number(FuzzedDataProvider& in) { return in.ConsumeFloatingPoint<double>(); }
 
-void fill_records(FuzzedDataProvider& in, appdata::RunSession& session, output::Loc& loc) {
+void fill_records(FuzzedDataProvider& in, appdata::RunSession& session, form::Loc& loc) {
   appdata::LoanClass& CMP = session.CMP;
   appdata::PaymentForm& FPF = session.FPF;
   appdata::GlobalVariables& GLO = session.GLO;
@@ -62,7 +62,7 @@ void fill_records(FuzzedDataProvider& in, appdata::RunSession& session, output::
   loc.APELLNOMB = text(in);
 }
 
-void fill_row(FuzzedDataProvider& in, schedule::Qli& qli, output::Loc& loc, output::ReportVariables& rpt) {
+void fill_row(FuzzedDataProvider& in, schedule::Qli& qli, form::Loc& loc, form::ReportVariables& rpt) {
   qli.FECHA = text(in);
   (void)qli.V_K.set(number(in));  // a value its digits cannot hold is refused and leaves it as it was
   (void)qli.V_I.set(number(in));
@@ -80,17 +80,17 @@ void fill_row(FuzzedDataProvider& in, schedule::Qli& qli, output::Loc& loc, outp
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const runtime::report::Layout layout = [] {
-    runtime::Result<runtime::report::Layout> read = output::report_layout();
+    runtime::Result<runtime::report::Layout> read = form::report_layout();
     check(read.is_ok());
     return *read;
   }();
   FuzzedDataProvider in(data, size);
   appdata::RunSession session;
   schedule::Qli qli;
-  output::Loc loc;
-  output::ReportVariables rpt;
+  form::Loc loc;
+  form::ReportVariables rpt;
   runtime::report::Bindings bindings;
-  output::bind_report(bindings, session, qli, loc, rpt);
+  form::bind_report(bindings, session, qli, loc, rpt);
   auto report = runtime::report::Report::create(layout, std::move(bindings), session.printer);
   check(report.is_ok());
   runtime::report::PreviewQueue queue;
@@ -112,19 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (*report)->set_landscape(in.ConsumeBool());
 
   fill_records(in, session, loc);
-  check((*report)->print(output::kEmployeeBand).is_ok());
-  check((*report)->print(output::kLoanDataBand).is_ok());
+  check((*report)->print(form::kEmployeeBand).is_ok());
+  check((*report)->print(form::kLoanDataBand).is_ok());
   const int rows = in.ConsumeIntegralInRange(0, 60);
   for (int row = 0; row < rows; ++row) {
     fill_row(in, qli, loc, rpt);
-    check((*report)->print(output::kInstallmentBand).is_ok());
+    check((*report)->print(form::kInstallmentBand).is_ok());
   }
   rpt.V_KT = number(in);
   rpt.V_KC = number(in);
   rpt.V_IT = number(in);
   rpt.VTOTAL = number(in);
   rpt.V_ST = number(in);
-  check((*report)->print(output::kClosingBand).is_ok());
+  check((*report)->print(form::kClosingBand).is_ok());
   check((*report)->end_page().is_ok());
   (void)(*report)->take_unshown_characters();
 

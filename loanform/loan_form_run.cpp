@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "appdata/output/delivery_check.h"
-#include "appdata/output/libxlsxwriter.h"
-#include "appdata/output/output_device.h"
+#include "appdata/delivery/delivery_check.h"
+#include "appdata/delivery/libxlsxwriter.h"
+#include "appdata/delivery/output_device.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/run_session.h"
 #include "appdata/table.h"
@@ -12,8 +12,8 @@
 #include "loanform/output_completion.h"
 #include "loanform/process_code.h"
 #include "loanform/voska.h"
-#include "output/report_bindings.h"
-#include "output/voska001.h"
+#include "form/report_bindings.h"
+#include "form/voska001.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/stop.h"
 #include "runtime/printer/printer.h"
@@ -44,17 +44,17 @@ LoanFormRun::LoanFormRun(appdata::RunSession& session)
   // Set-up, with nothing shown to the user.
   local_response_ = 0;
   counters_.percent = 0;
-  LOC_ = std::make_unique<output::Loc>();
+  LOC_ = std::make_unique<form::Loc>();
   QCP_ = std::make_unique<schedule::Qcp>();
   QLI_ = std::make_unique<schedule::Qli>();
-  RPT_ = output::ReportVariables{};
+  RPT_ = form::ReportVariables{};
   sql_text_ = std::make_unique<schedule::SqlText>();
-  export_ = std::make_unique<output::Export>(session_, *QLI_, *LOC_, RPT_);
+  export_ = std::make_unique<form::Export>(session_, *QLI_, *LOC_, RPT_);
 
-  runtime::Result<runtime::report::Layout> layout = output::report_layout();
+  runtime::Result<runtime::report::Layout> layout = form::report_layout();
   if (!layout) runtime::stop(layout.message());
   runtime::report::Bindings bindings;
-  output::bind_report(bindings, session_, *QLI_, *LOC_, RPT_);
+  form::bind_report(bindings, session_, *QLI_, *LOC_, RPT_);
   runtime::Result<std::unique_ptr<runtime::report::Report>> report =
       runtime::report::Report::create(*layout, std::move(bindings), session_.printer);
   if (!report) runtime::stop(report.message());
@@ -62,11 +62,11 @@ LoanFormRun::LoanFormRun(appdata::RunSession& session)
 
   runtime::window::WindowSystem& windows = windows_;
   counters_.shown_percent = 0;
-  progress_window_ = windows.create_progress_window(output::progress_window_layout());
-  progress_ = std::make_unique<output::ProgressDisplay>(counters_, *progress_window_, windows);
+  progress_window_ = windows.create_progress_window(form::progress_window_layout());
+  progress_ = std::make_unique<form::ProgressDisplay>(counters_, *progress_window_, windows);
 
   preview_queue_ = std::make_unique<runtime::report::PreviewQueue>();
-  preview_ = std::make_unique<appdata::PrintPreviewClass>(windows_);
+  preview_ = std::make_unique<appdata::delivery::PrintPreviewClass>(windows_);
 }
 
 LoanFormRun::~LoanFormRun() = default;
@@ -115,7 +115,7 @@ void LoanFormRun::run_steps() {
   GLO.FECHA = runtime::today();
   GLO.HORA = runtime::time_of_day();
   PVT.PROCESO = kProcessCode;
-  appdata::O_GETDEV(session_);
+  appdata::delivery::O_GETDEV(session_);
   // A signal during the dialog cancels it; the run ends as interrupted, not as cancelled.
   runtime::check_interruption();
   if (PVT.PROCESO.blank()) return;
@@ -126,7 +126,7 @@ void LoanFormRun::run_steps() {
 
   // The spreadsheet's library starts loading on a thread of its own before the report opens, so
   // that the workbook's thread begun below finds it loaded.
-  appdata::start_loading_libxlsxwriter();
+  appdata::delivery::start_loading_libxlsxwriter();
   // Progress window and report.
   progress_->start_phase(appdata::records(session_.MSP));
   open_progress_and_report();
@@ -140,7 +140,7 @@ void LoanFormRun::run_steps() {
   schedule::Schedule engine(session_, *QLI_, *QCP_, *LOC_, *sql_text_, *progress_);
   engine.generate_schedule();
   progress_->start_phase(static_cast<int32_t>(QLI_->count()));
-  output::FormPrinter printer(session_, *report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
+  form::FormPrinter printer(session_, *report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
   delivery(printer.print_form());
   export_->end_export_rows();
   // Told once per run, before the preview: what the printed pages show as "?".
@@ -173,7 +173,7 @@ void LoanFormRun::run_steps() {
 void LoanFormRun::apply_printer_settings() {
   appdata::OutputSettings& PVT = session_.PVT;
   runtime::printer::PrinterSettings& printer = session_.printer;
-  if (appdata::is_disk_destination(PVT.DESTINO.view())) {
+  if (appdata::delivery::is_disk_destination(PVT.DESTINO.view())) {
     // The device as set: blank while it is still the default destination, which no one has
     // looked up (this run prints to its file); putting the blank back at the end keeps it so.
     PVT.SAVPRINTER = runtime::first_chars(printer.device_setting(), decltype(PVT.SAVPRINTER)::kCapacity);

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "appdata/output/print_preview.h"
+#include "appdata/delivery/print_preview.h"
 #include "appdata/run_session.h"
-#include "output/export_rows.h"
-#include "output/form_printer.h"
-#include "output/loc.h"
-#include "output/progress.h"
-#include "output/report_variables.h"
+#include "form/export_rows.h"
+#include "form/form_printer.h"
+#include "form/loc.h"
+#include "form/progress.h"
+#include "form/report_variables.h"
 #include "runtime/report/preview_queue.h"
 #include "runtime/report/report.h"
 #include "runtime/window/progress_window.h"
@@ -51,16 +51,16 @@ class LoanFormRun {
   int32_t local_response_ = 0;
   std::unique_ptr<schedule::Qli> QLI_;
   std::unique_ptr<schedule::Qcp> QCP_;
-  std::unique_ptr<output::Loc> LOC_;  // the period group, the working state and the form's texts
+  std::unique_ptr<form::Loc> LOC_;  // the period group, the working state and the form's texts
   std::unique_ptr<schedule::SqlText> sql_text_;
-  output::ReportVariables RPT_;
-  std::unique_ptr<output::Export> export_;
+  form::ReportVariables RPT_;
+  std::unique_ptr<form::Export> export_;
   std::unique_ptr<runtime::report::Report> report_;
-  output::ProgressCounters counters_;
+  form::ProgressCounters counters_;
   std::unique_ptr<runtime::window::ProgressWindow> progress_window_;
-  std::unique_ptr<output::ProgressDisplay> progress_;
+  std::unique_ptr<form::ProgressDisplay> progress_;
   std::unique_ptr<runtime::report::PreviewQueue> preview_queue_;
-  std::unique_ptr<appdata::PrintPreviewClass> preview_;
+  std::unique_ptr<appdata::delivery::PrintPreviewClass> preview_;
 };
 
 // One call of the loan form on `session`: what VOSKA does with the session the host made

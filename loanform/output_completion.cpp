@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appdata/globals.h"
-#include "appdata/output/delivery_check.h"
+#include "appdata/delivery/delivery_check.h"
 #include "runtime/files/folder_flushes.h"
 #include "runtime/values/text.h"
 
@@ -45,7 +45,7 @@ std::string copy_ranges(const std::string& base_name, const std::vector<int32_t>
 void OutputCompletion::complete_output() {
   report_failure(report_.end_page());
   copied_.clear();
-  const bool metafile = appdata::is_metafile_destination(PVT.DESTINO.view());
+  const bool metafile = appdata::delivery::is_metafile_destination(PVT.DESTINO.view());
   if (metafile) {
     const std::string base_name(PVT.TMPFILE.clipped());
     // Each copy and the index are flushed before they take their names; their folder once,

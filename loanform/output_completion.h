@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "appdata/output/print_preview.h"
+#include "appdata/delivery/print_preview.h"
 #include "appdata/run_session.h"
 #include "runtime/files/text_file.h"
 #include "runtime/report/preview_queue.h"
@@ -28,7 +28,7 @@ class OutputCompletion {
  public:
   // Works with the session's output settings, disk text file, windows and outcome.
   OutputCompletion(appdata::RunSession& session, runtime::report::Report& report, runtime::report::PreviewQueue& queue,
-                   appdata::PrintPreviewClass& preview)
+                   appdata::delivery::PrintPreviewClass& preview)
       : PVT(session.PVT), report_(report), queue_(queue), preview_(preview), disk_(session.disk_file),
         windows_(session.windows()), outcome_(session.outcome) {}
 
@@ -49,7 +49,7 @@ class OutputCompletion {
   const appdata::OutputSettings& PVT;
   runtime::report::Report& report_;
   runtime::report::PreviewQueue& queue_;
-  appdata::PrintPreviewClass& preview_;
+  appdata::delivery::PrintPreviewClass& preview_;
   runtime::files::TextFile& disk_;
   runtime::window::WindowSystem& windows_;
   appdata::RunOutcome& outcome_;

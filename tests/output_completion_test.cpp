@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "appdata/run_session.h"
-#include "appdata/output/print_preview.h"
+#include "appdata/delivery/print_preview.h"
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
 #include "runtime/window/batch_windows.h"
@@ -52,7 +52,7 @@ class OutputCompletionTest : public ::testing::Test {
     runtime::window::BatchAnswers answers;
     answers.print = false;
     session_.set_windows(runtime::window::make_batch_windows(answers, messages_, false));
-    preview_ = std::make_unique<appdata::PrintPreviewClass>(session_.windows());
+    preview_ = std::make_unique<appdata::delivery::PrintPreviewClass>(session_.windows());
 
     runtime::Result<runtime::report::Layout> layout = runtime::report::Layout::parse(kEmptyLayout);
     ASSERT_TRUE(layout) << layout.message();
@@ -95,7 +95,7 @@ class OutputCompletionTest : public ::testing::Test {
   appdata::RunSession session_;  // its windows, output settings, disk text file and outcome
   std::unique_ptr<runtime::report::Report> report_;
   runtime::report::PreviewQueue queue_;
-  std::unique_ptr<appdata::PrintPreviewClass> preview_;  // with the session's windows
+  std::unique_ptr<appdata::delivery::PrintPreviewClass> preview_;  // with the session's windows
   RunOutcome& outcome_ = session_.outcome;
 };
 
