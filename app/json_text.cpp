@@ -1,6 +1,6 @@
 #include "app/json_text.h"
 
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 #include "runtime/values/printable.h"
 
 namespace app {

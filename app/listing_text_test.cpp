@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/json_text.h"
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 #include "app/text_table.h"
 
 namespace app {

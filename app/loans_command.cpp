@@ -13,7 +13,7 @@
 #include "app/json_text.h"
 #include "app/loan_list.h"
 #include "app/loan_loader.h"
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 #include "app/schedule_data.h"
 #include "app/schedule_view.h"
 #include "app/text_table.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 
 namespace app {
 namespace {

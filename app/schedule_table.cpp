@@ -1,6 +1,6 @@
 #include "app/schedule_table.h"
 
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 #include "app/text_table.h"
 #include "runtime/values/picture.h"
 

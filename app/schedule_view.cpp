@@ -9,7 +9,7 @@
 #include "loanform/lookups.h"
 #include "form/form_lookups.h"
 #include "form/form_totals.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "runtime/values/keys.h"
 #include "schedule/schedule.h"
 

@@ -8,7 +8,7 @@
 #include "appdata/field.h"
 #include "appdata/run_session.h"
 #include "form/export_row.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "form/report_variables.h"
 #include "schedule/installments.h"
 

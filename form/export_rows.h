@@ -13,7 +13,7 @@
 #include "appdata/delivery/spreadsheet_export.h"
 #include "appdata/run_session.h"
 #include "form/export_row.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "form/report_variables.h"
 #include "runtime/core/status.h"
 #include "runtime/lists/list.h"

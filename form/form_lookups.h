@@ -5,7 +5,7 @@
 #pragma once
 
 #include "appdata/records.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "schedule/installments.h"
 
 namespace form {

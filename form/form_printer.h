@@ -8,7 +8,7 @@
 
 #include "appdata/run_session.h"
 #include "form/export_rows.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "form/report_variables.h"
 #include "runtime/core/status.h"
 #include "runtime/report/report.h"

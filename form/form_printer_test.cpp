@@ -17,7 +17,7 @@
 #include "appdata/globals.h"
 #include "app/setup/initialise.h"
 #include "appdata/run_session.h"
-#include "form/progress.h"
+#include "form/progress_display.h"
 #include "form/report_bindings.h"
 #include "form/voska001.h"
 #include "runtime/pages/renderers.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "appdata/run_session.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "form/report_variables.h"
 #include "runtime/report/bindings.h"
 #include "schedule/installments.h"

@@ -15,7 +15,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/run_session.h"
-#include "form/loc.h"
+#include "form/form_state.h"
 #include "form/report_bindings.h"
 #include "form/report_variables.h"
 #include "form/voska001.h"

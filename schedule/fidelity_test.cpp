@@ -14,7 +14,7 @@
 #include "appdata/run_session.h"
 #include "runtime/core/stop.h"
 #include "schedule/schedule.h"
-#include "schedule/testing/loan_fixture.h"
+#include "testing/schedule_loan_fixture.h"
 #include "testing/test_database.h"
 
 namespace schedule {
@@ -115,7 +115,7 @@ std::string fixture_script(const Case& c) {
   return script;
 }
 
-Shown shown(const testing::Row& row) {
+Shown shown(const voska_testing::Row& row) {
   const runtime::Ymd d = row.date;
   return Shown{d.year == 0 ? "" : runtime::iso_date(runtime::day_number(d.year, d.month, d.day)), row.V_K, row.V_I,
                row.V_KC, row.SALDO, row.CONCEPTO};
@@ -173,7 +173,7 @@ class Fidelity : public ::testing::TestWithParam<std::tuple<TestEngine, Case>> {
   Qcp QCP;
   Loc LOC;
   SqlText SQL_TEXT;
-  testing::RecordingProgress progress_;
+  voska_testing::RecordingProgress progress_;
   Schedule schedule_{session, QLI, QCP, LOC, SQL_TEXT, progress_};
 };
 
@@ -186,7 +186,7 @@ TEST_P(Fidelity, GivesTheExpectedSchedule) {
   }
   ASSERT_EQ(halted, "");
   std::vector<Shown> rows;
-  for (const testing::Row& row : testing::rows_of(QLI)) rows.push_back(shown(row));
+  for (const voska_testing::Row& row : voska_testing::rows_of(QLI)) rows.push_back(shown(row));
   EXPECT_EQ(rows.size(), c.count);
   const std::vector<Shown> first(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(std::min(rows.size(), c.rows.size())));
   EXPECT_EQ(first, c.rows);

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "appdata/records.h"
-#include "schedule/testing/loan_fixture.h"
+#include "testing/schedule_loan_fixture.h"
 
 namespace schedule {
 namespace {
 
 
-class Invariants : public testing::LoanFixture {};
+class Invariants : public voska_testing::LoanFixture {};
 
 // A small deterministic generator, so a failure names a loan that can be rerun.
 struct Generator {
@@ -143,9 +143,9 @@ TEST_F(Invariants, ALoanThatCapitalizesTakesItsWaitingPaymentBeforeItCanBeCutSho
     QCP.get(1);
     ASSERT_EQ(QCP.VLRFUT.value(), 0);
     const auto r = rows();
-    const auto payment_row = std::find_if(r.begin(), r.end(), [](const testing::Row& row) { return !row.CONCEPTO.empty(); });
+    const auto payment_row = std::find_if(r.begin(), r.end(), [](const voska_testing::Row& row) { return !row.CONCEPTO.empty(); });
     ASSERT_NE(payment_row, r.end());
-    ASSERT_TRUE(std::any_of(payment_row + 1, r.end(), [](const testing::Row& row) { return row.CONCEPTO.empty(); }))
+    ASSERT_TRUE(std::any_of(payment_row + 1, r.end(), [](const voska_testing::Row& row) { return row.CONCEPTO.empty(); }))
         << "no projected row after the payment";
     if (progress_.warnings.empty()) {
       ++paid;

@@ -2,14 +2,14 @@
 
 #include "appdata/records.h"
 #include "runtime/core/stop.h"
-#include "schedule/testing/loan_fixture.h"
+#include "testing/schedule_loan_fixture.h"
 
 namespace schedule {
 namespace {
 
 using runtime::Ymd;
 
-class Ledger : public testing::LoanFixture {
+class Ledger : public voska_testing::LoanFixture {
  protected:
   void load() {
     const runtime::Status opened = session.open_database(path_);
@@ -94,7 +94,7 @@ TEST_F(Ledger, AStatementTheDatabaseRefusesHalts) {
   }
 }
 
-class Payments : public testing::LoanFixture {};
+class Payments : public voska_testing::LoanFixture {};
 
 TEST_F(Payments, AreAppliedInTheTurnWhoseDateReachesThem) {
   // Installments on 30 Jan, 2 Mar, 2 Apr 2025; payments dated on an installment and a day after.

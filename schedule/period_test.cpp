@@ -5,14 +5,14 @@
 #include "appdata/records.h"
 #include "runtime/core/stop.h"
 #include "runtime/sql/error_state.h"
-#include "schedule/testing/loan_fixture.h"
+#include "testing/schedule_loan_fixture.h"
 
 namespace schedule {
 namespace {
 
 using runtime::day_number;
 
-class Period : public testing::LoanFixture {
+class Period : public voska_testing::LoanFixture {
  protected:
   void SetUp() override {
     LoanFixture::SetUp();
@@ -174,7 +174,7 @@ TEST_F(Period, ALaterYearTakesTheRowsTheDatabaseWouldGive) {
       ('Q','1','999','02','01','2026-01-01','2026-01-31');
   )");
   const auto fresh_period_of = [this](int y, int m, int d) {
-    testing::RecordingProgress progress;
+    voska_testing::RecordingProgress progress;
     Qli qli;
     Qcp qcp;
     Loc loc;
@@ -280,7 +280,7 @@ TEST_F(Period, ARowOfBadDataHaltsOnlyWhenTheLookupReachesIt) {
     const runtime::DayNumber date = day_number(c.date.year, c.date.month, c.date.day);
     SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
                  std::to_string(c.date.day) + " after " + std::to_string(c.before.size()));
-    testing::RecordingProgress progress;
+    voska_testing::RecordingProgress progress;
     Qli qli;
     Qcp qcp;
     Loc loc;
@@ -335,7 +335,7 @@ TEST(MonthEndRule, MovesTheStepPastFebruaryBackToItsLastDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.m) + "/" + std::to_string(c.d) + " " + c.calendar);
-    testing::RecordingProgress progress;
+    voska_testing::RecordingProgress progress;
     Qli qli;
     Qcp qcp;
     Loc loc;
@@ -360,7 +360,7 @@ TEST(Engine, WorksOnTheRecordsOfTheSessionItIsMadeWith) {
   appdata::RunSession session;
   appdata::LoanMaster& MSP = session.MSP;
   MSP.N_PRESTAMO = "PRINCIPAL";
-  testing::RecordingProgress progress;
+  voska_testing::RecordingProgress progress;
   std::thread([&progress] {
     appdata::RunSession other;
     other.MSP.N_PRESTAMO = "HILO";

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "appdata/records.h"
-#include "schedule/number_text.h"
-#include "schedule/testing/loan_fixture.h"
+#include "schedule/progress_number_text.h"
+#include "testing/schedule_loan_fixture.h"
 
 namespace schedule {
 namespace {
 
 using runtime::Ymd;
-using testing::LoanFixture;
+using voska_testing::LoanFixture;
 
 class Projection : public LoanFixture {};
 

@@ -15,7 +15,7 @@
 #include "runtime/values/dates.h"
 #include "runtime/values/decimal.h"
 #include "runtime/values/keys.h"
-#include "schedule/number_text.h"
+#include "schedule/progress_number_text.h"
 
 namespace schedule {
 

@@ -16,7 +16,7 @@
 #include "runtime/values/text.h"
 #include "schedule/calendar_cache.h"
 #include "schedule/installments.h"
-#include "schedule/loc.h"
+#include "schedule/projection_state.h"
 #include "schedule/progress.h"
 
 namespace schedule {

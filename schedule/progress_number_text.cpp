@@ -1,4 +1,4 @@
-#include "schedule/number_text.h"
+#include "schedule/progress_number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/number_text.h"
+#include "app/listing_numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -18,10 +18,10 @@
 #include "schedule/schedule.h"
 #include "testing/temporary_folder.h"
 
-namespace schedule::testing {
+namespace voska_testing {
 
 // Records what the engine shows the user.
-class RecordingProgress : public Progress {
+class RecordingProgress : public schedule::Progress {
  public:
   void set_title(std::string_view title) override { titles.emplace_back(title); }
   void set_user_string(std::string_view text) override { user_strings.emplace_back(text); }
@@ -44,7 +44,7 @@ struct Row {
 };
 
 // The rows of `qli`, in order.
-inline std::vector<Row> rows_of(Qli& qli) {
+inline std::vector<Row> rows_of(schedule::Qli& qli) {
   std::vector<Row> out;
   for (size_t i = 1; i <= qli.count(); ++i) {
     qli.get(i);
@@ -108,7 +108,7 @@ class LoanFixture : public ::testing::Test {
   void run() {
     const runtime::Status opened = session.open_database(path_);
     ASSERT_TRUE(opened) << opened.message();
-    LOC = Loc{};
+    LOC = schedule::Loc{};
     QLI.empty();
     QLI.clear_buffer();
     QCP.clear_buffer();
@@ -129,12 +129,12 @@ class LoanFixture : public ::testing::Test {
   appdata::Employee& EMP = session.EMP;
   appdata::LoanClass& CMP = session.CMP;
   appdata::PayrollType& TNM = session.TNM;
-  Qli QLI;
-  Qcp QCP;
-  Loc LOC;
-  SqlText SQL_TEXT;
+  schedule::Qli QLI;
+  schedule::Qcp QCP;
+  schedule::Loc LOC;
+  schedule::SqlText SQL_TEXT;
   RecordingProgress progress_;
-  Schedule schedule_{session, QLI, QCP, LOC, SQL_TEXT, progress_};
+  schedule::Schedule schedule_{session, QLI, QCP, LOC, SQL_TEXT, progress_};
 };
 
-}  // namespace schedule::testing
+}  // namespace voska_testing

@@ -1,4 +1,4 @@
-#include "form/progress.h"
+#include "form/progress_display.h"
 
 #include "runtime/core/interruption.h"
 

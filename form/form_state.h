@@ -3,7 +3,7 @@
 #pragma once
 
 #include "runtime/values/text.h"
-#include "schedule/loc.h"
+#include "schedule/projection_state.h"
 
 namespace form {
 
