@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 
 #include "app/form_runner.h"
@@ -18,6 +19,7 @@
 #include "runtime/core/interruption.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/values/text.h"
 
 namespace app {
@@ -58,9 +60,11 @@ class LentConnection {
 };
 
 // One loan, in a session of its own made here: nothing an earlier loan of the worker did can
-// reach it. The session works on the worker's connection while it lives.
+// reach it. The session works on the worker's connection while it lives, and draws with the
+// worker's font faces.
 void run_loan(const BatchOptions& options, const PageHeader& header,
-              std::unique_ptr<runtime::sql::Connection>& connection, LoanResult& loan) {
+              std::unique_ptr<runtime::sql::Connection>& connection,
+              const std::shared_ptr<runtime::pages::FontFaces>& faces, LoanResult& loan) {
   const fs::path folder = options.out / loan.folder;
   std::error_code error;
   fs::create_directories(folder, error);
@@ -74,6 +78,7 @@ void run_loan(const BatchOptions& options, const PageHeader& header,
 
   appdata::RunSession session;
   const LentConnection lent(session, connection);
+  session.lend_font_faces(faces);
   session.GLO = header.GLO;
   session.MAM.DESCRIPCION = header.office;
   appdata::LoanMaster& MSP = session.MSP;
@@ -152,8 +157,10 @@ class Batch {
 
  private:
   void work() {
-    // The worker's connection, opened and checked once, lent to each loan's session in turn.
+    // The worker's connection, opened and checked once, and its font faces, lent to each loan's
+    // session in turn.
     std::unique_ptr<runtime::sql::Connection> connection;
+    const auto faces = std::make_shared<runtime::pages::FontFaces>();
     PageHeader header;
     runtime::Status ready;
     if (auto opened = appdata::open_payroll_database(options_.db)) {
@@ -181,7 +188,7 @@ class Batch {
       LoanResult& loan = loans_[index];
       loan.started = true;
       try {
-        run_loan(options_, header, connection, loan);
+        run_loan(options_, header, connection, faces, loan);
       } catch (const std::exception& fault) {
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }

@@ -31,11 +31,13 @@ bool display_available() {
 }
 
 // `batch` tells which backend was chosen.
-std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options, bool& batch) {
+// Its preview draws with `faces`.
+std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptions& options,
+                                                             runtime::pages::FontFaces& faces, bool& batch) {
   batch = false;
   if (!options.batch) {
     if (!runs_in_batch(options)) {
-      if (auto desktop = runtime::window::load_desktop_windows(page_metafile_renderer())) return desktop;
+      if (auto desktop = runtime::window::load_desktop_windows(page_metafile_renderer(faces))) return desktop;
       // The loader has said why; the run goes on without windows.
     } else {
       std::cerr << "No hay pantalla disponible: la ejecución sigue sin ventanas.\n";
@@ -43,7 +45,7 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
   }
   batch = true;
   runtime::window::BatchAnswers answers = options.answers;
-  if (!answers.preview_dir.empty() && !answers.pages.paint) answers.pages = page_metafile_renderer();
+  if (!answers.preview_dir.empty() && !answers.pages.paint) answers.pages = page_metafile_renderer(faces);
   return runtime::window::make_batch_windows(std::move(answers));
 }
 
@@ -71,7 +73,7 @@ FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& option
     return run;
   }
 
-  session.set_windows(choose_windows(options, run.told_on_stderr));
+  session.set_windows(choose_windows(options, session.font_faces(), run.told_on_stderr));
   {
     const appdata::SessionScope current(session);
     VOSKA();

@@ -6,12 +6,12 @@
 
 namespace app {
 
-runtime::window::PageRenderer page_metafile_renderer() {
+runtime::window::PageRenderer page_metafile_renderer(runtime::pages::FontFaces& faces) {
   // Page files are in thousandths of an inch.
-  auto paint = [](cairo_t* cr, const std::string& page_file, double scale) {
+  auto paint = [&faces](cairo_t* cr, const std::string& page_file, double scale) {
     cairo_save(cr);
     cairo_scale(cr, scale / runtime::pages::kUnitsPerInch, scale / runtime::pages::kUnitsPerInch);
-    runtime::Status drawn = runtime::pages::play_page_file(cr, page_file);
+    runtime::Status drawn = runtime::pages::play_page_file(cr, page_file, faces);
     cairo_restore(cr);
     return drawn;
   };

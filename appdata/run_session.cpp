@@ -60,6 +60,13 @@ runtime::window::WindowSystem& RunSession::windows() {
 
 void RunSession::set_windows(std::unique_ptr<runtime::window::WindowSystem> backend) { windows_ = std::move(backend); }
 
+runtime::pages::FontFaces& RunSession::font_faces() {
+  if (!font_faces_) font_faces_ = std::make_shared<runtime::pages::FontFaces>();
+  return *font_faces_;
+}
+
+void RunSession::lend_font_faces(std::shared_ptr<runtime::pages::FontFaces> faces) { font_faces_ = std::move(faces); }
+
 RunSession* current_session() { return t_current; }
 
 SessionScope::SessionScope(RunSession& session) : before_(t_current) { t_current = &session; }

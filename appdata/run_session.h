@@ -11,7 +11,8 @@
 // The members are declared in the order they depend on one another, and end in the reverse
 // order: the connection first (the tables' cursors end before it closes), the error state the
 // tables report to, the tables with their records and keys, then the globals and settings,
-// the window backend, the outcome and the disk text file. Not thread-safe: a session is used
+// the font faces, the window backend (whose preview draws with those faces), the outcome and
+// the disk text file. Not thread-safe: a session is used
 // by the thread that runs it.
 #pragma once
 
@@ -27,6 +28,7 @@
 #include "appdata/run_outcome.h"
 #include "runtime/core/status.h"
 #include "runtime/files/text_file.h"
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/printer/printer.h"
 #include "runtime/sql/connection.h"
 #include "runtime/sql/error_state.h"
@@ -65,6 +67,14 @@ class RunSession {
   runtime::window::WindowSystem& windows();
   // Makes `backend` the session's (nullptr: the default batch backend again).
   void set_windows(std::unique_ptr<runtime::window::WindowSystem> backend);
+
+  // The font faces the run measures and draws its texts with: the session's own, made on
+  // first use, unless its host lent it faces (lend_font_faces). Faces hold no run's data, only
+  // the font files and the glyphs cairo made of them, so a host may lend one set to runs that
+  // follow one another on one thread (print-all's worker does, so that they are opened once
+  // per worker, not per loan).
+  runtime::pages::FontFaces& font_faces();
+  void lend_font_faces(std::shared_ptr<runtime::pages::FontFaces> faces);
 
   // The ten tables, in the order of their members.
   std::span<Table* const> tables() { return tables_; }
@@ -105,6 +115,7 @@ class RunSession {
   std::string export_folder;
 
  private:
+  std::shared_ptr<runtime::pages::FontFaces> font_faces_;  // made on first use when not lent
   std::unique_ptr<runtime::window::WindowSystem> windows_;  // made on first use when not set
 
  public:

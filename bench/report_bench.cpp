@@ -85,7 +85,9 @@ void fail(benchmark::State& state, const std::string& message) { state.SkipWithE
 // returns the report holding their files.
 std::unique_ptr<Report> write_pages(benchmark::State& state, const Layout& layout, Row& row, PreviewQueue& queue,
                                     runtime::printer::PrinterSettings& printer, bool printed) {
-  auto created = Report::create(layout, row.bindings(), printer);
+  // The faces of one worker thread, lent to every run it makes, as print-all's are.
+  static runtime::pages::FontFaces faces;
+  auto created = Report::create(layout, row.bindings(), printer, faces);
   if (!created) {
     fail(state, created.message());
     return nullptr;

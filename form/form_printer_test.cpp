@@ -158,7 +158,7 @@ class FormTest : public ::testing::Test {
     bind_report(bindings, session, QLI, LOC, RPT);
     runtime::Result<runtime::report::Layout> layout = report_layout();
     EXPECT_TRUE(layout) << layout.message();
-    auto created = runtime::report::Report::create(*layout, bindings, session.printer);
+    auto created = runtime::report::Report::create(*layout, bindings, session.printer, session.font_faces());
     EXPECT_TRUE(created) << created.message();
     report_ = std::move(created.value());
     EXPECT_TRUE(report_->open());
@@ -181,7 +181,7 @@ class FormTest : public ::testing::Test {
       const std::string base = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
       write_file(base + ".pdf", *pdf);
       for (size_t i : {size_t{0}, page_files_.size() - 1}) {
-        runtime::Result<std::string> png = runtime::pages::render_png(page_files_[i], 150);
+        runtime::Result<std::string> png = runtime::pages::render_png(page_files_[i], 150, session.font_faces());
         if (png) write_file(base + "-page" + std::to_string(i + 1) + ".png", *png);
       }
     }

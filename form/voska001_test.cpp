@@ -98,7 +98,7 @@ TEST(Voska001, EveryControlIsBoundAndInsideItsBand) {
   bind_report(bindings, session, QLI, LOC, RPT);
   const Layout l = layout();
   runtime::Result<std::unique_ptr<runtime::report::Report>> report =
-      runtime::report::Report::create(l, bindings, session.printer);
+      runtime::report::Report::create(l, bindings, session.printer, session.font_faces());
   ASSERT_TRUE(report) << report.message();
   EXPECT_EQ(report.value()->highest_control_number(), 86);
 

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form::ReportVariables rpt;
   runtime::report::Bindings bindings;
   form::bind_report(bindings, session, qli, loc, rpt);
-  auto report = runtime::report::Report::create(layout, std::move(bindings), session.printer);
+  auto report = runtime::report::Report::create(layout, std::move(bindings), session.printer,
+                                                     session.font_faces());
   check(report.is_ok());
   runtime::report::PreviewQueue queue;
   (*report)->set_preview_queue(queue);
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)(*report)->take_unshown_characters();
 
   runtime::pages::DocumentRender pdf(runtime::pages::DocumentFormat::kPdf,
-                                      runtime::pages::DocumentRender::Drawing::kAtFinish);
+                                      runtime::pages::DocumentRender::Drawing::kAtFinish, session.font_faces());
   for (size_t i = 1; i <= queue.count(); ++i) {
     queue.get(i);
     const std::string file(queue.FILENAME.clipped());

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runtime::report::Bindings bindings;
   bind_every_variable(bands, bindings, value);
   runtime::printer::PrinterSettings printer;
-  auto report = runtime::report::Report::create(*layout, std::move(bindings), printer);
+  runtime::pages::FontFaces faces;
+  auto report = runtime::report::Report::create(*layout, std::move(bindings), printer, faces);
   if (!report) return 0;
   runtime::report::PreviewQueue queue;
   (*report)->set_preview_queue(queue);

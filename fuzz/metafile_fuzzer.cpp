@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 85, 110);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, 0.01, 0.01);  // a tenth of an inch a pixel
-  const runtime::Status drawn = runtime::pages::draw_page(cr, *page);
+  runtime::pages::FontFaces faces;
+  const runtime::Status drawn = runtime::pages::draw_page(cr, *page, faces);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);

@@ -56,7 +56,8 @@ LoanFormRun::LoanFormRun(appdata::RunSession& session)
   runtime::report::Bindings bindings;
   form::bind_report(bindings, session_, *QLI_, *LOC_, RPT_);
   runtime::Result<std::unique_ptr<runtime::report::Report>> report =
-      runtime::report::Report::create(*layout, std::move(bindings), session_.printer);
+      runtime::report::Report::create(*layout, std::move(bindings), session_.printer,
+                                      session_.font_faces());
   if (!report) runtime::stop(report.message());
   report_ = std::move(*report);
 

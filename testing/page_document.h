@@ -10,7 +10,8 @@
 
 namespace voska_testing {
 
-// The document of the page files `files`, in order, each handed over as it stands on disk.
+// The document of the page files `files`, in order, each handed over as it stands on disk,
+// drawn with faces of its own.
 runtime::Result<std::string> document_of(const std::vector<std::string>& files,
                                          runtime::pages::DocumentFormat format = runtime::pages::DocumentFormat::kPdf);
 

@@ -32,9 +32,9 @@ void open_sample_loan(appdata::RunSession& session, const std::string& db) {
 
 void use_desktop_windows(appdata::RunSession& session) {
   auto desktop = runtime::window::gtk::make_desktop_windows(runtime::window::PageRenderer(
-      [](cairo_t* cr, const std::string& page, double scale) {
+      [&faces = session.font_faces()](cairo_t* cr, const std::string& page, double scale) {
         cairo_scale(cr, scale / runtime::pages::kUnitsPerInch, scale / runtime::pages::kUnitsPerInch);
-        return runtime::pages::play_page_file(cr, page);
+        return runtime::pages::play_page_file(cr, page, faces);
       }));
   ASSERT_NE(desktop, nullptr);
   session.set_windows(std::move(desktop));

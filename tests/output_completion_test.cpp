@@ -56,7 +56,8 @@ class OutputCompletionTest : public ::testing::Test {
 
     runtime::Result<runtime::report::Layout> layout = runtime::report::Layout::parse(kEmptyLayout);
     ASSERT_TRUE(layout) << layout.message();
-    auto report = runtime::report::Report::create(*layout, runtime::report::Bindings{}, session_.printer);
+    auto report = runtime::report::Report::create(*layout, runtime::report::Bindings{}, session_.printer,
+                                                       session_.font_faces());
     ASSERT_TRUE(report) << report.message();
     report_ = std::move(*report);
     ASSERT_TRUE(report_->open());

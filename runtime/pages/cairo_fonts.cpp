@@ -8,21 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
 
 #include "runtime/pages/face_files.h"
 
 namespace runtime::pages {
 namespace {
-
-struct FaceKey {
-  std::string family;
-  bool italic = false;
-  bool bold = false;
-  bool operator<(const FaceKey& other) const {
-    return std::tie(family, italic, bold) < std::tie(other.family, other.italic, other.bold);
-  }
-};
 
 FaceKey face_key(const PageFont& font) { return {font.face, font.italic, font.weight >= 600}; }
 
@@ -73,39 +63,19 @@ cairo_font_face_t* new_face(const FaceKey& key) {
 
 }  // namespace
 
-// A thread's faces. cairo shares one scaled font, and the lock of its glyph cache, among all
-// who ask for the same face at the same size: threads that measured and drew with shared faces
-// waited on one another at every text. With faces of its own a thread never does. The thread
-// that draws for another (DrawingWithFontsOf) asks here too, so the map has a lock, held only to
-// find a face.
-class FontFaces {
- public:
-  ~FontFaces() {
-    for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
-  }
-  cairo_font_face_t* face(const PageFont& font) {
-    const FaceKey key = face_key(font);
-    std::lock_guard lock(mutex_);
-    auto it = faces_.find(key);
-    if (it == faces_.end()) it = faces_.emplace(key, new_face(key)).first;
-    return it->second;
-  }
+FontFaces::~FontFaces() {
+  for (auto& [key, face] : faces_) cairo_font_face_destroy(face);
+}
 
- private:
-  std::mutex mutex_;
-  std::map<FaceKey, cairo_font_face_t*> faces_;
-};
+cairo_font_face_t* FontFaces::create_face(const PageFont& font) {
+  const FaceKey key = face_key(font);
+  std::lock_guard lock(mutex_);
+  auto it = faces_.find(key);
+  if (it == faces_.end()) it = faces_.emplace(key, new_face(key)).first;
+  return cairo_font_face_reference(it->second);
+}
 
 namespace {
-
-// The faces lent to this thread, while it draws for the thread that lent them.
-thread_local std::shared_ptr<FontFaces> lent_faces;
-
-// A new reference to the face this thread draws `font` with.
-cairo_font_face_t* create_face(const PageFont& font) {
-  FontFaces& faces = lent_faces ? *lent_faces : *this_thread_font_faces();
-  return cairo_font_face_reference(faces.face(font));
-}
 
 cairo_font_options_t* unhinted_options() {
   cairo_font_options_t* options = cairo_font_options_create();
@@ -116,19 +86,8 @@ cairo_font_options_t* unhinted_options() {
 
 }  // namespace
 
-std::shared_ptr<FontFaces> this_thread_font_faces() {
-  thread_local const std::shared_ptr<FontFaces> faces = std::make_shared<FontFaces>();
-  return faces;
-}
-
-DrawingWithFontsOf::DrawingWithFontsOf(std::shared_ptr<FontFaces> faces) : before_(std::move(lent_faces)) {
-  lent_faces = std::move(faces);
-}
-
-DrawingWithFontsOf::~DrawingWithFontsOf() { lent_faces = std::move(before_); }
-
-void select_page_font(cairo_t* cr, const PageFont& font) {
-  cairo_font_face_t* face = create_face(font);
+void select_page_font(cairo_t* cr, const PageFont& font, FontFaces& faces) {
+  cairo_font_face_t* face = faces.create_face(font);
   cairo_set_font_face(cr, face);
   cairo_font_face_destroy(face);
   cairo_set_font_size(cr, font.height);
@@ -137,7 +96,7 @@ void select_page_font(cairo_t* cr, const PageFont& font) {
   cairo_font_options_destroy(options);
 }
 
-TextMeasurer::TextMeasurer() = default;
+TextMeasurer::TextMeasurer(FontFaces& faces) : faces_(faces) {}
 
 TextMeasurer::~TextMeasurer() {
   for (auto& [font, measured_font] : fonts_) cairo_scaled_font_destroy(measured_font.scaled);
@@ -146,7 +105,7 @@ TextMeasurer::~TextMeasurer() {
 TextMeasurer::MeasuredFont& TextMeasurer::measured(const PageFont& font) {
   auto it = fonts_.find(font);
   if (it != fonts_.end()) return it->second;
-  cairo_font_face_t* face = create_face(font);
+  cairo_font_face_t* face = faces_.create_face(font);
   cairo_matrix_t font_matrix;
   cairo_matrix_t identity;
   cairo_matrix_init_scale(&font_matrix, font.height, font.height);

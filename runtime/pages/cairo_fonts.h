@@ -1,18 +1,18 @@
 // Fonts for cairo: a PageFont as a cairo font, opened from the file fontconfig chooses for it
 // (face_files.h: "Arial" is its metric-compatible Liberation Sans), with hinting off so that
 // measured widths do not depend on the output device. Measuring and drawing use the same font,
-// so what the report engine measures is what the player draws. Each thread draws with font
-// faces of its own (opened with FreeType from that file), so that threads never wait for one
-// another. A thread that draws for another (a report's document drawn ahead, document_render.h)
-// draws with that thread's faces: they, and the glyphs cairo keeps for them, are then made once
-// per thread that composes, not once per document.
+// so what the report engine measures is what the player draws. Whoever measures or draws says
+// with which FontFaces: a run's are its session's, so no two runs share faces unless their host
+// lends one set to runs that follow one another (print-all's worker thread does, so that the
+// faces and the glyphs cairo keeps for them are made once per worker, not once per loan).
 #pragma once
 
 #include <cairo.h>
 
 #include <map>
-#include <memory>
+#include <mutex>
 #include <string_view>
+#include <string>
 #include <unordered_map>
 
 #include "runtime/pages/page.h"
@@ -25,34 +25,43 @@ struct FontMetrics {
   double height() const { return ascent + descent; }
 };
 
-// The font faces of a thread.
-class FontFaces;
-// This thread's own faces; they live while the thread does, or while a thread they are lent to
-// still holds them.
-std::shared_ptr<FontFaces> this_thread_font_faces();
+struct FaceKey {
+  std::string family;
+  bool italic = false;
+  bool bold = false;
+  auto operator<=>(const FaceKey& other) const = default;
+};
 
-// While it lives, the thread that made it measures and draws with `faces` (another thread's,
-// from this_thread_font_faces) instead of its own.
-class DrawingWithFontsOf {
+// The cairo faces, one per typeface, weight and slant, each opened with FreeType from its file
+// on first use. cairo shares one scaled font, and the lock of its glyph cache, among all who ask
+// for the same face at the same size: runs that drew with faces of one process-wide cache waited
+// on one another at every text. A report's document may be drawn on a thread of its own with the
+// report's faces (document_render.h), so finding a face takes a lock, held only to find it.
+class FontFaces {
  public:
-  explicit DrawingWithFontsOf(std::shared_ptr<FontFaces> faces);
-  ~DrawingWithFontsOf();
-  DrawingWithFontsOf(const DrawingWithFontsOf&) = delete;
-  DrawingWithFontsOf& operator=(const DrawingWithFontsOf&) = delete;
+  FontFaces() = default;
+  ~FontFaces();
+  FontFaces(const FontFaces&) = delete;
+  FontFaces& operator=(const FontFaces&) = delete;
+
+  // A new reference to the face `font` draws with; cairo's shared toy face when its file
+  // cannot be read.
+  cairo_font_face_t* create_face(const PageFont& font);
 
  private:
-  std::shared_ptr<FontFaces> before_;
+  std::mutex mutex_;
+  std::map<FaceKey, cairo_font_face_t*> faces_;
 };
 
 // Sets `font` as the font of `cr` in page units.
-void select_page_font(cairo_t* cr, const PageFont& font);
+void select_page_font(cairo_t* cr, const PageFont& font, FontFaces& faces);
 
 // Measures texts in page units. Keeps one scaled font per PageFont and the advance of each
 // character met, so a text is measured by adding advances (cairo sets text without kerning,
-// so the sum is what it draws). One thread.
+// so the sum is what it draws). One thread; `faces` must outlive it.
 class TextMeasurer {
  public:
-  TextMeasurer();
+  explicit TextMeasurer(FontFaces& faces);
   ~TextMeasurer();
   TextMeasurer(const TextMeasurer&) = delete;
   TextMeasurer& operator=(const TextMeasurer&) = delete;
@@ -67,6 +76,7 @@ class TextMeasurer {
     std::unordered_map<char32_t, double> advances;
   };
   MeasuredFont& measured(const PageFont& font);
+  FontFaces& faces_;
   std::map<PageFont, MeasuredFont> fonts_;
 };
 

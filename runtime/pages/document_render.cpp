@@ -8,8 +8,8 @@
 
 namespace runtime::pages {
 
-DocumentRender::DocumentRender(DocumentFormat format, Drawing drawing)
-    : format_(format), faces_(this_thread_font_faces()) {
+DocumentRender::DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces)
+    : format_(format), faces_(faces) {
   if (drawing != Drawing::kAhead) return;
   try {
     drawing_ = start_worker_thread([this] { draw_on_thread(); });
@@ -42,11 +42,10 @@ Status DocumentRender::draw(DocumentWriter& writer, const HandedPage& page) {
 }
 
 void DocumentRender::draw_on_thread() {
-  const DrawingWithFontsOf owner_fonts(faces_);
   std::optional<Result<std::string>> drawn;
   std::exception_ptr fault;
   try {
-    DocumentWriter writer(format_);
+    DocumentWriter writer(format_, faces_);
     for (;;) {
       std::optional<HandedPage> page;
       {
@@ -93,7 +92,7 @@ Result<std::string> DocumentRender::finish() {
       pages.swap(waiting_);
       state_ = State::kDone;
     }
-    DocumentWriter writer(format_);
+    DocumentWriter writer(format_, faces_);
     for (const HandedPage& page : pages) {
       if (Status status = draw(writer, page); !status) return status;
     }

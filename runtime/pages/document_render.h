@@ -11,7 +11,7 @@
 // The render writes no file. Dropping it unfinished (a preview closed without printing, a
 // report released by a halt or an error) stops its thread after the page it is drawing; the
 // destructor joins the thread. One owner thread calls the members; the drawing thread draws
-// with the owner thread's font faces (cairo_fonts.h), which outlive it.
+// with the faces the render was given (its report's, cairo_fonts.h), which outlive it.
 #pragma once
 
 #include <condition_variable>
@@ -32,7 +32,8 @@ class DocumentRender {
  public:
   enum class Drawing { kAhead, kAtFinish };
 
-  DocumentRender(DocumentFormat format, Drawing drawing);
+  // Draws with `faces` (its report's), which must outlive it.
+  DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces);
   // Drops the document and waits for the thread.
   ~DocumentRender();
   DocumentRender(const DocumentRender&) = delete;
@@ -62,7 +63,7 @@ class DocumentRender {
   static Status draw(DocumentWriter& writer, const HandedPage& page);
 
   const DocumentFormat format_;
-  const std::shared_ptr<FontFaces> faces_;  // the owner thread's
+  FontFaces& faces_;
   int pages_handed_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -51,11 +51,12 @@ class DocumentRenderOnItsThread : public ::testing::Test {
     }
   }
   std::unique_ptr<DocumentRender> handed_every_page(DocumentFormat format, Drawing drawing) {
-    auto render = std::make_unique<DocumentRender>(format, drawing);
+    auto render = std::make_unique<DocumentRender>(format, drawing, faces_);
     for (size_t i = 0; i < files_.size(); ++i) render->add_page(files_[i], bytes_[i]);
     return render;
   }
 
+  FontFaces faces_;
   voska_testing::TemporaryFolder folder_;
   std::vector<std::string> files_;
   std::vector<std::string> bytes_;
@@ -99,7 +100,7 @@ TEST_F(DocumentRenderOnItsThread, AFaultyPageEndsTheDocumentWithItsError) {
   ASSERT_FALSE(read);
   for (const Drawing drawing : {Drawing::kAhead, Drawing::kAtFinish}) {
     SCOPED_TRACE(drawing == Drawing::kAhead ? "ahead" : "at the finish");
-    DocumentRender render(DocumentFormat::kPdf, drawing);
+    DocumentRender render(DocumentFormat::kPdf, drawing, faces_);
     render.add_page(files_[0], bytes_[0]);
     render.add_page(files_[1], truncated);
     render.add_page(files_[2], bytes_[2]);
@@ -108,7 +109,7 @@ TEST_F(DocumentRenderOnItsThread, AFaultyPageEndsTheDocumentWithItsError) {
     EXPECT_EQ(document.message(), read.message());
     EXPECT_NE(document.message().find("page-0002.wmf"), std::string::npos) << document.message();
 
-    DocumentRender empty(DocumentFormat::kPdf, drawing);
+    DocumentRender empty(DocumentFormat::kPdf, drawing, faces_);
     const Result<std::string> nothing = empty.finish();
     ASSERT_FALSE(nothing);
     EXPECT_EQ(nothing.message(), "No hay páginas para imprimir");
@@ -121,7 +122,7 @@ TEST_F(DocumentRenderOnItsThread, AFaultyPageEndsTheDocumentWithItsError) {
 TEST_F(DocumentRenderOnItsThread, ADroppedRenderEndsItsThreadAndLeavesNothing) {
   const size_t before = threads_running();
   for (const DocumentFormat format : {DocumentFormat::kPdf, DocumentFormat::kPostScript}) {
-    auto render = std::make_unique<DocumentRender>(format, Drawing::kAhead);
+    auto render = std::make_unique<DocumentRender>(format, Drawing::kAhead, faces_);
     for (int round = 0; round < 40; ++round) {
       for (size_t i = 0; i < files_.size(); ++i) render->add_page(files_[i], bytes_[i]);
     }

@@ -64,7 +64,7 @@ Status DocumentWriter::add_page(const Page& page, std::string_view file) {
   }
   const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface_));
   cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
-  Status drawn = draw_page(cr.get(), page);
+  Status drawn = draw_page(cr.get(), page, faces_);
   cairo_show_page(cr.get());
   // Checked after every page: a context in an error state leaves the rest of the document blank.
   if (drawn && cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {

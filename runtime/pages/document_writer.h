@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/core/status.h"
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/pages/page.h"
 
 namespace runtime::pages {
@@ -19,7 +20,8 @@ enum class DocumentFormat { kPdf, kPostScript };
 
 class DocumentWriter {
  public:
-  explicit DocumentWriter(DocumentFormat format) : format_(format) {}
+  // Draws its texts with `faces`, which must outlive it.
+  DocumentWriter(DocumentFormat format, FontFaces& faces) : format_(format), faces_(faces) {}
   ~DocumentWriter();
   DocumentWriter(const DocumentWriter&) = delete;
   DocumentWriter& operator=(const DocumentWriter&) = delete;
@@ -32,6 +34,7 @@ class DocumentWriter {
 
  private:
   DocumentFormat format_;
+  FontFaces& faces_;
   cairo_surface_t* surface_ = nullptr;  // from the first page on
   std::string out_;                     // the document, as cairo writes it
   bool failed_ = false;

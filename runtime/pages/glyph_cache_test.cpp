@@ -18,7 +18,7 @@ class GlyphCacheTest : public ::testing::Test {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, 0.1, 0.1);
-    select_page_font(cr_, PageFont{"Arial", 139, 400, false, false, false});
+    select_page_font(cr_, PageFont{"Arial", 139, 400, false, false, false}, faces_);
   }
   void TearDown() override {
     cairo_destroy(cr_);
@@ -26,6 +26,7 @@ class GlyphCacheTest : public ::testing::Test {
   }
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  FontFaces faces_;
 };
 
 TEST_F(GlyphCacheTest, TextsBecomeTheGlyphsCairoMakes) {

@@ -102,7 +102,8 @@ TEST(MetricFaces, TableAndFontconfigFacesMeasureAsCairosOwnFaces) {
     font.face = c.typeface;
     font.weight = c.weight;
     font.italic = c.italic;
-    EXPECT_EQ(TextMeasurer().width(font, text), toy_advance(font, text));
+    FontFaces faces;
+    EXPECT_EQ(TextMeasurer(faces).width(font, text), toy_advance(font, text));
   }
 }
 

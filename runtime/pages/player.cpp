@@ -38,7 +38,8 @@ bool records_operations(cairo_surface_t* surface) {
 // otherwise. The order of drawing is the order of the page.
 class TextPainter {
  public:
-  explicit TextPainter(cairo_t* cr) : cr_(cr), join_texts_(records_operations(cairo_get_target(cr))) {}
+  TextPainter(cairo_t* cr, FontFaces& faces)
+      : cr_(cr), faces_(faces), join_texts_(records_operations(cairo_get_target(cr))) {}
 
   // Draws `run` (or keeps it for the run it belongs to); false when cairo cannot make glyphs
   // of its text.
@@ -48,7 +49,7 @@ class TextPainter {
     const std::string text = runtime::printable_text(run.text);
     if (!font_ || !(*font_ == run.font)) {
       flush();
-      select_page_font(cr_, run.font);
+      select_page_font(cr_, run.font, faces_);
       cairo_font_extents(cr_, &font_extents_);
       font_ = run.font;
       glyphs_of_font_ = &glyph_cache(cairo_get_scaled_font(cr_));
@@ -140,6 +141,7 @@ class TextPainter {
   }
 
   cairo_t* cr_;
+  FontFaces& faces_;
   const bool join_texts_;
   std::optional<PageFont> font_;
   std::optional<uint32_t> rgb_;
@@ -165,9 +167,9 @@ void draw_line(cairo_t* cr, const LineRun& line) {
 
 }  // namespace
 
-Status draw_page(cairo_t* cr, const Page& page) {
+Status draw_page(cairo_t* cr, const Page& page, FontFaces& faces) {
   cairo_save(cr);
-  TextPainter painter(cr);
+  TextPainter painter(cr, faces);
   std::optional<std::string> unshown;  // the first text cairo could not make glyphs of
   for (const PageItem& item : page.items) {
     if (const auto* text = std::get_if<TextRun>(&item)) {
@@ -188,10 +190,10 @@ Status draw_page(cairo_t* cr, const Page& page) {
   return Status::ok();
 }
 
-Status play_page_file(cairo_t* cr, const std::string& path) {
+Status play_page_file(cairo_t* cr, const std::string& path, FontFaces& faces) {
   Result<Page> page = read_metafile_file(path);
   if (!page) return page.status();
-  if (Status drawn = draw_page(cr, *page); !drawn) return Status::error(drawn.message() + " " + path);
+  if (Status drawn = draw_page(cr, *page, faces); !drawn) return Status::error(drawn.message() + " " + path);
   return Status::ok();
 }
 

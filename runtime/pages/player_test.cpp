@@ -58,6 +58,7 @@ class PlayerTest : public ::testing::Test {
     write_file(pages_[1], write_metafile(second).value());
   }
   voska_testing::TemporaryFolder folder_;
+  FontFaces faces_;
   std::vector<std::string> pages_;
 };
 
@@ -89,7 +90,7 @@ TEST_F(PlayerTest, PostScriptAndPngAreWritten) {
   EXPECT_EQ(ps->rfind("%!PS-Adobe", 0), 0u);
   EXPECT_NE(ps->find("%%Pages: 2"), std::string::npos);
 
-  Result<std::string> png = render_png(pages_[1], 50);
+  Result<std::string> png = render_png(pages_[1], 50, faces_);
   ASSERT_TRUE(png) << png.message();
   write_file(folder_ / "page.png", *png);
   cairo_surface_t* image = cairo_image_surface_create_from_png((folder_ / "page.png").c_str());
@@ -107,11 +108,11 @@ TEST_F(PlayerTest, RefusesATruncatedPageFileNamingIt) {
     ASSERT_FALSE(out);
     EXPECT_NE(out.message().find("page-0001.wmf"), std::string::npos) << out.message();
   }
-  EXPECT_FALSE(render_png(pages_[0], 50));
+  EXPECT_FALSE(render_png(pages_[0], 50, faces_));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
   cairo_t* cr = cairo_create(surface);
-  EXPECT_FALSE(play_page_file(cr, pages_[0]));
-  EXPECT_TRUE(play_page_file(cr, pages_[1]));
+  EXPECT_FALSE(play_page_file(cr, pages_[0], faces_));
+  EXPECT_TRUE(play_page_file(cr, pages_[1], faces_));
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
@@ -152,6 +153,7 @@ std::string painted(const std::function<void(cairo_t*)>& draw) {
 // exactly what the page drawn text by text paints: every glyph in its place, clips, rules,
 // fonts and colours as they were. (The texts do not touch, where a run blends edges otherwise.)
 TEST_F(PlayerTest, TextsShownInRunsPaintAsTextsShownOneByOne) {
+  FontFaces& faces = faces_;
   Page page;
   page.items.emplace_back(text_at(500, 1000, "Fecha"));
   page.items.emplace_back(text_at(2000, 1000, "Capital"));
@@ -178,13 +180,13 @@ TEST_F(PlayerTest, TextsShownInRunsPaintAsTextsShownOneByOne) {
   // 100 dots per inch; the recording is replayed as it was drawn, at the same scale.
   const std::string one_by_one = painted([&](cairo_t* cr) {
     cairo_scale(cr, 0.1, 0.1);
-    ASSERT_TRUE(draw_page(cr, page));
+    ASSERT_TRUE(draw_page(cr, page, faces));
   });
   const std::string in_runs = painted([&](cairo_t* cr) {
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* recorder = cairo_create(recording);
     cairo_scale(recorder, 0.1, 0.1);
-    ASSERT_TRUE(draw_page(recorder, page));
+    ASSERT_TRUE(draw_page(recorder, page, faces));
     cairo_destroy(recorder);
     cairo_set_source_surface(cr, recording, 0, 0);
     cairo_paint(cr);
@@ -213,33 +215,34 @@ TEST_F(PlayerTest, AFailedContextIsReported) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
   cairo_t* cr = cairo_create(surface);
   cairo_restore(cr);  // a restore without a save puts the context in an error state
-  const Status played = play_page_file(cr, pages_[0]);
+  const Status played = play_page_file(cr, pages_[0], faces_);
   EXPECT_FALSE(played);
   EXPECT_NE(played.message().find("page-0001.wmf"), std::string::npos) << played.message();
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
 
-// Threads draw with faces of their own: eight threads rendering at once write what one
-// thread writes alone, byte for byte, and measure what it measures.
+// Runs on threads of their own draw with faces of their own: eight threads rendering at once
+// write what one thread writes alone, byte for byte, and measure what it measures.
 TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
   const Result<std::string> alone_pdf = document_of(pages_);
   const Result<std::string> alone_ps = document_of(pages_, DocumentFormat::kPostScript);
-  const Result<std::string> alone_png = render_png(pages_[0], 100);
+  const Result<std::string> alone_png = render_png(pages_[0], 100, faces_);
   ASSERT_TRUE(alone_pdf && alone_ps && alone_png);
   PageFont bold{"Arial", 139, 700, true, false, false};
-  const double alone_width = TextMeasurer().width(bold, "Señores crédito 1,500,000");
+  const double alone_width = TextMeasurer(faces_).width(bold, "Señores crédito 1,500,000");
   constexpr int kThreads = 8;
   std::vector<std::string> pdfs(kThreads), postscripts(kThreads), pngs(kThreads);
   std::vector<double> widths(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      FontFaces faces;
       for (int round = 0; round < 3; ++round) {
         if (Result<std::string> pdf = document_of(pages_)) pdfs[t] = *pdf;
         if (Result<std::string> ps = document_of(pages_, DocumentFormat::kPostScript)) postscripts[t] = *ps;
-        if (Result<std::string> png = render_png(pages_[0], 100)) pngs[t] = *png;
-        widths[t] = TextMeasurer().width(bold, "Señores crédito 1,500,000");
+        if (Result<std::string> png = render_png(pages_[0], 100, faces)) pngs[t] = *png;
+        widths[t] = TextMeasurer(faces).width(bold, "Señores crédito 1,500,000");
       }
     });
   }
@@ -253,42 +256,28 @@ TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
   }
 }
 
-// A thread drawing for another (a report's document drawn ahead) draws with that thread's faces
-// while it is told to, and with its own otherwise; lent faces outlive the thread that lent them.
-TEST(FontFaces, AThreadDrawingForAnotherUsesThatThreadsFaces) {
+// Whoever draws says with which faces: one set gives one face for a font, on any thread (a
+// report's document drawn on a thread of its own uses the report's), and another set, as
+// another run's session holds, never hands out the same face.
+TEST(FontFaces, EachSetHasFacesOfItsOwn) {
   const PageFont font{"Arial", 139, 700, false, false, false};
-  auto face_drawn_with = [&] {
+  auto face_drawn_with = [&](FontFaces& faces) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
     cairo_t* cr = cairo_create(surface);
-    select_page_font(cr, font);
+    select_page_font(cr, font, faces);
     cairo_font_face_t* face = cairo_get_font_face(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return face;
   };
-  cairo_font_face_t* lender = face_drawn_with();
-  std::shared_ptr<FontFaces> lent = this_thread_font_faces();
-  cairo_font_face_t* borrowed = nullptr;
-  cairo_font_face_t* own = nullptr;
-  cairo_font_face_t* after = nullptr;
-  std::thread([&] {
-    {
-      const DrawingWithFontsOf fonts(lent);
-      borrowed = face_drawn_with();
-    }
-    own = face_drawn_with();
-  }).join();
-  EXPECT_EQ(borrowed, lender);
-  EXPECT_NE(own, lender);
-  // Faces lent by a thread that has ended are still there for the one that holds them.
-  std::shared_ptr<FontFaces> of_ended_thread;
-  std::thread([&] { of_ended_thread = this_thread_font_faces(); }).join();
-  std::thread([&] {
-    const DrawingWithFontsOf fonts(of_ended_thread);
-    after = face_drawn_with();
-  }).join();
-  EXPECT_NE(after, nullptr);
-  EXPECT_NE(after, lender);
+  FontFaces run_faces;
+  FontFaces other_run_faces;
+  cairo_font_face_t* first = face_drawn_with(run_faces);
+  cairo_font_face_t* on_another_thread = nullptr;
+  std::thread([&] { on_another_thread = face_drawn_with(run_faces); }).join();
+  EXPECT_EQ(on_another_thread, first);
+  EXPECT_EQ(face_drawn_with(run_faces), first);
+  EXPECT_NE(face_drawn_with(other_run_faces), first);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 }  // namespace
 
-Result<std::string> render_png(const std::string& page_file, double dots_per_inch) {
+Result<std::string> render_png(const std::string& page_file, double dots_per_inch, FontFaces& faces) {
   Result<Page> page = read_metafile_file(page_file);
   if (!page) return page.status();
   const double scale = dots_per_inch / kUnitsPerInch;
@@ -43,7 +43,7 @@ Result<std::string> render_png(const std::string& page_file, double dots_per_inc
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_scale(cr.get(), scale, scale);
-    if (Status drawn = draw_page(cr.get(), *page); !drawn) return Status::error(drawn.message() + " " + page_file);
+    if (Status drawn = draw_page(cr.get(), *page, faces); !drawn) return Status::error(drawn.message() + " " + page_file);
   }
   std::string out;
   if (cairo_surface_write_to_png_stream(surface.get(), append_to_string, &out) != CAIRO_STATUS_SUCCESS) {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "runtime/core/status.h"
+#include "runtime/pages/cairo_fonts.h"
 
 namespace runtime::pages {
 
 // One page as a PNG image of `dots_per_inch`, on white.
-Result<std::string> render_png(const std::string& page_file, double dots_per_inch);
+Result<std::string> render_png(const std::string& page_file, double dots_per_inch, FontFaces& faces);
 
 }  // namespace runtime::pages

@@ -52,14 +52,20 @@ constexpr const char* kTinyLayout = R"({
     {"number": 2, "name": "?NAME", "kind": "variable", "variable": "NAME", "picture": "@s30", "x": 100, "y": 100}]}]
 })";
 
+pages::FontFaces& test_faces() {
+  static pages::FontFaces faces;
+  return faces;
+}
+
 // A report of kTinyLayout whose band prints `name`, which must outlive it.
-// The report prints with `settings`, which must outlive it too.
+// The report prints with `settings`, which must outlive it too, and draws with faces of the
+// tests'.
 Result<std::unique_ptr<report::Report>> tiny_report(String<30>& name, PrinterSettings& settings) {
   Result<report::Layout> layout = report::Layout::parse(kTinyLayout);
   if (!layout) return layout.status();
   report::Bindings bindings;
   bindings.bind("NAME", name);
-  return report::Report::create(*layout, std::move(bindings), settings);
+  return report::Report::create(*layout, std::move(bindings), settings, test_faces());
 }
 
 // Prints the page files `files` as a report prints its pages: to the destination `settings`
@@ -70,7 +76,7 @@ Result<Printed> print_files(const PrinterSettings& settings, const std::vector<s
   const Result<pages::DocumentFormat> format = document_format(where);
   std::unique_ptr<pages::DocumentRender> document;
   if (format) {
-    document = std::make_unique<pages::DocumentRender>(*format, pages::DocumentRender::Drawing::kAhead);
+    document = std::make_unique<pages::DocumentRender>(*format, pages::DocumentRender::Drawing::kAhead, test_faces());
     for (const std::string& file : files) document->add_page(file, read_file(file));
   }
   return print_document(where, document.get(), title);

@@ -54,8 +54,8 @@ std::string temp_root() {
 
 }  // namespace
 
-Report::Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer)
-    : layout_(layout), bindings_(std::move(bindings)), printer_(printer) {}
+Report::Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer, pages::FontFaces& faces)
+    : layout_(layout), bindings_(std::move(bindings)), printer_(printer), faces_(faces), measurer_(faces) {}
 
 Report::~Report() {
   document_.reset();  // its thread ends before the report goes
@@ -63,8 +63,8 @@ Report::~Report() {
 }
 
 Result<std::unique_ptr<Report>> Report::create(const Layout& layout, Bindings bindings,
-                                               printer::PrinterSettings& printer) {
-  std::unique_ptr<Report> report(new Report(layout, std::move(bindings), printer));
+                                               printer::PrinterSettings& printer, pages::FontFaces& faces) {
+  std::unique_ptr<Report> report(new Report(layout, std::move(bindings), printer, faces));
   if (Status s = report->prepare(); !s) return s;
   return report;
 }
@@ -419,7 +419,8 @@ Status Report::end_page() {
   if (document_format_) {
     if (!document_) {
       document_ = std::make_unique<pages::DocumentRender>(
-          *document_format_, print_expected_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish);
+          *document_format_, print_expected_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish,
+          faces_);
     }
     document_->add_page(path, std::move(*bytes));
   }

@@ -43,10 +43,11 @@ class Report {
  public:
   // Builds a report from `layout`. Errors name the fault: a duplicate control number, a
   // control outside its band, an unknown picture, a variable that is not bound, a duplicate
-  // or missing band number. The report prints with `printer` (its run's settings, which must
-  // outlive it), as they are when it opens.
+  // or missing band number. The report prints with `printer` (its run's settings), as they are
+  // when it opens, and measures and draws its texts with `faces` (its run's); both must outlive
+  // it.
   static Result<std::unique_ptr<Report>> create(const Layout& layout, Bindings bindings,
-                                                printer::PrinterSettings& printer);
+                                                printer::PrinterSettings& printer, pages::FontFaces& faces);
   ~Report();
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -110,7 +111,7 @@ class Report {
     int footer_y = 0;
   };
 
-  Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer);
+  Report(const Layout& layout, Bindings bindings, printer::PrinterSettings& printer, pages::FontFaces& faces);
   Status prepare();
   Status prepare_band(const Band& band, int width, PreparedBand& out);
   Geometry geometry() const;
@@ -128,6 +129,7 @@ class Report {
   Layout layout_;
   Bindings bindings_;
   printer::PrinterSettings& printer_;
+  pages::FontFaces& faces_;
   PreparedBand header_;
   PreparedBand footer_;
   std::vector<PreparedBand> bands_;

@@ -53,6 +53,12 @@ printer::PrinterSettings& test_printer() {
   return settings;
 }
 
+// The font faces they measure and draw with, as a run's session would hold.
+pages::FontFaces& test_faces() {
+  static pages::FontFaces faces;
+  return faces;
+}
+
 Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
   Result<Layout> layout = Layout::parse(json);
   EXPECT_TRUE(layout) << layout.message();
@@ -60,7 +66,7 @@ Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
 }
 
 std::unique_ptr<Report> open_report(const Variables& v, PreviewQueue& queue, const Layout& layout = small_layout()) {
-  Result<std::unique_ptr<Report>> report = Report::create(layout, v.bindings(), test_printer());
+  Result<std::unique_ptr<Report>> report = Report::create(layout, v.bindings(), test_printer(), test_faces());
   EXPECT_TRUE(report) << report.message();
   EXPECT_TRUE(report.value()->open());
   report.value()->set_preview_queue(queue);
@@ -102,11 +108,11 @@ const pages::TextRun* find_text(const std::vector<pages::TextRun>& texts, std::s
 }
 
 // How far below the top of its box a text in `font` stands on its baseline.
-int ascent_of(const pages::PageFont& font) { return static_cast<int>(std::lround(pages::TextMeasurer().metrics(font).ascent)); }
+int ascent_of(const pages::PageFont& font) { return static_cast<int>(std::lround(pages::TextMeasurer(test_faces()).metrics(font).ascent)); }
 
 // The width of an automatic box for `text` in `font`, inset left out.
 int measured_width(const pages::PageFont& font, std::string_view text) {
-  return static_cast<int>(std::ceil(pages::TextMeasurer().width(font, text) - 1e-6));
+  return static_cast<int>(std::ceil(pages::TextMeasurer(test_faces()).width(font, text) - 1e-6));
 }
 
 int count_texts(const std::vector<pages::TextRun>& texts, std::string_view text) {
@@ -286,7 +292,7 @@ TEST(Report, AutomaticSizeIsMeasuredInTheControlsFont) {
   EXPECT_EQ(caption->font.height, 139);
   EXPECT_EQ(caption->x, 354 + 260 + 704);
   // Ascent 0.905 and descent 0.212 of the em: 126 of the box's 156 above the baseline.
-  EXPECT_EQ(std::ceil(pages::TextMeasurer().metrics(caption->font).height() - 1e-6), 156);
+  EXPECT_EQ(std::ceil(pages::TextMeasurer(test_faces()).metrics(caption->font).height() - 1e-6), 156);
   EXPECT_EQ(caption->baseline, 1604 + 10 + 126);
 }
 
@@ -332,7 +338,7 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
   EXPECT_EQ(text->clip, (pages::Box{354 + 260 - 55, 1604 + 1188 - 27, 354 + 260 + 1500 + 55, 1604 + 1188 + 177 + 27}));
 
   // Drawn at 100 dots per inch: ink inside the box, none to its right on the text's line.
-  Result<std::string> png = pages::render_png(files.at(0), 100);
+  Result<std::string> png = pages::render_png(files.at(0), 100, test_faces());
   ASSERT_TRUE(png) << png.message();
   const std::string path = files.at(0) + ".png";
   voska_testing::write_file(path, *png);
@@ -500,7 +506,7 @@ TEST(Report, OpenRefusesATemporaryFolderTooLongForThePageNames) {
   std::filesystem::create_directories(deep);
   setenv("TMPDIR", deep.c_str(), 1);
   Variables v;
-  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer());
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer(), test_faces());
   ASSERT_TRUE(report);
   const Status opened = (*report)->open();
   if (saved != nullptr) setenv("TMPDIR", saved_value.c_str(), 1); else unsetenv("TMPDIR");
@@ -512,7 +518,7 @@ TEST(Report, OpenRefusesATemporaryFolderTooLongForThePageNames) {
 
 TEST(Report, PrintNeedsAnOpenReportAndAKnownBand) {
   Variables v;
-  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer());
+  Result<std::unique_ptr<Report>> report = Report::create(small_layout(), v.bindings(), test_printer(), test_faces());
   ASSERT_TRUE(report);
   Status closed = report.value()->print(-1);
   EXPECT_FALSE(closed);
@@ -547,7 +553,7 @@ TEST(Report, CreateRefusesAFaultyLayoutNamingTheFault) {
     json.replace(at, c.from.size(), c.to);
     Result<Layout> layout = Layout::parse(json);
     ASSERT_TRUE(layout) << layout.message();
-    Result<std::unique_ptr<Report>> report = Report::create(*layout, v.bindings(), test_printer());
+    Result<std::unique_ptr<Report>> report = Report::create(*layout, v.bindings(), test_printer(), test_faces());
     ASSERT_FALSE(report);
     for (const std::string& part : c.message_has) {
       EXPECT_NE(report.message().find(part), std::string::npos) << report.message();
