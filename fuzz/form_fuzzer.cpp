@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return *read;
   }();
   FuzzedDataProvider in(data, size);
+  // One set of font faces lent to every input's session, as print-all's worker lends its own to
+  // each loan: a long process must not grow with the typefaces it is asked for.
+  static const auto worker_faces = std::make_shared<runtime::pages::FontFaces>();
   appdata::RunSession session;
+  session.lend_font_faces(worker_faces);
   schedule::Qli qli;
   form::Loc loc;
   form::ReportVariables rpt;

@@ -14,7 +14,6 @@
 namespace runtime::pages {
 namespace {
 
-FaceKey face_key(const PageFont& font) { return {font.face, font.italic, font.weight >= 600}; }
 
 // A FreeType face with a library of its own: cairo may let the face go on any thread (its
 // cache of unused fonts is shared), and a library must never be used by two threads at once.
@@ -32,27 +31,26 @@ void release_freetype_face(void* data) {
 
 const cairo_user_data_key_t kFreeTypeFaceKey{};
 
-cairo_font_face_t* toy_face(const FaceKey& key) {
-  return cairo_toy_font_face_create(key.family.c_str(), key.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                    key.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+cairo_font_face_t* toy_face(const PageFont& font) {
+  return cairo_toy_font_face_create(font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                    font.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
 
-// A new cairo face of its own for `key`; cairo's shared toy face when the file cannot be read.
-cairo_font_face_t* new_face(const FaceKey& key) {
-  const FaceFile file = face_file(key.family, key.bold, key.italic);
-  if (!file.found) return toy_face(key);
+// The face `file` holds; for `font` as cairo's shared toy face when the file cannot be read.
+cairo_font_face_t* new_face(const FaceFile& file, const PageFont& font) {
+  if (!file.found) return toy_face(font);
   auto* freetype = new FreeTypeFace;
   if (FT_Init_FreeType(&freetype->library) != 0 ||
       FT_New_Face(freetype->library, file.path.c_str(), file.index, &freetype->face) != 0) {
     release_freetype_face(freetype);
-    return toy_face(key);
+    return toy_face(font);
   }
   cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
   if (cairo_font_face_set_user_data(face, &kFreeTypeFaceKey, freetype, release_freetype_face) !=
       CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
     release_freetype_face(freetype);
-    return toy_face(key);
+    return toy_face(font);
   }
   unsigned int synthesize = 0;
   if (file.embolden) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
@@ -68,10 +66,14 @@ FontFaces::~FontFaces() {
 }
 
 cairo_font_face_t* FontFaces::create_face(const PageFont& font) {
-  const FaceKey key = face_key(font);
+  const bool bold = font.weight >= 600;
+  const FaceFile file = face_file(font.face, bold, font.italic);
+  // A face of no file (index -1) is told by its family, weight and slant.
+  const FaceKey key = file.found ? FaceKey{file.path, file.index, file.embolden, file.oblique}
+                                 : FaceKey{font.face, -1, bold, font.italic};
   std::lock_guard lock(mutex_);
   auto it = faces_.find(key);
-  if (it == faces_.end()) it = faces_.emplace(key, new_face(key)).first;
+  if (it == faces_.end()) it = faces_.emplace(key, new_face(file, font)).first;
   return cairo_font_face_reference(it->second);
 }
 

@@ -11,8 +11,8 @@
 
 #include <map>
 #include <mutex>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "runtime/pages/page.h"
@@ -25,15 +25,20 @@ struct FontMetrics {
   double height() const { return ascent + descent; }
 };
 
+// A face as opened: the font file, the face in it, and whether bold and italic are synthesized
+// (the file has no such weight or slant); or, where no file was found (index -1), the family,
+// weight and slant of cairo's own face.
 struct FaceKey {
-  std::string family;
-  bool italic = false;
+  std::string file_or_family;
+  int index = 0;
   bool bold = false;
+  bool italic = false;
   auto operator<=>(const FaceKey& other) const = default;
 };
 
-// The cairo faces, one per typeface, weight and slant, each opened with FreeType from its file
-// on first use. cairo shares one scaled font, and the lock of its glyph cache, among all who ask
+// The cairo faces, one per face file (face_files.h says which file a typeface, weight and slant
+// take), each opened with FreeType on first use: however many typeface names a long process is
+// asked for, it keeps no more faces than the machine has files. cairo shares one scaled font, and the lock of its glyph cache, among all who ask
 // for the same face at the same size: runs that drew with faces of one process-wide cache waited
 // on one another at every text. A report's document may be drawn on a thread of its own with the
 // report's faces (document_render.h), so finding a face takes a lock, held only to find it.

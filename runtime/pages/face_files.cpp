@@ -60,12 +60,17 @@ FaceFile metric_file(const Request& request) {
 }  // namespace
 
 FaceFile face_file(std::string_view family, bool bold, bool italic) {
+  // The answers are kept for the names asked: those of the form's layout and of a run's font
+  // option. A process that makes forms for weeks may be asked any number of names, so it keeps
+  // no more than this many, and forgets them all when it would keep more.
+  constexpr size_t kMostKept = 256;
   static std::mutex mutex;
   static std::map<Request, FaceFile> files;
   Request request{std::string(family), bold, italic};
   std::lock_guard lock(mutex);
   auto it = files.find(request);
   if (it == files.end()) {
+    if (files.size() >= kMostKept) files.clear();
     FaceFile file = metric_file(request);
     if (!file.found) file = fontconfig_file(request);
     it = files.emplace(std::move(request), std::move(file)).first;

@@ -280,5 +280,21 @@ TEST(FontFaces, EachSetHasFacesOfItsOwn) {
   EXPECT_NE(face_drawn_with(other_run_faces), first);
 }
 
+// A set keeps a face per font file, not per name: typefaces that fontconfig answers with one
+// file (every unknown name takes its default face) share it, so a process asked for any number
+// of names keeps no more faces than there are files.
+TEST(FontFaces, NamesOfOneFileShareItsFace) {
+  FontFaces faces;
+  auto face_of = [&](const std::string& typeface) {
+    cairo_font_face_t* face = faces.create_face(PageFont{typeface, 139, 400, false, false, false});
+    cairo_font_face_destroy(face);  // the set still holds it
+    return face;
+  };
+  cairo_font_face_t* first = face_of("Ningún Tipo 1");
+  for (int n = 2; n <= 300; ++n) EXPECT_EQ(face_of("Ningún Tipo " + std::to_string(n)), first);
+  EXPECT_EQ(face_of("Arial"), face_of("arial"));
+  EXPECT_NE(face_of("Arial"), face_of("Courier New"));
+}
+
 }  // namespace
 }  // namespace runtime::pages
