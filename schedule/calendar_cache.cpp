@@ -1,6 +1,7 @@
 #include "schedule/calendar_cache.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "appdata/records.h"
 #include "appdata/table.h"
@@ -34,6 +35,7 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
         bad_data.clear();
       }
     }
+    put_in_byte_order(read);
     // The record holds the last row, as after reading them through it.
     if (!read.rows.empty()) load(read.rows.back());
     std::sort(read.starts.begin(), read.starts.end(),
@@ -62,6 +64,30 @@ void CalendarCache::run(std::string_view head, std::string_view year, std::strin
     }
   }
   last_statement_ = text;
+}
+
+void CalendarCache::put_in_byte_order(Read& read) {
+  // By month, then period, each compared byte by byte; rows that tie keep the database's order.
+  const auto before = [&read](size_t a, size_t b) {
+    const Row& x = read.rows[a];
+    const Row& y = read.rows[b];
+    const int month = x.MES.view().compare(y.MES.view());
+    return month != 0 ? month < 0 : x.PERIODO.view() < y.PERIODO.view();
+  };
+  std::vector<size_t> order(read.rows.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  if (std::is_sorted(order.begin(), order.end(), before)) return;  // the usual case
+  std::stable_sort(order.begin(), order.end(), before);
+  std::vector<size_t> place(order.size());
+  std::deque<Row> rows;
+  for (size_t i = 0; i < order.size(); ++i) {
+    place[order[i]] = i;
+    rows.push_back(std::move(read.rows[order[i]]));
+  }
+  read.rows = std::move(rows);
+  for (Start& start : read.starts) start.row = place[start.row];
+  for (BadRow& bad : read.bad_rows) bad.row = place[bad.row];
+  std::sort(read.bad_rows.begin(), read.bad_rows.end(), [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
 }
 
 std::array<appdata::FieldRef, 7> CalendarCache::Row::fields() {

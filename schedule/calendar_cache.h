@@ -78,11 +78,16 @@ class CalendarCache {
   };
   struct Read {
     std::string year_digits;        // the year of the statement that was sent
-    std::deque<Row> rows;           // its rows, in the order the database gave them (a row, once
-                                    // read, stays where it is: no copy as more arrive)
+    std::deque<Row> rows;           // its rows, in the statement's order (a row, once read and
+                                    // put in order, stays where it is: no copy as more arrive)
     std::vector<Start> starts;      // the good rows' periods by their first day
     std::vector<BadRow> bad_rows;   // in the statement's order; they hold no period
   };
+  // Puts the rows of `read` in the statement's order, month and period compared byte by byte,
+  // as SQLite and PostgreSQL's "C" collation compare: a PostgreSQL database of a language's
+  // collation (es_CO.UTF-8, en_US.UTF-8) orders "a1" before "B1", and the period a lookup finds
+  // must not change with the server's settings.
+  static void put_in_byte_order(Read& read);
   // Whether the row at `row` of `read` is one the last statement takes: its year not earlier.
   bool taken(const Read& read, size_t row) const;
 

@@ -35,13 +35,17 @@ TestDatabase::TestDatabase(TestEngine engine, TestTexts texts) : engine_(engine)
     return;
   }
   const std::string separator = admin_url_.find('?') == std::string::npos ? "?" : "&";
-  if (texts == TestTexts::kAnyBytes) {
-    database_ = "voska_b_" + unique;
+  if (texts != TestTexts::kUtf8) {
+    const bool any_bytes = texts == TestTexts::kAnyBytes;
+    database_ = (any_bytes ? "voska_b_" : "voska_l_") + unique;
     // One statement at a time: CREATE DATABASE cannot run inside the block a script makes.
     runtime::Status created = (*admin)->execute_script("DROP DATABASE IF EXISTS " + database_);
     if (created) {
-      created = (*admin)->execute_script("CREATE DATABASE " + database_ +
-                                         " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+      created = (*admin)->execute_script(
+          "CREATE DATABASE " + database_ +
+          (any_bytes ? " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'"
+                     : " ENCODING 'UTF8' LC_COLLATE 'es_CO.UTF-8' LC_CTYPE 'es_CO.UTF-8'") +
+          " TEMPLATE template0");
     }
     EXPECT_TRUE(created.is_ok()) << created.message();
     target_ = admin_url_ + separator + "dbname=" + database_;  // a later dbname wins over the path

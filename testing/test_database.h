@@ -17,7 +17,10 @@ enum class TestEngine { kSqlite, kPostgres };
 
 // What the texts of the database may hold: UTF-8 only, or any bytes (legacy data; on
 // PostgreSQL a database of its own in SQL_ASCII, the encoding that stores bytes unchecked).
-enum class TestTexts { kUtf8, kAnyBytes };
+// kUtf8LanguageOrder: UTF-8 in a PostgreSQL database of its own made with a language's
+// collation (es_CO.UTF-8), where texts compare as Spanish orders them ("a1" before "B1"),
+// not byte by byte; the locale must exist on the machine (scripts/bootstrap makes it).
+enum class TestTexts { kUtf8, kAnyBytes, kUtf8LanguageOrder };
 
 std::string engine_name(TestEngine engine);
 
@@ -44,7 +47,7 @@ class TestDatabase {
   std::string target_;
   std::string folder_;
   std::string schema_;
-  std::string database_;  // a database of its own (SQL_ASCII), dropped at the end
+  std::string database_;  // a database of its own (SQL_ASCII or es_CO.UTF-8), dropped at the end
   std::string admin_url_;
   std::unique_ptr<runtime::sql::Connection> writer_;
 };

@@ -12,7 +12,12 @@ std::span<const std::string_view> schema_tables() {
 
 runtime::Status create_schema(runtime::sql::Connection& connection) {
   if (runtime::Status created = connection.execute_script(schema_sql()); !created) return created;
-  return connection.make_key_generated("LIB", "ID");
+  if (runtime::Status made = connection.make_key_generated("LIB", "ID"); !made) return made;
+  // The calendar statement compares the year and orders by month and period as texts.
+  for (std::string_view column : {"Ano", "MES", "PERIODO"}) {
+    if (runtime::Status made = connection.make_text_byte_ordered("CPR", column); !made) return made;
+  }
+  return runtime::Status::ok();
 }
 
 }  // namespace app::setup

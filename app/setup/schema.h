@@ -15,7 +15,8 @@ std::string_view schema_sql();
 std::span<const std::string_view> schema_tables();
 
 // Creates the tables on `connection`. LIB.ID numbers itself on an insert that leaves it out
-// (runtime::sql::Connection::make_key_generated).
+// (runtime::sql::Connection::make_key_generated); CPR's Ano, MES and PERIODO compare byte by
+// byte on every engine and collation (make_text_byte_ordered).
 runtime::Status create_schema(runtime::sql::Connection& connection);
 
 }  // namespace app::setup

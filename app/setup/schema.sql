@@ -46,6 +46,7 @@ CREATE TABLE LIB (
 CREATE INDEX LIB_PRESTAMO ON LIB (EMPLEADO, N_PRESTAMO, FECHA, ID);
 
 -- Payroll-period calendar. Ano, MES and PERIODO are texts of digits ('2024', '03', '05').
+-- On PostgreSQL voska init gives these three the "C" collation: they compare byte by byte.
 CREATE TABLE CPR (
   TIPO_NOM      VARCHAR(4) NOT NULL,
   CLASE_NOM     VARCHAR(4) NOT NULL,

@@ -77,6 +77,11 @@ class Connection {
   // makes it an identity column. The names are the program's own, plain SQL names (letters,
   // digits, "_"); any other is refused, as a name cannot be a parameter.
   virtual Status make_key_generated(std::string_view table, std::string_view column) = 0;
+  // Makes the text `column` of `table` compare and sort byte by byte, whatever the database's
+  // collation: SQLite's texts already do (BINARY); PostgreSQL gives the column the "C"
+  // collation, where a database made with a language's (es_CO.UTF-8) would order "a1" before
+  // "B1". The names are plain SQL names, as for make_key_generated.
+  virtual Status make_text_byte_ordered(std::string_view table, std::string_view column) = 0;
 };
 
 // Whether `name` can stand unquoted in a statement as a table or column: a letter or "_", then

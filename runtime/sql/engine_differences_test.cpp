@@ -80,6 +80,29 @@ TEST_P(EngineDifferences, AGeneratedKeyNumbersTheRowsThatLeaveItOut) {
   EXPECT_EQ(columns->size(), 2u);
 }
 
+// A text column made byte-ordered sorts and compares by bytes and keeps its type; a name that
+// is not a plain SQL name is refused.
+TEST_P(EngineDifferences, AByteOrderedTextSortsByItsBytes) {
+  db_->run("CREATE TABLE C (V VARCHAR(2)); INSERT INTO C VALUES ('a1'), ('B1'), ('1Q'), ('10'), ('A1');");
+  Connection& writer = db_->writer();
+  ASSERT_TRUE(writer.make_text_byte_ordered("C", "V"));
+  Result<std::vector<std::string>> sorted = first_column(writer, "SELECT V FROM C ORDER BY V");
+  ASSERT_TRUE(sorted) << sorted.message();
+  EXPECT_EQ(*sorted, (std::vector<std::string>{"10", "1Q", "A1", "B1", "a1"}));
+  Result<std::vector<std::string>> above = first_column(writer, "SELECT V FROM C WHERE V >= 'B' ORDER BY V");
+  ASSERT_TRUE(above) << above.message();
+  EXPECT_EQ(*above, (std::vector<std::string>{"B1", "a1"}));
+  if (GetParam() == TestEngine::kPostgres) {
+    EXPECT_FALSE(writer.execute_script("INSERT INTO C VALUES ('abc')"));  // still two characters wide
+  }
+  EXPECT_FALSE(writer.make_text_byte_ordered("C", "W"));  // no such column
+  for (const char* name : {"", "C; DROP TABLE C", "C\"", "C.V"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(writer.make_text_byte_ordered(name, "V"));
+    EXPECT_FALSE(writer.make_text_byte_ordered("C", name));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineDifferences, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          [](const auto& engine) { return voska_testing::engine_name(engine.param); });
 

@@ -220,6 +220,17 @@ class SqliteConnection : public Connection {
     return Status::ok();
   }
 
+  Status make_text_byte_ordered(std::string_view table, std::string_view column) override {
+    if (!is_plain_name(table) || !is_plain_name(column)) return Status::error("nombre de tabla o columna no válido");
+    // Texts compare byte by byte already (BINARY, the default collation): the column need only exist.
+    Result<std::vector<std::string>> columns = table_columns(table);
+    if (!columns) return columns.status();
+    for (const std::string& name : *columns) {
+      if (sqlite3_stricmp(name.c_str(), std::string(column).c_str()) == 0) return Status::ok();
+    }
+    return Status::error("no existe la columna " + std::string(table) + "." + std::string(column));
+  }
+
  private:
   Result<sqlite3_stmt*> prepare(std::string_view text) {
     sqlite3_stmt* statement = nullptr;
