@@ -6,6 +6,7 @@
 #include "app/database_option.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
+#include "runtime/sql/postgres_address.h"
 
 namespace app {
 namespace {
@@ -23,7 +24,7 @@ void run_init(const InitOptions& options) {
     std::cerr << "voska init: " << created.message() << "\n";
     finish(created.outcome());
   }
-  std::cout << "Base de datos de nómina creada en " << options.database << ".\n";
+  std::cout << "Base de datos de nómina creada en " << runtime::sql::shown_target(options.database) << ".\n";
   if (options.sample) {
     std::cout << "Con la empresa de ejemplo; préstamo de demostración: empleado " << app::setup::kSampleEmployee
               << ", préstamo " << app::setup::kSampleLoan << ".\n";

@@ -28,7 +28,9 @@ std::span<const ExitCodeRow> exit_code_table() {
        "uso incorrecto: opciones, valores más largos que su ajuste, suborden o dispositivo desconocido"},
       {Outcome::kNoDatabase, "la base de datos no existe o no es una base de datos"},
       {Outcome::kUnreachable, "no se puede llegar al servidor de la base de datos, o a CUPS"},
-      {Outcome::kLocked, "la base de datos está bloqueada por otro programa, o la carpeta del lote por otro lote: inténtelo de nuevo"},
+      {Outcome::kLocked,
+       "ocupado, inténtelo de nuevo: la base de datos está bloqueada por otro programa, el servidor no admite más "
+       "conexiones, o la carpeta del lote la tiene otro lote"},
       {Outcome::kLoginRefused, "el servidor de la base de datos rechazó el usuario, la clave o el permiso"},
       {Outcome::kHangup, "terminado por la señal SIGHUP; no queda nada a medio escribir"},
       {Outcome::kInterrupted, "interrumpido con Ctrl-C (SIGINT); no queda nada a medio escribir"},

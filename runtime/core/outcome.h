@@ -21,7 +21,7 @@ enum class Outcome : int {
   kUsage = 64,          // bad usage: options, values, subcommand, device
   kNoDatabase = 66,     // the database does not exist or is not a database
   kUnreachable = 69,    // the database server (or CUPS) cannot be reached
-  kLocked = 75,         // the database is locked by another program: try again
+  kLocked = 75,         // the database is busy (locked, or no free connection): try again
   kLoginRefused = 77,   // the database server refused the login
   kHangup = 129,        // ended by SIGHUP (128 + 1)
   kInterrupted = 130,   // ended by SIGINT, Ctrl-C (128 + 2)

@@ -14,6 +14,8 @@
 
 #include "runtime/core/interruption.h"
 #include "runtime/sql/libpq.h"
+#include "runtime/sql/postgres_address.h"
+#include "runtime/sql/postgres_outcomes.h"
 #include "runtime/sql/postgres_settings.h"
 #include "runtime/sql/row_texts.h"
 #include "runtime/sql/statement_cache.h"
@@ -42,6 +44,14 @@ std::string result_error(const PGresult* result, PGconn* conn) {
   if (primary != nullptr) return trimmed(primary);
   std::string text = trimmed(pq().PQerrorMessage(conn));
   return text.empty() ? "error desconocido del servidor" : text;
+}
+
+// The refusal `result` tells, with the outcome of its SQLSTATE (a missing right is 77).
+Status result_status(const PGresult* result, PGconn* conn) {
+  const char* sqlstate = result != nullptr ? pq().PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const Outcome outcome = statement_refusal_outcome(sqlstate);
+  return outcome == Outcome::kFailed ? Status::error(result_error(result, conn))
+                                     : Status::error(outcome, result_error(result, conn));
 }
 
 struct ResultDeleter {
@@ -149,7 +159,7 @@ class PostgresConnection : public Connection {
       if (!*result) break;
       const ExecStatusType status = pq().PQresultStatus(result->get());
       if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-        failed = Status::error(result_error(result->get(), conn_));
+        failed = result_status(result->get(), conn_);
       }
     }
     return failed ? *failed : Status::ok();
@@ -213,7 +223,7 @@ class PostgresConnection : public Connection {
       if (!result) return result.status();
       if (!*result) break;
       if (!failed && pq().PQresultStatus(result->get()) != PGRES_COMMAND_OK) {
-        failed = Status::error(result_error(result->get(), conn_));
+        failed = result_status(result->get(), conn_);
       }
     }
     if (failed) return *failed;
@@ -313,9 +323,9 @@ Result<bool> PostgresCursor::next() {
     finish();
     return false;
   }
-  std::string message = result_error(result.get(), owner_->conn());
+  Status refused = result_status(result.get(), owner_->conn());
   finish();
-  return Status::error(message);
+  return refused;
 }
 
 void PostgresCursor::finish() {
@@ -367,6 +377,7 @@ struct ConnectArrays {
 };
 
 Outcome connection_outcome(const std::string& url, const std::string& message) {
+  if (std::optional<Outcome> told = connection_refusal_outcome(message)) return *told;
   // Asked with a short connect timeout of its own (after the URL, so it wins): the connection
   // has already waited its full time, and a server that never answers must not hang the ping.
   auto parameters = connect_parameters(url);
@@ -392,11 +403,14 @@ Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMo
     std::string message = trimmed(pq().PQerrorMessage(conn));
     pq().PQfinish(conn);
     const Outcome outcome = connection_outcome(url, message);
-    const char* lead = outcome == Outcome::kUnreachable   ? "No se puede llegar al servidor PostgreSQL: "
-                       : outcome == Outcome::kNoDatabase  ? "La base de datos PostgreSQL no existe: "
-                       : outcome == Outcome::kUsage       ? "La dirección de PostgreSQL no es válida: "
-                                                          : "PostgreSQL rechazó la conexión: ";
-    return Status::error(outcome, lead + message);
+    const char* lead = outcome == Outcome::kUnreachable  ? "No se puede llegar al servidor PostgreSQL: "
+                       : outcome == Outcome::kNoDatabase ? "La base de datos PostgreSQL no existe: "
+                       : outcome == Outcome::kUsage      ? "La dirección de PostgreSQL no es válida: "
+                       : outcome == Outcome::kLocked
+                           ? "El servidor PostgreSQL no admite más conexiones por ahora (inténtelo de nuevo): "
+                           : "PostgreSQL rechazó la conexión: ";
+    // libpq quotes the URL, or the part of it it could not read: never with its password.
+    return Status::error(outcome, without_password(lead + message, url));
   }
   pq().PQsetNoticeProcessor(conn, ignore_notice, nullptr);
   auto connection = std::make_unique<PostgresConnection>(conn);
