@@ -4,6 +4,8 @@
 
 #include <cassert>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -257,6 +259,55 @@ class SqliteConnection : public Connection {
   StatementCache<CachedStatement> cache_{kCachedStatements};
 };
 
+// The authorizer of a connection opened for writing that only reads: query_only refuses every
+// change to the database's tables, and this what it lets through: a pragma that sets or does
+// something (a journal mode, a checkpoint), ATTACH (which makes a file), temporary objects.
+// Only the reading pragmas the driver asks pass.
+int only_reads(void*, int action, const char* name, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_PRAGMA:
+      return name != nullptr && (sqlite3_stricmp(name, "table_info") == 0 || sqlite3_stricmp(name, "table_xinfo") == 0)
+                 ? SQLITE_OK
+                 : SQLITE_DENY;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_VTABLE: return SQLITE_DENY;
+    default: return SQLITE_OK;
+  }
+}
+
+// Whether the file at `path` begins as an SQLite database in WAL mode: its header's read and
+// write versions (bytes 18 and 19) are 2.
+bool in_wal_mode(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  if (!in.read(header, sizeof header)) return false;
+  return std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16) && header[18] == 2 &&
+         header[19] == 2;
+}
+
+// The message of a read-only open that SQLite refused with `code` (extended), when the file
+// itself is why: nullopt for any other.
+std::optional<std::string> unreadable_file_message(int code, const std::string& quoted, const std::string& path,
+                                                   bool wal) {
+  if (wal && (code & 0xff) == SQLITE_CANTOPEN) {
+    return "La base de datos " + quoted + " está en modo WAL y no se puede leer donde está: SQLite necesita crear \"" +
+           path + "-shm\" a su lado, y su carpeta no admite escritura (un sistema de archivos de solo lectura, o la "
+           "carpeta de otro usuario). Cópiela a una carpeta donde se pueda escribir, o pásela al modo de diario DELETE "
+           "(sqlite3 " + path + " 'PRAGMA journal_mode=DELETE') donde se pueda escribir.";
+  }
+  if (code == SQLITE_READONLY_ROLLBACK) {
+    return "La base de datos " + quoted + " tiene a medias una transacción de un programa que terminó sin acabarla "
+           "(\"" + path + "-journal\"): hay que deshacerla antes de leerla, y voska solo lee. Ábrala una vez con un "
+           "programa que pueda escribirla (sqlite3 " + path + " 'PRAGMA quick_check') y vuelva a intentarlo.";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMode mode) {
@@ -264,12 +315,6 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
   // to, before its first use; no one here reads the counts.
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
-  int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  switch (mode) {
-    case OpenMode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-    case OpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case OpenMode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-  }
   const std::string quoted = "\"" + path + "\"";
   if (mode != OpenMode::kCreate) {
     std::error_code ec;
@@ -279,6 +324,19 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
     if (!std::filesystem::is_regular_file(path, ec)) {
       return Status::error(Outcome::kNoDatabase, "No existe el archivo de base de datos " + quoted + ".");
     }
+  }
+  // A WAL database read by a read-only connection keeps the "-wal" and "-shm" files it made
+  // beside the database after the run: only a connection that may write removes them as the
+  // last one closes. So a WAL database is opened for writing (SQLite falls back to reading
+  // when the file cannot be written) and the connection refuses every change (query_only):
+  // an authorizer refuses what query_only lets through. Nothing it sends can write the
+  // database, and the run leaves nothing behind.
+  const bool wal = mode == OpenMode::kReadOnly && in_wal_mode(path);
+  int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  switch (mode) {
+    case OpenMode::kReadOnly: flags |= wal ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY; break;
+    case OpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -290,9 +348,18 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
   auto connection = std::make_unique<SqliteConnection>(db);
+  if (wal) {
+    if (Status reading = connection->execute_script("PRAGMA query_only = ON"); !reading) {
+      return reading.with_context("No se pudo abrir la base de datos " + quoted + " solo para leer: ");
+    }
+    sqlite3_set_authorizer(db, only_reads, nullptr);
+  }
   // Catches a file that is not an SQLite database now, with a clear message, instead of at
   // the first statement.
   if (Status checked = connection->execute_script("SELECT count(*) FROM sqlite_schema"); !checked) {
+    if (std::optional<std::string> message = unreadable_file_message(sqlite3_extended_errcode(db), quoted, path, wal)) {
+      return Status::error(Outcome::kNoDatabase, *message);
+    }
     if (checked.outcome() == Outcome::kLocked) {
       return Status::error(Outcome::kLocked, "La base de datos " + quoted +
                                                  " está bloqueada por otro programa; inténtelo de nuevo.");
