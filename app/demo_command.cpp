@@ -15,8 +15,10 @@
 #include "app/value_names.h"
 #include "app/form_runner.h"
 #include "app/loan_loader.h"
+#include "appdata/globals.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/core/interruption.h"
+#include "runtime/values/text.h"
 #include "runtime/window/device_choice.h"
 #include "app/setup/initialise.h"
 #include "app/setup/sample_company.h"
@@ -42,6 +44,14 @@ int print_sample(const std::string& db, runtime::window::DeviceChoice device, bo
   return report_outcome(run_loan_form(session, run));
 }
 
+// The name the run is given for the file `name` of the demo folder `dir`, which is the current
+// folder while it prints: the whole path where it fits the 60 characters of the output setting,
+// else the bare name, so that the demo runs from a folder of any depth.
+std::string demo_file_name(const fs::path& dir, const std::string& name) {
+  const std::string whole = (dir / name).string();
+  return runtime::char_count(whole) <= decltype(appdata::OutputSettings::TMPFILE)::kCapacity ? whole : name;
+}
+
 int run_demo(const DemoOptions& options) {
   runtime::catch_interruptions();
   std::error_code error;
@@ -65,14 +75,14 @@ int run_demo(const DemoOptions& options) {
 
   runtime::window::DeviceChoice metafile;
   metafile.destination = runtime::window::kMetaFileDestination;
-  metafile.file = (dir / "libranza").string();
+  metafile.file = demo_file_name(dir, "libranza");
   int result = print_sample(db, metafile, false);
   const int completed = runtime::exit_code(runtime::Outcome::kCompleted);
 
   runtime::window::DeviceChoice disk;
   disk.destination = runtime::window::kDiskDestination;
   disk.genprint = "PDF";
-  disk.file = (dir / "libranza.pdf").string();
+  disk.file = demo_file_name(dir, "libranza.pdf");
   if (result == completed) result = print_sample(db, disk, true);
   fs::current_path(previous);
   if (result != completed) return result;

@@ -54,7 +54,7 @@ class DatabaseFaultsTest : public voska_testing::SampleCompanyTest {
 
   ProcessResult print_through(const std::string& url) {
     return voska({"print", "--db", url, "--employee", "1001", "--loan", "P-2024-001", "--batch", "--dest", "Disco",
-                  "--file", (folder_ / "libranza.pdf").string()});
+                  "--file", "libranza.pdf"});
   }
 
   // What the run left in its folder.

@@ -69,7 +69,8 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   use_desktop_windows(session);
   if (HasFatalFailure()) return;
 
-  const std::string base = folder + "/libranza";
+  // Named in the current folder: the dialog takes file names of at most 60 characters.
+  const std::string base = "libranza";
   answer_device_dialog_with_metafile(base);
   g_timeout_add(1, watch_progress, nullptr);
   std::string title_during_preview;
@@ -95,8 +96,8 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
                                            "Generando Compromisos", "Generando Reporte"};
   EXPECT_EQ(g_titles, phases);
   EXPECT_EQ(title_during_preview, "Generando Reporte");
-  EXPECT_TRUE(fs::exists(base + "001.wmf"));
-  EXPECT_TRUE(fs::exists(base + ".wsy"));
+  EXPECT_TRUE(fs::exists(folder + "/" + base + "001.wmf"));
+  EXPECT_TRUE(fs::exists(folder + "/" + base + ".wsy"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
 
   session.set_windows(nullptr);

@@ -61,7 +61,8 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   use_desktop_windows(session);
   if (HasFatalFailure()) return;
 
-  const std::string base = folder + "/libranza";
+  // Named in the current folder: the dialog takes file names of at most 60 characters.
+  const std::string base = "libranza";
   answer_device_dialog_with_metafile(base);
   bool preview_shown = false;
   when_shown("voska-preview", [&](GtkWidget* preview) {
@@ -84,7 +85,7 @@ TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   // The form was made and copied; nobody could answer the preview, so nothing was printed.
   EXPECT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted);
   EXPECT_EQ(session.outcome.outcome, runtime::Outcome::kCompleted) << said;
-  EXPECT_TRUE(fs::exists(base + "001.wmf"));
+  EXPECT_TRUE(fs::exists(folder + "/" + base + "001.wmf"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
   EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the page folder was left behind";
 

@@ -220,7 +220,7 @@ class HostileDataTest : public ::testing::TestWithParam<TestEngine> {
   void check_print(const Expected& expected, const std::vector<std::string>& options) {
     const fs::path pdf = folder_ / "libranza.pdf";
     std::vector<std::string> arguments = {"print",  "--db",   db_->target(), "--employee", kEmployee,    "--loan",
-                                          kLoan,    "--batch", "--dest",      "Disco",      "--file",     pdf.string()};
+                                          kLoan,    "--batch", "--dest",      "Disco",      "--file",     "libranza.pdf"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const ProcessResult run = voska(arguments);
     EXPECT_EQ(run.exit_code, expected.exit_code) << run.err;

@@ -225,7 +225,7 @@ TEST_F(ListingCommandsTest, TableTotalsAreThePrintedFormsTotals) {
   ASSERT_EQ(table.exit_code, 0) << table.err;
   const std::string pdf = (folder_ / "libranza.pdf").string();
   const ProcessResult print = voska({"print", "--db", db_->target(), "--employee", kSampleEmployee, "--loan",
-                                     kSampleLoan, "--batch", "--dest", "Disco", "--file", pdf});
+                                     kSampleLoan, "--batch", "--dest", "Disco", "--file", "libranza.pdf"});
   ASSERT_EQ(print.exit_code, 0) << print.err;
   const std::string form = pdf_text(pdf);
   // The grouped numbers that follow `label` on its line, as one text.
@@ -279,7 +279,7 @@ TEST_F(ListingCommandsTest, HalfACentRoundsAwayFromZeroInTablesAsOnTheForm) {
 
   const std::string pdf = (folder_ / "medio.pdf").string();
   const ProcessResult print = voska({"print", "--db", db_->target(), "--employee", "1003", "--loan", "T-MEDIO",
-                                     "--batch", "--dest", "Disco", "--file", pdf});
+                                     "--batch", "--dest", "Disco", "--file", "medio.pdf"});
   ASSERT_EQ(print.exit_code, 0) << print.err;
   EXPECT_TRUE(std::regex_search(pdf_text(pdf), std::regex("(^|[^0-9.])2\\.68([^0-9]|$)"))) << pdf_text(pdf);
 }
@@ -372,8 +372,7 @@ TEST_F(ListingCommandsTest, LoanNotFoundListsTheEmployeesLoans) {
     EXPECT_EQ(from_schedule.err, c.message);
     EXPECT_EQ(from_schedule.out, "");
     const ProcessResult from_print = voska({"print", "--db", db_->target(), "--employee", c.employee, "--loan",
-                                            "P-0000", "--batch", "--dest", "Disco", "--file",
-                                            (folder_ / "x.pdf").string()});
+                                            "P-0000", "--batch", "--dest", "Disco", "--file", "x.pdf"});
     EXPECT_EQ(from_print.exit_code, 2);
     EXPECT_EQ(from_print.err, c.message);
   }

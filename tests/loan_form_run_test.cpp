@@ -46,7 +46,9 @@ class LoanFormRunTest : public ::testing::Test, protected voska_testing::Session
  protected:
   void SetUp() override {
     previous_folder_ = fs::current_path();
-    fs::current_path(folder_);  // the spreadsheet lands in the current folder
+    // The spreadsheet lands in the current folder; the form's files are named relative to it,
+    // as the output settings hold names of at most 60 characters however long TMPDIR is.
+    fs::current_path(folder_);
     fs::create_directory(folder_ / "tmp");
     if (const char* tmp = std::getenv("TMPDIR")) previous_tmpdir_ = tmp;
     setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
@@ -155,7 +157,7 @@ TEST_F(LoanFormRunTest, EachWayOutLeavesTheStateItShould) {
     std::fclose(messages_);
     messages_ = std::tmpfile();
 
-    runtime::window::BatchAnswers answers = metafile_answers((folder_ / "copia").string());
+    runtime::window::BatchAnswers answers = metafile_answers("copia");
     answers.cancel = c.cancel;
     run(c.employee, c.loan, answers);
 
@@ -186,7 +188,7 @@ TEST_F(LoanFormRunTest, AHaltedRunLeavesItsSettingsInItsOwnSession) {
   runtime::window::BatchAnswers disk;
   disk.device.destination = "Disco";
   disk.device.genprint = "PostScript";
-  disk.device.file = (folder_ / "detenido.ps").string();
+  disk.device.file = "detenido.ps";
   disk.device.copies = 3;
   run("1001", "P-2024-001", disk);
   ASSERT_EQ(session.outcome.outcome, runtime::Outcome::kHalted) << messages();
@@ -224,7 +226,7 @@ TEST_F(LoanFormRunTest, DiscoRunPutsThePrinterBack) {
   runtime::window::BatchAnswers disk;
   disk.device.destination = "Disco";
   disk.device.genprint = "PDF";
-  disk.device.file = pdf.string();
+  disk.device.file = "libranza.pdf";
   run("1001", "P-2024-001", disk);
   ASSERT_EQ(session.GLOBALRESPONSE, appdata::kResponseCompleted) << messages();
   ASSERT_TRUE(fs::exists(pdf));

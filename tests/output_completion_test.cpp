@@ -49,6 +49,10 @@ class OutputCompletionTest : public ::testing::Test {
     // In memory, so that a full disk in a test does not cut the messages.
     messages_ = open_memstream(&message_bytes_, &message_size_);
     ASSERT_NE(messages_, nullptr);
+    // The copies are named relative to the test's folder: the output settings hold names of
+    // at most 60 characters however long TMPDIR is.
+    previous_folder_ = fs::current_path();
+    fs::current_path(folder_);
     runtime::window::BatchAnswers answers;
     answers.print = false;
     session_.set_windows(runtime::window::make_batch_windows(answers, messages_, false));
@@ -64,6 +68,7 @@ class OutputCompletionTest : public ::testing::Test {
     report_->set_preview_queue(queue_);
   }
   void TearDown() override {
+    if (!previous_folder_.empty()) fs::current_path(previous_folder_);
     if (messages_ != nullptr) std::fclose(messages_);
     std::free(message_bytes_);
   }
@@ -90,6 +95,7 @@ class OutputCompletionTest : public ::testing::Test {
 
   voska_testing::TemporaryFolder temporary_;
   const fs::path& folder_ = temporary_.path();
+  fs::path previous_folder_;
   std::FILE* messages_ = nullptr;
   char* message_bytes_ = nullptr;
   size_t message_size_ = 0;
@@ -107,7 +113,7 @@ TEST_F(OutputCompletionTest, EmptyPageIsSkippedAndTheNumberingHasNoGap) {
   write_file(folder_ / "page2.wmf", "");
   write_file(folder_ / "page3.wmf", "third page");
   for (const char* page : {"page1.wmf", "page2.wmf", "page3.wmf"}) queue_page(folder_ / page);
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
 
   complete("MetaFile", base);
 
@@ -125,7 +131,7 @@ TEST_F(OutputCompletionTest, MissingPageIsSkipped) {
   write_file(folder_ / "page2.wmf", "second page");
   queue_page(folder_ / "gone.wmf");
   queue_page(folder_ / "page2.wmf");
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
 
   complete("METAFILE", base);
 
@@ -138,7 +144,7 @@ TEST_F(OutputCompletionTest, NoCopiesLeaveAnEarlierIndexAlone) {
   write_file(folder_ / "empty.wmf", "");
   queue_page(folder_ / "empty.wmf");
   queue_page(folder_ / "gone.wmf");
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
   write_file(base + ".wsy", "earlier index\r\n");
 
   complete("MetaFile", base);
@@ -153,7 +159,7 @@ TEST_F(OutputCompletionTest, AFullDiskKeepsTheEarlierIndexWhole) {
   write_file(folder_ / "page1.wmf", "first page");
   write_file(folder_ / "page2.wmf", "second page");
   for (const char* page : {"page1.wmf", "page2.wmf"}) queue_page(folder_ / page);
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
   const std::string earlier = std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n";
   write_file(base + ".wsy", earlier);
 
@@ -175,7 +181,7 @@ TEST_F(OutputCompletionTest, AFullDiskKeepsTheEarlierIndexWhole) {
 TEST_F(OutputCompletionTest, OtherDestinationsMakeNoCopies) {
   write_file(folder_ / "page1.wmf", "first page");
   queue_page(folder_ / "page1.wmf");
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
   for (const char* destination : {"Disco", "Impresora", "Meta File"}) {
     SCOPED_TRACE(destination);
     complete(destination, base);
@@ -189,7 +195,7 @@ TEST_F(OutputCompletionTest, OtherDestinationsMakeNoCopies) {
 TEST_F(OutputCompletionTest, FailedCopyIsReportedAndNotListed) {
   write_file(folder_ / "page1.wmf", "first page");
   queue_page(folder_ / "page1.wmf");
-  const std::string base = (folder_ / "none" / "copia").string();
+  const std::string base = "none/copia";
 
   complete("MetaFile", base);
 

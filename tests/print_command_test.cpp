@@ -102,6 +102,9 @@ class PrintCommandTest : public voska_testing::SampleCompanyTest {
     return names;
   }
 
+  // The file `name` of the folder, for reading it back. voska runs in the folder and is given
+  // the bare name: a file name it is given must fit the output setting's 60 characters however
+  // long TMPDIR is.
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
   // The dynamic loader's own account of the libraries a run of voska with `arguments` loads;
@@ -149,7 +152,7 @@ TEST_F(PrintCommandTest, WaysOutBeforeTheFormWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.employee) + " " + c.loan + " " + c.extra);
     for (const char* destination : {"MetaFile", "Disco"}) {
-      std::vector<std::string> extra = {"--dest", destination, "--file", path("salida")};
+      std::vector<std::string> extra = {"--dest", destination, "--file", "salida"};
       if (*c.extra != '\0') extra.push_back(c.extra);
       const ProcessResult run = print(c.employee, c.loan, extra);
       EXPECT_EQ(run.exit_code, 2) << run.err;
@@ -168,7 +171,7 @@ class FullRunTest : public PrintCommandTest, public ::testing::WithParamInterfac
 // The full run on each engine: the form as a PDF through "Disco" and the spreadsheet in the
 // current folder, which holds one row per printed schedule row, as `voska schedule` sees it.
 TEST_P(FullRunTest, PrintsTheFormAndExportsTheSchedule) {
-  const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "Disco", "--file", path("libranza.pdf")});
+  const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "Disco", "--file", "libranza.pdf"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(files(), (std::set<std::string>{"TRMB.xlsx", "libranza.pdf"}));
@@ -208,7 +211,7 @@ TEST_F(PrintCommandTest, MissingPaymentFormPrintsWithABlankDescription) {
   for (const char* loan : {kSampleLoan, "P-2024-007"}) {
     SCOPED_TRACE(loan);
     const std::string employee = loan == std::string(kSampleLoan) ? kSampleEmployee : "1003";
-    const ProcessResult run = print(employee, loan, {"--dest", "Disco", "--file", path("libranza.pdf")});
+    const ProcessResult run = print(employee, loan, {"--dest", "Disco", "--file", "libranza.pdf"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string text = pdf_text(path("libranza.pdf"));
     const size_t at = text.find("Forma de Pago :");
@@ -233,7 +236,7 @@ TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
     fs::remove(path("libranza.pdf"));
     const std::string marker = unique_marker();
     const ProcessResult run = print(kSampleEmployee, kSampleLoan,
-                                    {"--dest", c.destination, "--file", path("libranza.pdf"), "--printer",
+                                    {"--dest", c.destination, "--file", "libranza.pdf", "--printer",
                                      env_or_null("VOSKA_CUPS_QUEUE"), "--empresa", marker});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -250,8 +253,8 @@ TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
 // client, nor what those pull in: the dynamic loader's own account of what the process loads.
 TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
   const std::vector<std::vector<std::string>> runs = {
-      {"--dest", "MetaFile", "--file", path("copia"), "--no-print"},
-      {"--dest", "Disco", "--genprint", "PDF", "--file", path("libranza.pdf")}};
+      {"--dest", "MetaFile", "--file", "copia", "--no-print"},
+      {"--dest", "Disco", "--genprint", "PDF", "--file", "libranza.pdf"}};
   for (const std::vector<std::string>& extra : runs) {
     SCOPED_TRACE(extra[1]);
     std::vector<std::string> arguments = {"print", "--db", db_->target(), "--employee", kSampleEmployee,
@@ -278,11 +281,11 @@ TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {
   for (const char* destination : {"metafile", "METAFILE", "MetaFile ", "MetaFile   "}) {
     SCOPED_TRACE(std::string("[") + destination + "]");
     temporary_.clear();
-    const std::string base = path("libranza");
+    const std::string base = "libranza";
     const ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", destination, "--file", base, "--no-print"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(files(), (std::set<std::string>{"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"}));
-    EXPECT_EQ(read_file(base + ".wsy"),
+    EXPECT_EQ(read_file(path(base) + ".wsy"),
               "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)\r\n" + base + "001.wmf\r\n" +
                   base + "002.wmf\r\n");
     for (const char* copy : {"libranza001.wmf", "libranza002.wmf"}) {
@@ -298,17 +301,17 @@ TEST_F(PrintCommandTest, MetaFileInAnyCaseCopiesThePagesWithTheirIndex) {
 // Copies numbered past this run's count, left by an earlier, longer run, stay on disk; the
 // new index lists only this run's copies. A file base with trailing blanks loses them.
 TEST_F(PrintCommandTest, ShorterRunLeavesEarlierCopiesAndRewritesTheIndex) {
-  const std::string base = path("libranza");
+  const std::string base = "libranza";
   // Landscape gives the form three pages, portrait two.
   ProcessResult run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base, "--landscape", "--no-print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  ASSERT_TRUE(fs::exists(base + "003.wmf"));
-  const std::string third_page = read_file(base + "003.wmf");
+  ASSERT_TRUE(fs::exists(path(base) + "003.wmf"));
+  const std::string third_page = read_file(path(base) + "003.wmf");
 
   run = print(kSampleEmployee, kSampleLoan, {"--dest", "MetaFile", "--file", base + "   ", "--no-print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(read_file(base + "003.wmf"), third_page);
-  const std::vector<std::string> index = lines_of(read_file(base + ".wsy"), "\r\n");
+  EXPECT_EQ(read_file(path(base) + "003.wmf"), third_page);
+  const std::vector<std::string> index = lines_of(read_file(path(base) + ".wsy"), "\r\n");
   ASSERT_EQ(index.size(), 3u);
   EXPECT_EQ(index[1], base + "001.wmf");
   EXPECT_EQ(index[2], base + "002.wmf");
@@ -324,14 +327,14 @@ TEST_F(PrintCommandTest, ClosingThePreviewPrintsNothingButKeepsTheCopies) {
   const std::string silent = unique_marker();
   const std::string printed = unique_marker();
   ProcessResult run = print(kSampleEmployee, kSampleLoan,
-                            {"--dest", "MetaFile", "--file", path("libranza"), "--printer", queue, "--empresa", silent,
+                            {"--dest", "MetaFile", "--file", "libranza", "--printer", queue, "--empresa", silent,
                              "--no-print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(fs::exists(path("libranza001.wmf")));
   EXPECT_TRUE(fs::exists(path("libranza.wsy")));
 
   run = print(kSampleEmployee, kSampleLoan,
-              {"--dest", "MetaFile", "--file", path("control"), "--printer", queue, "--empresa", printed, "--print"});
+              {"--dest", "MetaFile", "--file", "control", "--printer", queue, "--empresa", printed, "--print"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(wait_for_jobs_with(printed).size(), 1u);
   EXPECT_TRUE(jobs_with(silent).empty());
@@ -350,7 +353,7 @@ TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
   for (const Case& c : {Case{"Courier New,9,255,700", "Courier", "bold", "red"},
                         Case{nullptr, "Helvetica", "normal", "black"}}) {
     SCOPED_TRACE(c.font != nullptr ? c.font : "no override");
-    const std::string base = path(c.font != nullptr ? "override" : "plain");
+    const std::string base = c.font != nullptr ? "override" : "plain";
     std::vector<std::string> extra = {"--dest", "MetaFile", "--file", base, "--no-print"};
     if (c.font != nullptr) extra.insert(extra.end(), {"--font", c.font});
     const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
@@ -358,7 +361,7 @@ TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
     EXPECT_EQ(run.err, "");
     int numbered = 0;
     for (const char* page : {"001.wmf", "002.wmf"}) {
-      const voska_testing::WmfPage read = read_wmf(base + page);
+      const voska_testing::WmfPage read = read_wmf(path(base) + page);
       ASSERT_TRUE(read.read) << page << ": " << read.messages;
       ASSERT_FALSE(read.texts.empty()) << page;
       for (const WmfText& text : read.texts) {
@@ -386,7 +389,7 @@ TEST_F(PrintCommandTest, LandscapeTurnsThePaper) {
   };
   for (const Case& c : {Case{false, 612, 792}, Case{true, 792, 612}}) {
     SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
-    std::vector<std::string> extra = {"--dest", "Disco", "--file", path("libranza.pdf")};
+    std::vector<std::string> extra = {"--dest", "Disco", "--file", "libranza.pdf"};
     if (c.landscape) extra.push_back("--landscape");
     const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
     ASSERT_EQ(run.exit_code, 0) << run.err;

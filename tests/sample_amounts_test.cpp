@@ -79,7 +79,7 @@ TEST(SampleAmounts, EveryLoanShowsItsAmountsOnTheFormAndAsNumbersInTheSheet) {
     folder.clear();
     const ProcessResult run = voska_testing::run_voska(
         {"print", "--db", db.target(), "--employee", loan.employee, "--loan", loan.loan, "--batch", "--dest", "Disco",
-         "--file", folder / "libranza.pdf"},
+         "--file", "libranza.pdf"},
         in_folder);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
 

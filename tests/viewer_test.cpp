@@ -54,7 +54,7 @@ class ViewerTest : public ::testing::Test {
   void print_metafiles() {
     const ProcessResult run = voska_testing::run_voska(
         {"print", "--db", db_.target(), "--employee", kSampleEmployee, "--loan", kSampleLoan, "--batch", "--dest",
-         "MetaFile", "--file", folder_ / "pag", "--no-print"},
+         "MetaFile", "--file", "pag", "--no-print"},
         in_folder_);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
   }

@@ -40,7 +40,9 @@ constexpr const char* kLoan = "P-2024-001";
 
 // A row of a table: the arguments after `voska`, what the run must say and leave. In every
 // text "{db}" is the test database and "{dir}" the output folder, which is also the run's
-// current folder (where the spreadsheet goes).
+// current folder (where the spreadsheet goes): "{dir}" is ".", as the run names it, so that
+// the file names given fit the output setting's 60 characters however long TMPDIR is;
+// "{folder}" is its whole path, as the run names the spreadsheet it writes there.
 struct WayOut {
   const char* name;
   std::vector<std::string> arguments;
@@ -82,10 +84,11 @@ class WaysOutTest : public ::testing::Test {
     return names;
   }
 
-  // `text` with {db} and {dir} put in.
+  // `text` with {db}, {dir} and {folder} put in.
   std::string filled(std::string text, const std::string& db) const {
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{db}", db},
-                                     {"{dir}", (root_ / "out").string()}}) {
+                                     {"{dir}", "."},
+                                     {"{folder}", (root_ / "out").string()}}) {
       for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
     }
     return text;
@@ -211,7 +214,7 @@ TEST_F(WaysOutTest, DeliveriesThatCannotHappenAreRefusedFirst) {
 TEST_F(WaysOutTest, WhatWasWrittenIsSaid) {
   TestDatabase db(TestEngine::kSqlite);
   sample(db);
-  const std::string sheet = "Hoja de cálculo: {dir}/TRMB.xlsx (";
+  const std::string sheet = "Hoja de cálculo: {folder}/TRMB.xlsx (";
   const std::set<std::string> metafile = {"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"};
   const std::vector<WayOut> rows = {
       {"Disco", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 0, {}, {"TRMB.xlsx", "libranza.pdf"},
@@ -233,7 +236,7 @@ TEST_F(WaysOutTest, FailedDeliveriesAreEachListed) {
   auto occupied = [](const char* name) { return [name](const fs::path& out) { fs::create_directory(out / name); }; };
   std::vector<WayOut> rows = {
       {"spreadsheet", print_args({"--dest", "Disco", "--file", "{dir}/libranza.pdf"}), 4,
-       {"No se pudo escribir la hoja de cálculo {dir}/TRMB.xlsx: es una carpeta, no un archivo"},
+       {"No se pudo escribir la hoja de cálculo {folder}/TRMB.xlsx: es una carpeta, no un archivo"},
        {"TRMB.xlsx", "libranza.pdf"}, {"PDF: {dir}/libranza.pdf (2 páginas)"}, {}, occupied("TRMB.xlsx")},
       {"a page copy", print_args({"--dest", "MetaFile", "--file", "{dir}/libranza"}), 4,
        {"{dir}/libranza002.wmf"}, {"TRMB.xlsx", "libranza.wsy", "libranza001.wmf", "libranza002.wmf"},
@@ -244,7 +247,7 @@ TEST_F(WaysOutTest, FailedDeliveriesAreEachListed) {
     rows.push_back({"a stopped printer and the spreadsheet",
                     print_args({"--dest", "Impresora", "--printer", env_or_null("VOSKA_CUPS_STOPPED_QUEUE")}), 4,
                     {std::string("La impresora ") + env_or_null("VOSKA_CUPS_STOPPED_QUEUE") + " está detenida",
-                     "No se pudo escribir la hoja de cálculo {dir}/TRMB.xlsx"},
+                     "No se pudo escribir la hoja de cálculo {folder}/TRMB.xlsx"},
                     {"TRMB.xlsx"}, {}, {}, occupied("TRMB.xlsx")});
   }
   for (const WayOut& row : rows) check(row, db.target());
