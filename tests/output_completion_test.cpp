@@ -214,7 +214,7 @@ TEST_F(OutputCompletionTest, AFailedCopyKeepsTheNextPagesOnTheirOwnNumbers) {
     write_file(folder_ / page, std::string("contents of ") + page);
     queue_page(folder_ / page);
   }
-  const std::string base = (folder_ / "copia").string();
+  const std::string base = "copia";
   fs::create_directory(base + "002.wmf");  // a folder holds the second copy's name
 
   complete("MetaFile", base);
@@ -241,7 +241,7 @@ TEST_F(OutputCompletionTest, AFullDiskNeverPutsAPageUnderAnotherNumber) {
   write_file(folder_ / "page2.wmf", big);
   write_file(folder_ / "page3.wmf", "third page");
   for (const char* page : {"page1.wmf", "page2.wmf", "page3.wmf"}) queue_page(folder_ / page);
-  const std::string base = (folder_ / "c").string();
+  const std::string base = "c";
   {
     voska_testing::FileSizeLimit full_disk(1000);  // room for the small page and the index
     complete("MetaFile", base);

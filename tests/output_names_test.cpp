@@ -36,6 +36,8 @@ class OutputNamesTest : public voska_testing::SampleCompanyTest {
  protected:
   void SetUp() override { set_up(TestEngine::kSqlite); }
 
+  // The file `name` of the folder. voska runs in the folder and is given bare names: a file
+  // name it is given must fit the output setting's 60 characters however long TMPDIR is.
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
   // `voska print` of the sample loan in batch on `db` with `extra`.
@@ -79,7 +81,7 @@ TEST_F(OutputNamesTest, PrintRefusesAnOutputThatIsTheDatabaseOrAnotherOutput) {
     std::string message;
   };
   const Case cases[] = {
-      {db, {"--dest", "Disco", "--file", db}, "«" + db + "», el archivo de --file, es la base de datos"},
+      {"s.db", {"--dest", "Disco", "--file", "s.db"}, "«s.db», el archivo de --file, es la base de datos"},
       {db, {"--dest", "Disco", "--file", "s.db"}, "es la base de datos de --db"},
       {"sqlite:" + db, {"--dest", "Disco", "--file", "sub/../s.db"}, "es la base de datos"},
       {db, {"--dest", "Disco", "--file", "enlace.db"}, "es la base de datos"},
@@ -89,7 +91,7 @@ TEST_F(OutputNamesTest, PrintRefusesAnOutputThatIsTheDatabaseOrAnotherOutput) {
       {path("enlace.db"), {"--dest", "Disco", "--file", "s.db-shm"}, "es la base de datos"},
       {db, {"--dest", "Disco", "--file", "TRMB.xlsx", "--genprint", "PostScript"},
        "«TRMB.xlsx», el archivo de --file, es también la hoja de cálculo de la corrida"},
-      {db, {"--dest", "Disco", "--file", path("TRMB.xlsx")}, "es también la hoja de cálculo"},
+      {db, {"--dest", "Disco", "--file", "./TRMB.xlsx"}, "es también la hoja de cálculo"},
       {db, {"--dest", "MetaFile", "--file", "s", "--no-print"}, ""},  // s.wsy, s001.wmf...: no clash
   };
   for (const Case& c : cases) {
@@ -123,7 +125,7 @@ TEST_F(OutputNamesTest, AFifoAsTheFileStreamsThePdf) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   std::string pdf;
   std::thread reader([&] { pdf = read_file(pipe); });
-  const ProcessResult run = print(db_->target(), {"--dest", "Disco", "--file", pipe});
+  const ProcessResult run = print(db_->target(), {"--dest", "Disco", "--file", "salida.fifo"});
   reader.join();
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 16);
