@@ -153,7 +153,9 @@ TEST(LoanFolder, TheFormsFileNameFitsTheOutputSetting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
-    const runtime::Result<std::string> name = form_file_name(c.out, "1001-P-2024-001", c.metafile, c.postscript, 60);
+    const runtime::printer::FileDevice* document =
+        c.metafile ? nullptr : runtime::printer::file_device(c.postscript ? "PostScript" : "PDF");
+    const runtime::Result<std::string> name = form_file_name(c.out, "1001-P-2024-001", document, 60);
     ASSERT_EQ(name.is_ok(), c.name.has_value()) << name.message();
     if (name) {
       EXPECT_EQ(*name, *c.name);

@@ -95,7 +95,7 @@ void run_loan(const BatchOptions& options, const PageHeader& header,
   answers.device = options.device;
   answers.device.file = loan.file;
   // Page copies need no paper: the preview of "MetaFile" is closed without printing.
-  answers.print = runtime::upper(options.device.destination) != "METAFILE";
+  answers.print = options.destination != runtime::window::Destination::kMetaFile;
   auto windows = std::make_unique<LoanWindows>(std::move(answers));
   const LoanWindows& shown = *windows;
   session.set_windows(std::move(windows));

@@ -32,6 +32,7 @@ struct BatchOptions {
   std::filesystem::path out;             // DIR: the loans' folders go inside
   int jobs = 1;                          // worker threads
   runtime::window::DeviceChoice device;  // the destination and file device; the file is each loan's
+  runtime::window::Destination destination = runtime::window::Destination::kDisk;  // device.destination's
   std::optional<std::string> company;    // the page header's company and user, as for print
   std::optional<std::string> user;
 };

@@ -35,7 +35,10 @@ std::string made_safe(std::string_view code, bool& changed) {
 
 bool is_loan_output(const std::string& name, std::string_view spreadsheet) {
   const std::string base(kFormFileBase);
-  if (name == spreadsheet || name == base + ".pdf" || name == base + ".ps" || name == base + ".wsy") return true;
+  if (name == spreadsheet || name == base + ".wsy") return true;
+  for (const runtime::printer::FileDevice& device : runtime::printer::kFileDevices) {
+    if (name == base + std::string(device.extension)) return true;
+  }
   // A page copy: the base, at least three digits, ".wmf".
   if (!name.starts_with(base) || !name.ends_with(".wmf")) return false;
   const std::string digits = name.substr(base.size(), name.size() - base.size() - 4);
@@ -57,9 +60,9 @@ std::string loan_folder_name(std::string_view employee, std::string_view loan) {
   return name;
 }
 
-runtime::Result<std::string> form_file_name(const fs::path& out_dir, std::string_view folder, bool metafile,
-                                            bool postscript, size_t limit) {
-  const std::string file = std::string(kFormFileBase) + (metafile ? "" : postscript ? ".ps" : ".pdf");
+runtime::Result<std::string> form_file_name(const fs::path& out_dir, std::string_view folder,
+                                            const runtime::printer::FileDevice* document, size_t limit) {
+  const std::string file = std::string(kFormFileBase) + std::string(document != nullptr ? document->extension : "");
   const fs::path given = (out_dir / folder / file).lexically_normal();
   if (runtime::char_count(given.string()) <= limit) return given.string();
   std::error_code error;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/status.h"
+#include "runtime/printer/file_devices.h"
 
 namespace app {
 
@@ -24,12 +25,12 @@ inline constexpr std::string_view kFormFileBase = "libranza";
 std::string loan_folder_name(std::string_view employee, std::string_view loan);
 
 // The file name the device dialog's answer carries for a loan: for "Disco" the document
-// (`kFormFileBase` with ".pdf", or ".ps" for the PostScript device), for "MetaFile" the base of
-// the page copies. The folder is `out_dir` as given, joined with the loan's folder; when that is
+// (`kFormFileBase` with the ending of `document`, the file device), for "MetaFile" (`document`
+// null) the base of the page copies. The folder is `out_dir` as given, joined with the loan's folder; when that is
 // longer than `limit` characters the same path relative to the current directory is used. An
 // error (for the usage code) when neither fits.
 runtime::Result<std::string> form_file_name(const std::filesystem::path& out_dir, std::string_view folder,
-                                            bool metafile, bool postscript, size_t limit);
+                                            const runtime::printer::FileDevice* document, size_t limit);
 
 // Returns true iff `name` is one of the files a batch writes in a loan's folder (its form's
 // document, page copies and index, and `spreadsheet`).

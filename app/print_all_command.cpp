@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/batch_device_options.h"
 #include "app/batch_folder.h"
 #include "app/batch_lock.h"
 #include "app/batch_run.h"
@@ -28,6 +29,8 @@
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "appdata/delivery/output_device.h"
+#include "runtime/printer/file_devices.h"
+#include "runtime/window/destination.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/deferred_flush.h"
@@ -38,6 +41,8 @@
 namespace app {
 namespace fs = std::filesystem;
 namespace {
+
+using runtime::window::Destination;
 
 // Each worker keeps up to two leftovers registered (its page folder, a file being replaced):
 // the registry's 64 places hold 32 workers' (runtime/core/leftovers.h).
@@ -50,8 +55,9 @@ struct PrintAllOptions {
   std::string loans_file;
   std::string since;
   int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs));
-  std::string destination = "Disco";
-  std::string genprint = "PDF";
+  std::string destination = std::string(runtime::window::kDiskDestination);
+  std::string genprint = std::string(runtime::printer::kPdfDevice);
+  bool genprint_given = false;
   std::string shard = "0/1";
   std::optional<std::string> company;
   std::optional<std::string> user;
@@ -106,20 +112,30 @@ int run_print_all(const PrintAllOptions& options) {
   batch.jobs = options.jobs;
   batch.company = options.company;
   batch.user = options.user;
-  // The destinations of files, with the case rules the run applies to them.
-  const std::string destination(runtime::clip(options.destination));
-  const bool metafile = runtime::upper(destination) == "METAFILE";
-  if (destination != "Disco" && !metafile) {
+  // The destinations of files, named in any letter case, with or without accents.
+  const std::optional<Destination> destination = runtime::window::destination_named(options.destination);
+  if (destination == Destination::kPrinter) {
     return refuse("print-all escribe los formularios en archivos: --dest Disco (un PDF o PostScript por préstamo) o "
                   "MetaFile (las páginas como WMF con su índice), no \"" + options.destination + "\".");
   }
-  batch.device.destination = destination;
-  const std::string device = runtime::upper(options.genprint);
-  if (device != "PDF" && device != "POSTSCRIPT") {
-    return refuse("--genprint debe ser PDF o PostScript, no \"" + options.genprint + "\".");
+  if (!destination) {
+    return refuse(unknown_destination_message(
+        options.destination, {std::string(runtime::window::kDiskDestination),
+                              std::string(runtime::window::kMetaFileDestination)}));
   }
-  batch.device.genprint = device == "PDF" ? "PDF" : "PostScript";
-  const bool postscript = !metafile && batch.device.genprint == "PostScript";
+  batch.destination = *destination;
+  batch.device.destination = runtime::window::destination_name(*destination);
+  const bool metafile = *destination == Destination::kMetaFile;
+  if (metafile && options.genprint_given) {
+    return refuse("--genprint elige el dispositivo de archivo del destino Disco; el destino MetaFile escribe páginas "
+                  "WMF y no lo usa: quítelo.");
+  }
+  const runtime::printer::FileDevice* device = runtime::printer::file_device_in_any_case(options.genprint);
+  if (device == nullptr) {
+    return refuse("--genprint debe ser " + runtime::printer::file_device_names_text() + ", no \"" + options.genprint +
+                  "\".");
+  }
+  batch.device.genprint = device->name;
 
   LoanSelection selection;
   std::string error;
@@ -158,7 +174,8 @@ int run_print_all(const PrintAllOptions& options) {
   // Every file name must fit the output setting before the first form is made.
   constexpr size_t kFileLimit = decltype(appdata::OutputSettings::TMPFILE)::kCapacity;
   for (LoanResult& loan : loans) {
-    runtime::Result<std::string> file = form_file_name(batch.out, loan.folder, metafile, postscript, kFileLimit);
+    runtime::Result<std::string> file =
+        form_file_name(batch.out, loan.folder, metafile ? nullptr : device, kFileLimit);
     if (!file) return refuse("Préstamo " + loan.key.employee + " " + loan.key.loan + ": " + file.message());
     loan.file = std::move(*file);
   }
@@ -256,11 +273,13 @@ void add_print_all_command(CLI::App& voska) {
       ->check(CLI::Range(1u, kMostJobs).description(""))
       ->type_name(kNumberValue);
   command->add_option("--dest", options->destination, "Destino: Disco (PDF o PostScript) o MetaFile (páginas WMF)")
-      ->type_name(choice_name({"Disco", "MetaFile"}))
+      ->type_name(choice_name({std::string(runtime::window::kDiskDestination),
+                               std::string(runtime::window::kMetaFileDestination)}))
       ->capture_default_str();
   command->add_option("--genprint", options->genprint, "Dispositivo del destino Disco: PDF o PostScript")
-      ->type_name(choice_name({"PDF", "PostScript"}))
-      ->capture_default_str();
+      ->type_name(choice_name(runtime::printer::file_device_names()))
+      ->capture_default_str()
+      ->each([options](const std::string&) { options->genprint_given = true; });
   command->add_option("--shard", options->shard,
                       "Parte K de N (K desde 0): solo los préstamos cuyo hash cae en ella, para repartir entre máquinas")
       ->type_name("K/N")

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/batch_device_options.h"
 #include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/database_option.h"
@@ -31,7 +32,11 @@ struct PrintOptions {
   std::string font;
   FormRunOptions run;
   bool quiet = false;
-  CLI::Option* print_answer = nullptr;  // --print / --no-print, to know whether one was given
+  // To know which were given: --print / --no-print, --file, --genprint, --copies.
+  CLI::Option* print_answer = nullptr;
+  CLI::Option* file = nullptr;
+  CLI::Option* genprint = nullptr;
+  CLI::Option* copies = nullptr;
 };
 
 // "Typeface,size,colour,style": size in points (default 8), colour a Windows colour value
@@ -77,16 +82,28 @@ int run_print(PrintOptions& options) {
       return runtime::exit_code(runtime::Outcome::kUsage);
     }
   }
+  const bool batch = runs_in_batch(options.run);
+  if (batch) {
+    // Without windows the options are the dialog's answers: --dest is read as a destination
+    // and what it would not use is refused or warned about.
+    const GivenDeviceOptions given{options.file->count() > 0, options.genprint->count() > 0,
+                                   options.copies->count() > 0};
+    const runtime::Result<BatchDevice> device = read_batch_device(
+        answers.device, given, options.print_answer->count() > 0 ? std::optional<bool>(answers.print) : std::nullopt);
+    if (!device) {
+      std::cerr << device.message() << "\n";
+      return runtime::exit_code(device.outcome());
+    }
+    for (const std::string& warning : device->warnings) std::cerr << warning << "\n";
+    answers.print = device->print;
+  }
   if (const auto refused = appdata::delivery::refuse_unfitting_choice(answers.device)) {
     std::cerr << *refused << "\n";
     return runtime::exit_code(runtime::Outcome::kUsage);
   }
-  // The preview's answer without --print or --no-print: print the pages, except for
-  // "MetaFile", whose user asked for page files, not paper.
-  if (options.print_answer->count() == 0) answers.print = !appdata::delivery::is_metafile_destination(answers.device.destination);
   // Without windows nobody can be asked again: what the delivery needs is checked now, before
   // anything is computed.
-  if (runs_in_batch(options.run) && !answers.cancel) {
+  if (batch && !answers.cancel) {
     if (const runtime::Status checked = appdata::delivery::check_batch_delivery(answers.device, answers.print); !checked) {
       std::cerr << checked.message() << "\n";
       return runtime::exit_code(checked.outcome());
@@ -122,17 +139,17 @@ void add_print_command(CLI::App& voska) {
   command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
   command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
   command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");
-  // Any text is taken as typed (the dialog offers these three); the name lists the three.
+  // Without windows one of the three, in any letter case (batch_device_options.h).
   command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")
       ->type_name(choice_name(runtime::window::device_destinations()))
       ->capture_default_str();
   command->add_option("--printer", device.printer, "Impresora que queda como actual")->type_name(kPrinterValue);
-  command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript; el archivo tiene una sola copia")
+  options->genprint = command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript; el archivo tiene una sola copia")
       ->type_name(choice_name({"PDF", "PostScript"}))
       ->capture_default_str();
-  command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)")
+  options->file = command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)")
       ->type_name(kFileValue);
-  command->add_option("--copies", device.copies, "Número de copias en la impresora, de 1 a 999 (un archivo tiene una sola)")
+  options->copies = command->add_option("--copies", device.copies, "Número de copias en la impresora, de 1 a 999 (un archivo tiene una sola)")
       ->check(whole_number_between(1, 999).description(""))
       ->type_name(kNumberValue)
       ->capture_default_str();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "appdata/delivery/delivery_check.h"
+#include "appdata/delivery/destination_setting.h"
 #include "appdata/delivery/libxlsxwriter.h"
 #include "appdata/delivery/output_device.h"
 #include "appdata/read_snapshot.h"
@@ -30,8 +30,10 @@ namespace {
 std::string printed_line(const runtime::printer::Printed& printed) {
   const std::string pages = counted(static_cast<size_t>(printed.pages), "página", "páginas");
   if (!printed.file.empty()) {
-    const char* kind = printed.device == runtime::printer::kPostScriptDevice ? "PostScript" : "PDF";
-    return std::string(kind) + ": " + printed.file + " (" + pages + ")";
+    // Named by its format: a queue's print to a file is a PDF.
+    const runtime::printer::FileDevice* device = runtime::printer::file_device(printed.device);
+    return std::string(device != nullptr ? device->name : runtime::printer::kPdfDevice) + ": " + printed.file + " (" +
+           pages + ")";
   }
   return "Impresión: trabajo " + std::to_string(printed.job_id) + " en la cola " + printed.device + " (" + pages +
          ", " + counted(static_cast<size_t>(printed.copies), "copia", "copias") + ")";
@@ -174,7 +176,7 @@ void LoanFormRun::run_steps() {
 void LoanFormRun::apply_printer_settings() {
   appdata::OutputSettings& PVT = session_.PVT;
   runtime::printer::PrinterSettings& printer = session_.printer;
-  if (appdata::delivery::is_disk_destination(PVT.DESTINO.view())) {
+  if (appdata::delivery::destination_of_setting(PVT.DESTINO.view()) == runtime::window::Destination::kDisk) {
     // The device as set: blank while it is still the default destination, which no one has
     // looked up (this run prints to its file); putting the blank back at the end keeps it so.
     PVT.SAVPRINTER = runtime::first_chars(printer.device_setting(), decltype(PVT.SAVPRINTER)::kCapacity);

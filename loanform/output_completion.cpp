@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appdata/globals.h"
-#include "appdata/delivery/delivery_check.h"
+#include "appdata/delivery/destination_setting.h"
 #include "runtime/files/folder_flushes.h"
 #include "runtime/values/text.h"
 
@@ -12,6 +12,16 @@ namespace loanform {
 
 using appdata::counted;
 
+
+std::string page_copy_base(std::string_view file_name) {
+  for (const std::string_view ending : {std::string_view(".wmf"), std::string_view(".wsy")}) {
+    if (file_name.size() <= ending.size()) continue;
+    const std::string_view kept = file_name.substr(0, file_name.size() - ending.size());
+    if (kept.back() == '/') continue;
+    if (runtime::text_equal_ignoring_case(file_name.substr(kept.size()), ending)) return std::string(kept);
+  }
+  return std::string(file_name);
+}
 
 std::string page_copy_name(std::string_view base_name, int32_t number) {
   char digits[16];
@@ -45,9 +55,9 @@ std::string copy_ranges(const std::string& base_name, const std::vector<int32_t>
 void OutputCompletion::complete_output() {
   report_failure(report_.end_page());
   copied_.clear();
-  const bool metafile = appdata::delivery::is_metafile_destination(PVT.DESTINO.view());
+  const bool metafile = appdata::delivery::destination_of_setting(PVT.DESTINO.view()) == runtime::window::Destination::kMetaFile;
   if (metafile) {
-    const std::string base_name(PVT.TMPFILE.clipped());
+    const std::string base_name = page_copy_base(PVT.TMPFILE.clipped());
     // Each copy and the index are flushed before they take their names; their folder once,
     // after the last of them.
     runtime::files::FolderFlushes folder;

@@ -19,6 +19,11 @@ namespace loanform {
 inline constexpr std::string_view kIndexFirstRecord =
     "#REPORT,AT(354,1604,7781,8875),PAPER(256,8500,11000)#DETAIL,AT(,,,240)";
 
+// The base of the page copies' and the index's names: the file name as given, without an
+// ending ".wmf" or ".wsy" in any letter case, so that "forma.wmf" gives forma001.wmf and
+// forma.wsy, not forma.wmf001.wmf. A name that is nothing but the ending is kept whole.
+std::string page_copy_base(std::string_view file_name);
+
 // The name of page copy `number`: the base name, the number in three digits with leading
 // zeros (four and more digits from 1000 on), ".wmf". The pages with content are numbered from
 // 1 in order; a copy that fails leaves its number unused.

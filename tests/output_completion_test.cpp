@@ -126,6 +126,40 @@ TEST_F(OutputCompletionTest, EmptyPageIsSkippedAndTheNumberingHasNoGap) {
   EXPECT_EQ(outcome_.outcome, runtime::Outcome::kCompleted);
 }
 
+// A name given with the copies' own ending loses it: "forma.wmf" makes forma001.wmf and
+// forma.wsy, never forma.wmf001.wmf.
+TEST_F(OutputCompletionTest, ANameEndingInWmfOrWsyLosesThatEnding) {
+  write_file(folder_ / "page1.wmf", "first page");
+  queue_page(folder_ / "page1.wmf");
+  for (const char* given : {"forma.wmf", "forma.WSY"}) {
+    SCOPED_TRACE(given);
+    const std::string base = (folder_ / "forma").string();
+    fs::remove(base + "001.wmf");
+    fs::remove(base + ".wsy");
+
+    complete("MetaFile", (folder_ / given).string());
+
+    EXPECT_EQ(read_file(base + "001.wmf"), "first page");
+    EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
+    EXPECT_FALSE(fs::exists(folder_ / (std::string(given) + "001.wmf")));
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(outcome_.written.back(), "Copias de página: " + base + "001.wmf (1 página), índice " + base + ".wsy");
+  }
+}
+
+TEST(PageCopyBase, OnlyTheCopiesOwnEndingGoes) {
+  const struct {
+    const char* given;
+    const char* base;
+  } cases[] = {
+      {"forma.wmf", "forma"},       {"forma.WMF", "forma"},   {"dir/forma.Wsy", "dir/forma"},
+      {"forma", "forma"},           {"forma.pdf", "forma.pdf"}, {"forma.wmf.wmf", "forma.wmf"},
+      {".wmf", ".wmf"},             {"dir/.wsy", "dir/.wsy"}, {"formawmf", "formawmf"},
+      {"año.wmf", "año"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loanform::page_copy_base(c.given), c.base) << c.given;
+}
+
 // A missing page counts nothing either; the first copy is still 001.
 TEST_F(OutputCompletionTest, MissingPageIsSkipped) {
   write_file(folder_ / "page2.wmf", "second page");

@@ -223,29 +223,24 @@ TEST_F(PrintCommandTest, MissingPaymentFormPrintsWithABlankDescription) {
   }
 }
 
-// "Disco" is compared case-sensitively with trailing blanks ignored: only "Disco   " sends the
-// pages to the file; "disco" and "DISCO" print to the current printer like any other text.
-TEST_F(PrintCommandTest, OnlyDiscoInItsOwnCaseWritesTheFile) {
+// Without windows --dest names "Disco" in any letter case, trailing blanks ignored: each writes
+// the file and sends nothing to the printer, even with a printer named.
+TEST_F(PrintCommandTest, DiscoInAnyLetterCaseWritesTheFile) {
   if (!cups_available()) GTEST_SKIP() << "no CUPS test server (scripts/servers/cups.sh)";
-  struct Case {
-    const char* destination;
-    bool to_file;
-  };
-  for (const Case& c : {Case{"Disco   ", true}, Case{"disco", false}, Case{"DISCO", false}}) {
-    SCOPED_TRACE(std::string("[") + c.destination + "]");
+  for (const char* destination : {"Disco   ", "disco", "DISCO"}) {
+    SCOPED_TRACE(std::string("[") + destination + "]");
     fs::remove(path("libranza.pdf"));
     const std::string marker = unique_marker();
     const ProcessResult run = print(kSampleEmployee, kSampleLoan,
-                                    {"--dest", c.destination, "--file", "libranza.pdf", "--printer",
+                                    {"--dest", destination, "--file", "libranza.pdf", "--printer",
                                      env_or_null("VOSKA_CUPS_QUEUE"), "--empresa", marker});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(fs::exists(path("libranza.pdf")), c.to_file);
-    if (c.to_file) {
-      EXPECT_NE(pdf_text(path("libranza.pdf")).find(marker), std::string::npos);
-    } else {
-      EXPECT_EQ(wait_for_jobs_with(marker).size(), 1u) << "the pages should have gone to the printer";
-    }
+    EXPECT_NE(run.out.find("PDF: libranza.pdf"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Impresión"), std::string::npos) << run.out;
+    ASSERT_TRUE(fs::exists(path("libranza.pdf")));
+    EXPECT_NE(pdf_text(path("libranza.pdf")).find(marker), std::string::npos);
+    EXPECT_TRUE(jobs_with(marker).empty()) << "nothing should have gone to the printer";
   }
 }
 

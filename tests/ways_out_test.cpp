@@ -209,6 +209,39 @@ TEST_F(WaysOutTest, DeliveriesThatCannotHappenAreRefusedFirst) {
   for (const WayOut& row : rows) check(row, db.target());
 }
 
+// Without windows --dest names one of the three destinations, in any letter case and with or
+// without accents; any other text, and an option the destination would not use, is refused
+// with 64 before anything is made. A count of copies no copy is printed with is warned about.
+TEST_F(WaysOutTest, BatchDestinationsAndTheOptionsTheyUse) {
+  TestDatabase db(TestEngine::kSqlite);
+  sample(db);
+  const std::string names = "los que hay son Impresora, Disco y MetaFile.";
+  const std::set<std::string> metafile = {"TRMB.xlsx", "forma.wsy", "forma001.wmf", "forma002.wmf"};
+  const std::vector<WayOut> rows = {
+      {"a destination that is none", print_args({"--dest", "disko", "--file", "{dir}/x.pdf"}), 64,
+       {"«disko», en --dest, no es un destino; " + names}, {}},
+      {"an empty destination", print_args({"--dest", ""}), 64, {"«», en --dest, no es un destino; " + names}, {}},
+      {"--file for Impresora", print_args({"--dest", "impresora", "--file", "{dir}/x.pdf"}), 64,
+       {"El destino Impresora no escribe ningún archivo: quite --file"}, {}},
+      {"--genprint for Impresora", print_args({"--dest", "Impresora", "--genprint", "PDF"}), 64,
+       {"el destino Impresora no lo usa"}, {}},
+      {"--genprint for MetaFile", print_args({"--dest", "MetaFile", "--genprint", "PostScript", "--file", "{dir}/p"}),
+       64, {"el destino MetaFile escribe páginas WMF y no lo usa"}, {}},
+      {"disco in small letters", print_args({"--dest", "disco", "--file", "{dir}/x.pdf"}), 0, {},
+       {"TRMB.xlsx", "x.pdf"}, {"PDF: {dir}/x.pdf (2 páginas)"}, {}, {}, {"Impresión:"}},
+      {"an accented destination", print_args({"--dest", "  DÍSCO ", "--file", "{dir}/x.pdf"}), 0, {},
+       {"TRMB.xlsx", "x.pdf"}, {"PDF: {dir}/x.pdf (2 páginas)"}},
+      {"--copies for Disco", print_args({"--dest", "Disco", "--copies", "2", "--file", "{dir}/x.pdf"}), 0,
+       {"Aviso: --copies no cuenta para el destino Disco: el archivo tiene una sola copia."}, {"TRMB.xlsx", "x.pdf"},
+       {"PDF: {dir}/x.pdf (2 páginas)"}},
+      {"--copies with --no-print", print_args({"--dest", "metafile", "--copies", "2", "--file", "{dir}/forma"}), 0,
+       {"Aviso: --copies no cuenta: el destino MetaFile sin --print no imprime ninguna copia."}, metafile, {"Copias de página: {dir}/forma001.wmf"}},
+      {"a MetaFile name ending in .wmf", print_args({"--dest", "MetaFile", "--file", "{dir}/forma.WMF"}), 0, {},
+       metafile, {"índice {dir}/forma.wsy"}},
+  };
+  for (const WayOut& row : rows) check(row, db.target());
+}
+
 // A made form and what was delivered: one line per output on stdout, or none with --quiet;
 // "MetaFile" prints no paper unless --print asks for it.
 TEST_F(WaysOutTest, WhatWasWrittenIsSaid) {

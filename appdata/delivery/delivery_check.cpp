@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appdata/delivery/destination_setting.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/files/target_kind.h"
 #include "runtime/printer/printer.h"
@@ -18,6 +19,7 @@ namespace {
 
 using runtime::Outcome;
 using runtime::Status;
+using runtime::window::Destination;
 namespace fs = std::filesystem;
 
 Status usage(std::string message) { return Status::error(Outcome::kUsage, std::move(message)); }
@@ -47,16 +49,15 @@ Status check_file_folder(const std::string& file) {
 
 // A printer named with --printer must be a CUPS queue or a file device.
 Status check_named_printer(runtime::window::DeviceChoice& choice) {
-  if (const auto device = runtime::printer::file_device_named(choice.printer)) {
-    choice.printer = *device;
+  if (const runtime::printer::FileDevice* device = runtime::printer::file_device_in_any_case(choice.printer)) {
+    choice.printer = device->name;
     return Status::ok();
   }
   const runtime::Result<std::vector<std::string>> queues = runtime::printer::queues();
   if (!queues) return queues.status().with_context("No se puede comprobar la impresora «" + choice.printer + "»: ");
   if (std::find(queues->begin(), queues->end(), choice.printer) != queues->end()) return Status::ok();
   std::vector<std::string> known = *queues;
-  known.emplace_back(runtime::printer::kPdfDevice);
-  known.emplace_back(runtime::printer::kPostScriptDevice);
+  for (std::string& device : runtime::printer::file_device_names()) known.push_back(std::move(device));
   return usage("La impresora «" + choice.printer + "» no existe; las que hay son " + listed(known) + ".");
 }
 
@@ -74,7 +75,7 @@ Status check_printer_for_pages(const runtime::window::DeviceChoice& choice) {
     }
     device = *default_queue;
   }
-  if (runtime::printer::is_file_device(device)) {
+  if (runtime::printer::file_device(device) != nullptr) {
     return usage("El dispositivo " + device + " solo escribe archivos, no imprime." + hint);
   }
   return Status::ok();
@@ -82,30 +83,22 @@ Status check_printer_for_pages(const runtime::window::DeviceChoice& choice) {
 
 }  // namespace
 
-// "MetaFile" in any letter case but "Disco" exactly: the asymmetry is intended.
-bool is_metafile_destination(std::string_view destination) {
-  return runtime::text_equal_ignoring_case(destination, runtime::window::kMetaFileDestination);
-}
-
-bool is_disk_destination(std::string_view destination) {
-  return runtime::text_equal(destination, runtime::window::kDiskDestination);
-}
-
 Status check_batch_delivery(runtime::window::DeviceChoice& choice, bool print) {
-  const bool disk = is_disk_destination(choice.destination);
+  const Destination destination = destination_of_setting(choice.destination);
+  const bool disk = destination == Destination::kDisk;
   if (disk) {
     if (runtime::clip(choice.file).empty()) {
       return usage("El destino Disco escribe el formato en un archivo: indique su nombre con --file.");
     }
-    const std::optional<std::string> device = runtime::printer::file_device_named(runtime::clip(choice.genprint));
-    if (!device) {
+    const runtime::printer::FileDevice* device =
+        runtime::printer::file_device_in_any_case(runtime::clip(choice.genprint));
+    if (device == nullptr) {
       return usage("«" + choice.genprint + "», en --genprint, no es un dispositivo de archivo; los que hay son " +
-                   std::string(runtime::printer::kPdfDevice) + " y " +
-                   std::string(runtime::printer::kPostScriptDevice) + ".");
+                   runtime::printer::file_device_names_text("y") + ".");
     }
-    choice.genprint = *device;
+    choice.genprint = device->name;
   }
-  if ((disk || is_metafile_destination(choice.destination)) && !runtime::clip(choice.file).empty()) {
+  if (destination != Destination::kPrinter && !runtime::clip(choice.file).empty()) {
     if (Status folder = check_file_folder(std::string(runtime::clip(choice.file))); !folder) return folder;
   }
   if (!choice.printer.empty()) {

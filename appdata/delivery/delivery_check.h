@@ -17,11 +17,4 @@ namespace appdata::delivery {
 // ("pdf") is written as the device's own name into `choice`.
 runtime::Status check_batch_delivery(runtime::window::DeviceChoice& choice, bool print);
 
-// Returns true iff `destination` is the "MetaFile" destination (any letter case, trailing
-// blanks ignored), as the output completion compares it.
-bool is_metafile_destination(std::string_view destination);
-// Returns true iff `destination` is the "Disco" destination (letter case counts, trailing
-// blanks ignored), as the run compares it.
-bool is_disk_destination(std::string_view destination);
-
 }  // namespace appdata::delivery

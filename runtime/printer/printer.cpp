@@ -64,8 +64,10 @@ const std::string& process_default_device() {
   return device;
 }
 
+// The format of a print to a file on `device`: the file device's own, PDF for a queue.
 pages::DocumentFormat format_of(const std::string& device) {
-  return device == kPostScriptDevice ? pages::DocumentFormat::kPostScript : pages::DocumentFormat::kPdf;
+  const FileDevice* file_device_used = file_device(device);
+  return file_device_used != nullptr ? file_device_used->format : pages::DocumentFormat::kPdf;
 }
 
 // Writes `data` to `path` through a file beside it renamed over it (files::FileReplacement).
@@ -153,22 +155,6 @@ void PrinterSettings::set_device_name(std::string_view name) {
   }
 }
 
-bool is_file_device(std::string_view device) { return device == kPdfDevice || device == kPostScriptDevice; }
-
-std::optional<std::string> file_device_named(std::string_view name) {
-  auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-  };
-  for (std::string_view device : {kPdfDevice, kPostScriptDevice}) {
-    if (same(name, device)) return std::string(device);
-  }
-  return std::nullopt;
-}
-
 Result<std::vector<std::string>> queues() {
   const Result<const LibCups*> library = libcups();
   if (!library) return library.status();
@@ -197,15 +183,14 @@ std::vector<std::string> devices() {
     Destinations dests;
     for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
   }
-  names.emplace_back(kPdfDevice);
-  names.emplace_back(kPostScriptDevice);
+  for (const FileDevice& device : kFileDevices) names.emplace_back(device.name);
   return names;
 }
 
 Result<pages::DocumentFormat> document_format(const Destination& where) {
   // A file device prints only where print-to-file names the file: a name left from an
   // earlier run must never be written over by a print that did not ask for a file.
-  if (is_file_device(where.device) && !where.to_file) {
+  if (file_device(where.device) != nullptr && !where.to_file) {
     return Status::error("El dispositivo " + where.device +
                          " solo imprime en un archivo: elija el destino Disco con un nombre de archivo.");
   }

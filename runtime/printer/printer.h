@@ -4,7 +4,7 @@
 // number of copies; each run holds its own, made fresh with the run, and hands them to what
 // prints (the report), so that runs on several threads each print where they were told and
 // no run inherits another's device. A device is a CUPS queue or one of the file devices "PDF"
-// and "PostScript". The device of fresh settings is the CUPS default destination (looked up
+// and "PostScript" (file_devices.h). The device of fresh settings is the CUPS default destination (looked up
 // once per process, the one process-wide cache here), or "PDF" when CUPS has none.
 //
 // Where a print goes is read from the settings once, as a Destination, when a report opens;
@@ -25,11 +25,9 @@
 
 #include "runtime/core/status.h"
 #include "runtime/pages/document_render.h"
+#include "runtime/printer/file_devices.h"
 
 namespace runtime::printer {
-
-inline constexpr std::string_view kPdfDevice = "PDF";
-inline constexpr std::string_view kPostScriptDevice = "PostScript";
 
 // Where a print goes: a run's settings as they were when it was decided.
 struct Destination {
@@ -75,10 +73,6 @@ std::vector<std::string> devices();
 Result<std::vector<std::string>> queues();
 // The CUPS default queue; nullopt when there is none (or CUPS cannot be reached).
 std::optional<std::string> default_queue();
-// Returns true iff `device` is one of the file devices, written exactly.
-bool is_file_device(std::string_view device);
-// The file device that `name` names in any letter case ("pdf" is "PDF"); nullopt otherwise.
-std::optional<std::string> file_device_named(std::string_view name);
 
 // What a print delivered.
 struct Printed {

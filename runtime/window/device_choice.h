@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/printer/file_devices.h"
+#include "runtime/window/destination.h"
+
 namespace runtime::window {
 
 // A font override for every control of the report. Size in points; colour a COLORREF
@@ -27,9 +30,9 @@ struct FontChoice {
 
 // The user's answer to the output-device dialog.
 struct DeviceChoice {
-  std::string destination;       // "Impresora", "Disco", "MetaFile" (batch: any text as typed)
+  std::string destination;       // "Impresora", "Disco", "MetaFile" (the output setting's text)
   std::string printer;           // the printer to make current
-  std::string genprint = "PDF";  // the device for "Disco": "PDF" or "PostScript" (or a queue)
+  std::string genprint = std::string(printer::kPdfDevice);  // the device for "Disco": a file device (or a queue)
   std::string file;              // output file name
   int16_t copies = 1;
   bool landscape = false;
@@ -42,19 +45,7 @@ struct DeviceChoice {
 struct DeviceDialogRequest {
   std::vector<std::string> printers;
   std::string current_printer;
-  std::vector<std::string> file_devices = {"PDF", "PostScript"};
+  std::vector<std::string> file_devices = printer::file_device_names();
 };
-
-// The destinations: to the printer, the pages to a document file, the page files copied to disk.
-inline constexpr std::string_view kPrinterDestination = "Impresora";
-inline constexpr std::string_view kDiskDestination = "Disco";
-inline constexpr std::string_view kMetaFileDestination = "MetaFile";
-
-// The destinations the dialog offers, in the order shown.
-inline const std::vector<std::string>& device_destinations() {
-  static const std::vector<std::string> kDestinations = {
-      std::string(kPrinterDestination), std::string(kDiskDestination), std::string(kMetaFileDestination)};
-  return kDestinations;
-}
 
 }  // namespace runtime::window

@@ -217,6 +217,33 @@ TEST_F(DesktopWindows, DeviceDialogAcceptsTheChoiceAndRemembersIt) {
   EXPECT_EQ(load_device_settings(device_settings_path()), expected);
 }
 
+// Switched to "MetaFile", whose file is the base of the page copies' names, the file loses the
+// ending of a document (".pdf", ".ps", any letter case); any other name stays as typed.
+TEST_F(DesktopWindows, DeviceDialogSwitchedToMetaFileDropsTheDocumentsEnding) {
+  const struct {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"/tmp/forma.pdf", "/tmp/forma"}, {"/tmp/forma.PS", "/tmp/forma"}, {"/tmp/forma.txt", "/tmp/forma.txt"},
+               {"/tmp/forma", "/tmp/forma"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    fs::remove(device_settings_path());
+    when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+      ASSERT_NE(dialog, nullptr);
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 1);  // Disco
+      gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), c.typed);
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 2);  // MetaFile
+      EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(find_widget(dialog, "archivo"))), c.kept);
+      click(find_widget(dialog, "aceptar"));
+    });
+    const std::optional<DeviceChoice> choice = windows().device_dialog(kRequest);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->destination, "MetaFile");
+    EXPECT_EQ(choice->file, c.kept);
+  }
+  fs::remove(device_settings_path());
+}
+
 TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
   std::unique_ptr<ProgressWindow> progress = windows().create_progress_window(progress_layout());
   progress->open();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/printer/file_devices.h"
 #include "runtime/window/gtk/device_settings.h"
 #include "runtime/window/gtk/gtk_session.h"
 
@@ -223,7 +224,7 @@ class DeviceDialog {
     gtk_window_set_child(GTK_WINDOW(window_), box);
     gtk_window_set_default_widget(GTK_WINDOW(window_), accept);
 
-    g_signal_connect(destination_, "notify::selected", G_CALLBACK(on_changed), this);
+    g_signal_connect(destination_, "notify::selected", G_CALLBACK(on_destination_changed), this);
     update_sensitivity();
   }
 
@@ -286,7 +287,20 @@ class DeviceDialog {
     gtk_widget_grab_focus(GTK_WIDGET(file_));
   }
 
-  static void on_changed(GObject*, GParamSpec*, gpointer self) { static_cast<DeviceDialog*>(self)->update_sensitivity(); }
+  // For "MetaFile" the file names the base of the page copies: a document's ending (".pdf",
+  // ".ps") left from "Disco" goes, as the copies' own ending would.
+  void destination_changed() {
+    if (destination() == kMetaFileDestination) {
+      const std::string file = gtk_editable_get_text(GTK_EDITABLE(file_));
+      const std::string_view base = runtime::printer::without_document_extension(file);
+      if (base.size() != file.size()) gtk_editable_set_text(GTK_EDITABLE(file_), std::string(base).c_str());
+    }
+    update_sensitivity();
+  }
+
+  static void on_destination_changed(GObject*, GParamSpec*, gpointer self) {
+    static_cast<DeviceDialog*>(self)->destination_changed();
+  }
   static void on_file_changed(GtkEditable*, gpointer self) {
     gtk_widget_set_visible(GTK_WIDGET(static_cast<DeviceDialog*>(self)->warning_), FALSE);
   }

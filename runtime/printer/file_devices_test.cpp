@@ -1,0 +1,31 @@
+#include "runtime/printer/file_devices.h"
+
+#include <gtest/gtest.h>
+
+namespace runtime::printer {
+namespace {
+
+TEST(FileDevices, NamedExactlyOrInAnyCaseWithTheirEndingAndFormat) {
+  ASSERT_NE(file_device("PDF"), nullptr);
+  EXPECT_EQ(file_device("PDF")->extension, ".pdf");
+  EXPECT_EQ(file_device("PostScript")->format, pages::DocumentFormat::kPostScript);
+  EXPECT_EQ(file_device("pdf"), nullptr);  // a queue may be called so
+  EXPECT_EQ(file_device_in_any_case("pdf"), file_device("PDF"));
+  EXPECT_EQ(file_device_in_any_case("POSTSCRIPT"), file_device("PostScript"));
+  EXPECT_EQ(file_device_in_any_case("PCL"), nullptr);
+  EXPECT_EQ(file_device_names(), (std::vector<std::string>{"PDF", "PostScript"}));
+  EXPECT_EQ(file_device_names_text(), "PDF o PostScript");
+  EXPECT_EQ(file_device_names_text("y"), "PDF y PostScript");
+}
+
+TEST(FileDevices, ADocumentsEndingGoesInAnyCase) {
+  const struct {
+    const char* file;
+    const char* base;
+  } cases[] = {{"forma.pdf", "forma"}, {"dir/forma.PS", "dir/forma"}, {"forma.Pdf", "forma"},
+               {"forma.wmf", "forma.wmf"}, {"forma", "forma"}, {".pdf", ".pdf"}, {"formaps", "formaps"}};
+  for (const auto& c : cases) EXPECT_EQ(without_document_extension(c.file), c.base) << c.file;
+}
+
+}  // namespace
+}  // namespace runtime::printer
