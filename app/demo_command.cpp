@@ -81,7 +81,7 @@ int run_demo(const DemoOptions& options) {
 
   runtime::window::DeviceChoice disk;
   disk.destination = runtime::window::kDiskDestination;
-  disk.genprint = "PDF";
+  disk.genprint = runtime::printer::kPdfDevice;
   disk.file = demo_file_name(dir, "libranza.pdf");
   if (result == completed) result = print_sample(db, disk, true);
   fs::current_path(previous);
