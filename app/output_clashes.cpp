@@ -8,7 +8,8 @@
 #include "app/batch_folder.h"
 #include "app/batch_lock.h"
 #include "app/loan_folder.h"
-#include "appdata/delivery/delivery_check.h"
+#include "appdata/delivery/destination_setting.h"
+#include "loanform/output_completion.h"
 #include "loanform/process_code.h"
 #include "runtime/files/same_file.h"
 #include "runtime/values/text.h"
@@ -65,18 +66,21 @@ std::string spreadsheet_file_name() { return std::string(loanform::kProcessCode)
 
 runtime::Status refuse_output_clashes(std::string_view db, const runtime::window::DeviceChoice& device) {
   const std::string file(runtime::clip(device.file));
-  const bool disk = appdata::delivery::is_disk_destination(device.destination);
-  const bool metafile = appdata::delivery::is_metafile_destination(device.destination);
+  const runtime::window::Destination destination = appdata::delivery::destination_of_setting(device.destination);
+  const bool disk = destination == runtime::window::Destination::kDisk;
+  const bool metafile = destination == runtime::window::Destination::kMetaFile;
+  // The page copies and their index are named from the file without a ".wmf" or ".wsy".
+  const std::string copies = metafile ? loanform::page_copy_base(file) : file;
   std::vector<Output> outputs;
   if (disk && !file.empty()) outputs.push_back({"el archivo de --file", file});
-  if (metafile && !file.empty()) outputs.push_back({"el índice de --file", file + ".wsy"});
+  if (metafile && !file.empty()) outputs.push_back({"el índice de --file", copies + ".wsy"});
   const Output sheet{"la hoja de cálculo de la corrida", spreadsheet_file_name()};
   for (const std::string& database : database_files(db)) {
     for (const Output& output : outputs) {
       if (same_file(output.path, database)) return database_clash(output);
     }
     if (same_file(sheet.path, database)) return database_clash(sheet);
-    if (metafile && !file.empty() && is_page_copy_of(database, file)) {
+    if (metafile && !file.empty() && is_page_copy_of(database, copies)) {
       return database_clash({"una copia de página de --file", database});
     }
   }
