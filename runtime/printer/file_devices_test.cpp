@@ -6,9 +6,14 @@ namespace runtime::printer {
 namespace {
 
 TEST(FileDevices, NamedExactlyOrInAnyCaseWithTheirEndingAndFormat) {
-  ASSERT_NE(file_device("PDF"), nullptr);
-  EXPECT_EQ(file_device("PDF")->extension, ".pdf");
-  EXPECT_EQ(file_device("PostScript")->format, pages::DocumentFormat::kPostScript);
+  const FileDevice* pdf = file_device("PDF");
+  const FileDevice* postscript = file_device("PostScript");
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_NE(postscript, nullptr);
+  EXPECT_EQ(pdf->extension, ".pdf");
+  EXPECT_EQ(pdf->format, pages::DocumentFormat::kPdf);
+  EXPECT_EQ(postscript->extension, ".ps");
+  EXPECT_EQ(postscript->format, pages::DocumentFormat::kPostScript);
   EXPECT_EQ(file_device("pdf"), nullptr);  // a queue may be called so
   EXPECT_EQ(file_device_in_any_case("pdf"), file_device("PDF"));
   EXPECT_EQ(file_device_in_any_case("POSTSCRIPT"), file_device("PostScript"));
