@@ -133,15 +133,15 @@ TEST_F(OutputCompletionTest, ANameEndingInWmfOrWsyLosesThatEnding) {
   queue_page(folder_ / "page1.wmf");
   for (const char* given : {"forma.wmf", "forma.WSY"}) {
     SCOPED_TRACE(given);
-    const std::string base = (folder_ / "forma").string();
+    const std::string base = "forma";
     fs::remove(base + "001.wmf");
     fs::remove(base + ".wsy");
 
-    complete("MetaFile", (folder_ / given).string());
+    complete("MetaFile", given);
 
     EXPECT_EQ(read_file(base + "001.wmf"), "first page");
     EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
-    EXPECT_FALSE(fs::exists(folder_ / (std::string(given) + "001.wmf")));
+    EXPECT_FALSE(fs::exists(std::string(given) + "001.wmf"));
     EXPECT_EQ(messages(), "");
     EXPECT_EQ(outcome_.written.back(), "Copias de página: " + base + "001.wmf (1 página), índice " + base + ".wsy");
   }
