@@ -11,14 +11,14 @@
 #include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 #include "runtime/window/gtk/desktop_windows.h"
-#include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/gtk_windows.h"
 #include "runtime/window/window_system.h"
 
 namespace voska_e2e {
 
-using runtime::window::gtk::testing::click;
-using runtime::window::gtk::testing::find_widget;
-using runtime::window::gtk::testing::when_shown;
+using voska_testing::click;
+using voska_testing::find_widget;
+using voska_testing::when_shown;
 
 void open_sample_loan(appdata::RunSession& session, const std::string& db) {
   ASSERT_TRUE(app::setup::initialise_database(db, {.sample = true, .force = false}));

@@ -15,7 +15,7 @@
 
 #include "appdata/database.h"
 #include "appdata/globals.h"
-#include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/gtk_windows.h"
 #include "runtime/window/window_system.h"
 #include "testing/temporary_folder.h"
 #include "tests/desktop_run_support.h"
@@ -24,11 +24,11 @@ namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using runtime::window::gtk::testing::click;
-using runtime::window::gtk::testing::find_widget;
-using runtime::window::gtk::testing::find_window;
-using runtime::window::gtk::testing::save_screenshot;
-using runtime::window::gtk::testing::when_shown;
+using voska_testing::click;
+using voska_testing::find_widget;
+using voska_testing::find_window;
+using voska_testing::save_screenshot;
+using voska_testing::when_shown;
 
 // The remembered device choices go to a folder of the test's own; glib reads it once.
 const voska_testing::TemporaryFolder kConfigHome;

@@ -17,7 +17,7 @@
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "appdata/run_outcome.h"
-#include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/gtk_windows.h"
 #include "runtime/window/window_system.h"
 #include "testing/process.h"
 #include "tests/desktop_run_support.h"
@@ -27,7 +27,7 @@ namespace voska_e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using runtime::window::gtk::testing::when_shown;
+using voska_testing::when_shown;
 
 TEST(DisplayLostRun, ThePageFolderIsRemovedAfterTheDisplayWentAway) {
   const char* source = std::getenv("VOSKA_SOURCE_DIR");

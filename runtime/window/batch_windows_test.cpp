@@ -1,4 +1,4 @@
-#include "runtime/window/test_progress_layout.h"
+#include "testing/progress_window_layout.h"
 #include "runtime/window/batch_windows.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::progress_layout;
+using voska_testing::progress_layout;
 
 // Everything written to a temporary stream.
 std::string contents(std::FILE* file) {

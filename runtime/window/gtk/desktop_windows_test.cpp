@@ -1,6 +1,6 @@
 // The desktop windows, opened for real on the test display (Xvfb) and driven through GTK's
 // own signals from inside their nested loops. Each test leaves a screenshot for review.
-#include "runtime/window/test_progress_layout.h"
+#include "testing/progress_window_layout.h"
 #include "runtime/window/gtk/desktop_windows.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,17 @@
 
 #include "runtime/window/gtk/device_settings.h"
 #include "runtime/window/gtk/dialog_units.h"
-#include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/gtk_windows.h"
 #include "testing/temporary_folder.h"
 
 namespace runtime::window::gtk {
 namespace {
 
 namespace fs = std::filesystem;
-using gtk::testing::click;
-using gtk::testing::find_widget;
-using gtk::testing::save_screenshot;
-using gtk::testing::when_shown;
+using voska_testing::click;
+using voska_testing::find_widget;
+using voska_testing::save_screenshot;
+using voska_testing::when_shown;
 
 // The settings file goes to a folder of the test's own; glib reads the variable once.
 const voska_testing::TemporaryFolder kConfigHome;
@@ -32,7 +32,7 @@ const bool kConfigHomeSet = [] {
   return true;
 }();
 
-using test_support::progress_layout;
+using voska_testing::progress_layout;
 
 // Test pages: a frame, a heading with the page's name and a few lines; a file whose name
 // holds "ilegible" cannot be read, one whose name holds "horizontal" is landscape.
@@ -247,7 +247,7 @@ TEST_F(DesktopWindows, DeviceDialogSwitchedToMetaFileDropsTheDocumentsEnding) {
 TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
   std::unique_ptr<ProgressWindow> progress = windows().create_progress_window(progress_layout());
   progress->open();
-  GtkWidget* window = gtk::testing::find_window("voska-progress");
+  GtkWidget* window = voska_testing::find_window("voska-progress");
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Progress...");
 
@@ -303,7 +303,7 @@ TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
   progress->close();
   EXPECT_FALSE(gtk_widget_get_visible(window));
   progress.reset();
-  EXPECT_EQ(gtk::testing::find_window("voska-progress"), nullptr);
+  EXPECT_EQ(voska_testing::find_window("voska-progress"), nullptr);
 }
 
 class PreviewTest : public DesktopWindows {

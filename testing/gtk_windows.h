@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace runtime::window::gtk::testing {
+namespace voska_testing {
 
 // The shown top-level window named `name`, or nullptr.
 GtkWidget* find_window(const std::string& name);
@@ -29,4 +29,4 @@ std::string save_screenshot(GtkWidget* window, const std::string& file);
 // Presses `button` as a click would.
 void click(GtkWidget* button);
 
-}  // namespace runtime::window::gtk::testing
+}  // namespace voska_testing

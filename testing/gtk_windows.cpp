@@ -1,10 +1,10 @@
-#include "runtime/window/gtk/gtk_test_support.h"
+#include "testing/gtk_windows.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-namespace runtime::window::gtk::testing {
+namespace voska_testing {
 
 GtkWidget* find_window(const std::string& name) {
   GListModel* toplevels = gtk_window_get_toplevels();
@@ -114,4 +114,4 @@ std::string save_screenshot(GtkWidget* window, const std::string& file) {
 
 void click(GtkWidget* button) { g_signal_emit_by_name(button, "clicked"); }
 
-}  // namespace runtime::window::gtk::testing
+}  // namespace voska_testing
