@@ -44,8 +44,9 @@ namespace {
 
 using runtime::window::Destination;
 
-// Each worker keeps up to two leftovers registered (its page folder, a file being replaced):
-// the registry's 64 places hold 32 workers' (runtime/core/leftovers.h).
+// Each worker keeps up to four leftovers registered at once (its page folder, the files being
+// replaced, the spreadsheet library's folder): the registry holds 32 workers'
+// (runtime/core/leftovers.h).
 constexpr unsigned kMostJobs = 32;
 
 struct PrintAllOptions {

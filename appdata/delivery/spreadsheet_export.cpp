@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "appdata/delivery/libxlsxwriter.h"
+#include "runtime/core/leftovers.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/file_replacement.h"
 #include "runtime/files/system_error_text.h"
@@ -214,6 +217,15 @@ std::string workbook_error_text(lxw_error error) {
   return cause != 0 ? text + ": " + runtime::files::system_error_text(cause) : text;
 }
 
+// Removes the library's folder, with anything it left there, on every way out of the writing.
+struct ScratchFolder {
+  const std::string& path;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& rows, const std::vector<size_t>& numbers,
                       std::string_view title, const std::string& target) {
   const auto failed = [&](const std::string& cause) {
@@ -224,6 +236,15 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   // rather than in a table of shared strings, which readers show the same.
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
+  // The library's own temporary files go into a folder of the run's, registered before it is
+  // made, so that a second signal removes them however early it comes.
+  runtime::Leftover scratch_leftover;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string scratch = runtime::make_leftover_folder(
+      tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", "voska-hoja-", scratch_leftover);
+  if (scratch.empty()) return failed("no se pudo crear su carpeta temporal: " + runtime::files::system_error_text(errno));
+  const ScratchFolder scratch_removed{scratch};
+  options.tmpdir = const_cast<char*>(scratch.c_str());
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
   if (workbook == nullptr) return failed("no se pudo iniciar el libro");
   // Dated by the run's moment, not by the clock at writing, so that one loan at one moment

@@ -11,6 +11,7 @@
 #include "runtime/core/leftovers.h"
 #include "runtime/core/outcome.h"
 #include "runtime/core/stop.h"
+#include "runtime/core/thread_parking.h"
 
 namespace runtime {
 namespace {
@@ -23,6 +24,8 @@ void on_signal(int signal_number) {
   int expected = 0;
   if (!g_signal.compare_exchange_strong(expected, signal_number)) {
     // The second signal: the operator does not want to wait.
+    // The other threads are stopped first, so that none makes a file after the removal.
+    park_other_threads(200000);
     remove_leftovers_now();
     _exit(exit_code(signal_outcome(signal_number)));
   }
@@ -40,6 +43,7 @@ void catch_interruptions() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    install_thread_parking();
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);

@@ -5,8 +5,9 @@
 // with the outcome of the signal (130, 143, 129), so it unwinds like any halt: the exit step
 // runs, the page folder and every temporary file are removed, no file is left half-written
 // under its final name. Waits that block (a preview, a dialog) watch interruption_fd() to
-// wake up. A second signal ends the process at once, after removing the registered leftovers
-// (runtime/core/leftovers.h), with the exit code of that signal.
+// wake up. A second signal ends the process at once, with the exit code of that signal, after
+// stopping the program's other threads where they are (runtime/core/thread_parking.h) and
+// removing the registered leftovers (runtime/core/leftovers.h).
 //
 // The state is per process; every function is safe from any thread.
 #pragma once

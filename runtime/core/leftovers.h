@@ -4,8 +4,8 @@
 // Their owners remove them on every ordinary way out, a halt that unwinds included. What is
 // left is the way out that runs no destructor: a second interrupting signal, which ends the
 // process at once, and exit() called from deep inside a library (a window system whose display
-// went away). For those, an owner registers its path while the work is in progress, and
-// remove_leftovers_now() removes whatever is registered; it runs from the signal handler and at
+// went away). For those, an owner registers its path before it makes it (before_making) and
+// keeps it registered while the work is in progress, and remove_leftovers_now() removes whatever is registered; it runs from the signal handler and at
 // exit. The registry has room for kMaxLeftovers paths of up to kMaxLeftoverPath bytes; beyond
 // that a path is not registered (its owner still removes it on the ordinary ways out).
 //
@@ -13,11 +13,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace runtime {
 
-inline constexpr size_t kMaxLeftovers = 64;
+// Each worker of a batch holds up to four at once (its page folder, the document and the
+// spreadsheet being replaced, the spreadsheet library's folder): 32 workers' fit.
+inline constexpr size_t kMaxLeftovers = 128;
 inline constexpr size_t kMaxLeftoverPath = 4096;
 
 class Leftover {
@@ -35,16 +38,31 @@ class Leftover {
   Leftover(const Leftover&) = delete;
   Leftover& operator=(const Leftover&) = delete;
 
+  // Registers `path` before its owner makes it (opens the file, makes the folder), so that
+  // no moment of the making escapes a second signal: the removal waits for a making in
+  // progress on another thread, and once the removal has begun nothing more is made (the
+  // thread that would make it waits for the process to end). The owner calls made() once the
+  // path exists, or release() when it could not be made.
+  static Leftover before_making(std::string_view path, Kind kind);
+  void made();
+
   // Unregisters the path now (the work became a finished file, or was removed).
   void release();
   // Returns true iff a path is registered.
   bool registered() const { return slot_ >= 0; }
 
  private:
+  Leftover(std::string_view path, Kind kind, bool making);
   int slot_ = -1;
 };
 
+// Makes a private folder `<root>/<prefix>` plus six random characters (mode 0700), registered in
+// `leftover` before it is made, so that a second signal at any moment removes it with what is in
+// it. Returns its path, or an empty text with errno set when it cannot be made.
+std::string make_leftover_folder(std::string_view root, std::string_view prefix, Leftover& leftover);
+
 // Removes every registered file and folder (each once). Async-signal-safe.
 void remove_leftovers_now();
+
 
 }  // namespace runtime

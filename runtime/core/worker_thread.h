@@ -8,17 +8,23 @@
 #include <utility>
 
 #include "runtime/core/interruption.h"
+#include "runtime/core/thread_parking.h"
 
 namespace runtime {
 
 // Runs `work` on a new thread and returns its future: get() gives what `work` returned (or
-// throws what it threw), and the future's end waits for the thread, as std::async's does.
+// throws what it threw), and the future's end waits for the thread, as std::async's does. The
+// thread is parkable (runtime/core/thread_parking.h): a second signal stops it where it is
+// before the leftovers are removed.
 // Throws std::system_error when no thread can be started; the caller decides what to do
 // without one.
 template <class Work>
 std::future<std::invoke_result_t<std::decay_t<Work>>> start_worker_thread(Work&& work) {
   const InterruptionsBlocked signals_to_the_caller;  // the new thread inherits the mask
-  return std::async(std::launch::async, std::forward<Work>(work));
+  return std::async(std::launch::async, [work = std::forward<Work>(work)]() mutable {
+    const ParkableThread parkable;
+    return work();
+  });
 }
 
 }  // namespace runtime

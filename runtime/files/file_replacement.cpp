@@ -67,9 +67,12 @@ Result<FileReplacement> FileReplacement::begin(std::string target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = temporary_name(folder);
     // Registered before it exists: a second signal between the two removes it all the same.
-    Leftover leftover(temporary, Leftover::Kind::kFile);
+    Leftover leftover = Leftover::before_making(temporary, Leftover::Kind::kFile);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return FileReplacement(real, std::move(temporary), fd, false, owner, std::move(leftover));
+    if (fd >= 0) {
+      leftover.made();
+      return FileReplacement(real, std::move(temporary), fd, false, owner, std::move(leftover));
+    }
     if (errno != EEXIST && errno != EINTR) return system_failure(errno);
   }
   return system_failure(EEXIST);
@@ -111,9 +114,10 @@ const std::string& FileReplacement::temporary_path() {
     const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string temporary = temporary_name(folder);
-      Leftover leftover(temporary, Leftover::Kind::kFile);
+      Leftover leftover = Leftover::before_making(temporary, Leftover::Kind::kFile);
       const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) {
+        leftover.made();
         ::close(fd);
         temporary_ = std::move(temporary);
         leftover_ = std::move(leftover);

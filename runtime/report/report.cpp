@@ -165,11 +165,11 @@ Status Report::open() {
                            std::to_string(kQueueName - kLongestPageName - (sizeof "/voska-report-XXXXXX" - 1)) +
                            "): elija otra con la variable TMPDIR.");
     }
-    if (mkdtemp(pattern.data()) == nullptr) {
+    // Registered before it is made (0700), so no moment leaves it to a second signal.
+    folder_ = make_leftover_folder(temp_root(), "voska-report-", folder_leftover_);
+    if (folder_.empty()) {
       return Status::error("No se pudo crear la carpeta temporal del reporte en " + temp_root());
     }
-    folder_ = pattern;  // mkdtemp makes it 0700
-    folder_leftover_ = Leftover(folder_, Leftover::Kind::kFolder);
   }
   open_ = true;
   destination_ = printer_.destination();
