@@ -62,6 +62,8 @@ LoanFormRun::LoanFormRun(appdata::RunSession& session)
                                       session_.font_faces());
   if (!report) runtime::stop(report.message());
   report_ = std::move(*report);
+  report_->set_document_info({"Formato de Libranza " + std::string(session_.MSP.N_PRESTAMO.clipped()),
+                              std::string(session_.GLO.EMPRESA.clipped())});
 
   runtime::window::WindowSystem& windows = windows_;
   counters_.shown_percent = 0;

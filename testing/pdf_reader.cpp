@@ -23,13 +23,17 @@ std::vector<std::string> pdf_pages(const std::filesystem::path& pdf) {
 }
 
 PdfInfo pdf_info(const std::filesystem::path& pdf) {
-  const ProcessResult read = run_process({"pdfinfo", "-f", "1", "-l", "1000000", pdf.string()});
+  const ProcessResult read = run_process({"pdfinfo", "-isodates", "-f", "1", "-l", "1000000", pdf.string()});
   PdfInfo info;
   std::smatch match;
   if (std::regex_search(read.out, match, std::regex("Pages:\\s+([0-9]+)"))) info.pages = std::stoi(match[1]);
   static const std::regex page_size("Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+) pts");
   for (auto it = std::sregex_iterator(read.out.begin(), read.out.end(), page_size); it != std::sregex_iterator(); ++it) {
     info.page_sizes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  }
+  for (auto [name, field] : {std::pair{"Title", &info.title}, {"Author", &info.author}, {"Creator", &info.creator},
+                             {"CreationDate", &info.creation_date}, {"ModDate", &info.mod_date}}) {
+    if (std::regex_search(read.out, match, std::regex(std::string("(^|\n)") + name + ": +([^\n]*)"))) *field = match[2];
   }
   if (!info.page_sizes.empty()) {
     info.width = info.page_sizes.front().width;

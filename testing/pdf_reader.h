@@ -22,6 +22,13 @@ struct PdfInfo {
   double width = 0;  // points, of the first page
   double height = 0;
   std::vector<PageSize> page_sizes;  // of every page
+  // The document information as pdfinfo tells it ("" for a field it does not show); the dates
+  // in ISO 8601 ("2026-01-01T00:00:00Z").
+  std::string title;
+  std::string author;
+  std::string creator;
+  std::string creation_date;
+  std::string mod_date;
 };
 
 // What pdfinfo says of the PDF; no pages when it cannot be read.

@@ -205,6 +205,28 @@ INSTANTIATE_TEST_SUITE_P(Engines, FullRunTest, ::testing::Values(TestEngine::kSq
                            return voska_testing::engine_name(engine.param);
                          });
 
+// The PDF tells its loan, its company (the author) and the run's moment as PDF dates, which a
+// validator accepts ("D:" and the zone), for its creation and its last change alike.
+TEST_F(PrintCommandTest, ThePdfIsTitledByItsLoanAndDatedByTheRunsMoment) {
+  voska_testing::ProcessOptions options;
+  options.cwd = folder_;
+  options.environment["SOURCE_DATE_EPOCH"] = "1767225600";
+  const ProcessResult run = voska_testing::run_voska({"print", "--db", db_->target(), "--employee", kSampleEmployee,
+                                                      "--loan", kSampleLoan, "--batch", "--dest", "Disco", "--file",
+                                                      path("libranza.pdf")},
+                                                     options);
+  ASSERT_EQ(run.exit_code, 0) << run.describe();
+  const PdfInfo info = pdf_info(path("libranza.pdf"));
+  EXPECT_EQ(info.title, "Formato de Libranza P-2024-001");
+  EXPECT_EQ(info.author, "Comercializadora Andina de Alimentos S.A.S.");
+  EXPECT_EQ(info.creator, "voska");
+  EXPECT_EQ(info.creation_date, "2026-01-01T00:00:00Z");
+  EXPECT_EQ(info.mod_date, "2026-01-01T00:00:00Z");
+  const std::string pdf = read_file(path("libranza.pdf"));
+  EXPECT_NE(pdf.find("/CreationDate (D:20260101000000Z)"), std::string::npos);
+  EXPECT_NE(pdf.find("/ModDate (D:20260101000000Z)"), std::string::npos);
+}
+
 // A payment form that FPF lacks, or none at all, prints with a blank description.
 TEST_F(PrintCommandTest, MissingPaymentFormPrintsWithABlankDescription) {
   db_->run("UPDATE MSP SET FORMAPAGO = 'TARJETA' WHERE N_PRESTAMO = 'P-2024-001';");

@@ -8,8 +8,8 @@
 
 namespace runtime::pages {
 
-DocumentRender::DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces)
-    : format_(format), faces_(faces) {
+DocumentRender::DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces, DocumentInfo info)
+    : format_(format), info_(std::move(info)), faces_(faces) {
   if (drawing != Drawing::kAhead) return;
   try {
     drawing_ = start_worker_thread([this] { draw_on_thread(); });
@@ -45,7 +45,7 @@ void DocumentRender::draw_on_thread() {
   std::optional<Result<std::string>> drawn;
   std::exception_ptr fault;
   try {
-    DocumentWriter writer(format_, faces_);
+    DocumentWriter writer(format_, faces_, info_);
     for (;;) {
       std::optional<HandedPage> page;
       {
@@ -92,7 +92,7 @@ Result<std::string> DocumentRender::finish() {
       pages.swap(waiting_);
       state_ = State::kDone;
     }
-    DocumentWriter writer(format_, faces_);
+    DocumentWriter writer(format_, faces_, info_);
     for (const HandedPage& page : pages) {
       if (Status status = draw(writer, page); !status) return status;
     }

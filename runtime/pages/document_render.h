@@ -32,8 +32,9 @@ class DocumentRender {
  public:
   enum class Drawing { kAhead, kAtFinish };
 
-  // Draws with `faces` (its report's), which must outlive it.
-  DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces);
+  // Draws with `faces` (its report's), which must outlive it. The document says `info` of
+  // itself (document_writer.h).
+  DocumentRender(DocumentFormat format, Drawing drawing, FontFaces& faces, DocumentInfo info = {});
   // Drops the document and waits for the thread.
   ~DocumentRender();
   DocumentRender(const DocumentRender&) = delete;
@@ -63,6 +64,7 @@ class DocumentRender {
   static Status draw(DocumentWriter& writer, const HandedPage& page);
 
   const DocumentFormat format_;
+  const DocumentInfo info_;
   FontFaces& faces_;
   int pages_handed_ = 0;
   std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/core/run_clock.h"
+#include "runtime/pages/pdf_rewrite.h"
 #include "runtime/pages/player.h"
 
 namespace runtime::pages {
@@ -49,15 +50,12 @@ Status DocumentWriter::add_page(const Page& page, std::string_view file) {
   const double width = page.width * kPointsPerUnit;
   const double height = page.height * kPointsPerUnit;
   if (surface_ == nullptr) {
-    surface_ = format_ == DocumentFormat::kPdf
-                   ? cairo_pdf_surface_create_for_stream(append_to_string, &out_, width, height)
-                   : cairo_ps_surface_create_for_stream(append_to_string, &out_, width, height);
-    if (format_ == DocumentFormat::kPdf) {
-      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "voska");
-      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, run_moment().iso_utc().c_str());
-    }
+    // The information cairo would write is written by the rewrite (pdf_rewrite.h).
+    surface_ = format_ == DocumentFormat::kPostScript
+                   ? cairo_ps_surface_create_for_stream(append_to_string, &out_, width, height)
+                   : cairo_pdf_surface_create_for_stream(append_to_string, &out_, width, height);
   }
-  if (format_ == DocumentFormat::kPdf) {
+  if (format_ != DocumentFormat::kPostScript) {
     cairo_pdf_surface_set_size(surface_, width, height);
   } else {
     cairo_ps_surface_set_size(surface_, width, height);
@@ -86,8 +84,12 @@ Result<std::string> DocumentWriter::finish() {
   }
   std::string document = std::move(out_);
   out_.clear();
-  if (format_ == DocumentFormat::kPostScript) stamp_postscript_date(document);
-  return document;
+  if (format_ == DocumentFormat::kPostScript) {
+    stamp_postscript_date(document);
+    return document;
+  }
+  return rewrite_pdf(document, info_, run_moment(),
+                     format_ == DocumentFormat::kPdfA ? PdfConformance::kPdfA1b : PdfConformance::kPlain);
 }
 
 }  // namespace runtime::pages

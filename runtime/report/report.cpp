@@ -420,7 +420,7 @@ Status Report::end_page() {
     if (!document_) {
       document_ = std::make_unique<pages::DocumentRender>(
           *document_format_, print_expected_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish,
-          faces_);
+          faces_, document_info_);
     }
     document_->add_page(path, std::move(*bytes));
   }

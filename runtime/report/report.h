@@ -68,6 +68,9 @@ class Report {
   void set_flush_preview(bool flush) { flush_preview_ = flush; }
   // The title of the print job that closing sends (the layout's name when none is set).
   void set_job_title(std::string title) { job_title_ = std::move(title); }
+  // What the printed document says of itself (its title and author), for the documents begun
+  // from now on; none by default.
+  void set_document_info(pages::DocumentInfo info) { document_info_ = std::move(info); }
   // Whether the pages of the next open are expected to print (they are unless told otherwise):
   // then each is drawn into the document as it is written, else only if closing prints them.
   void set_print_expected(bool expected) { print_expected_ = expected; }
@@ -139,6 +142,7 @@ class Report {
   PreviewQueue* queue_ = nullptr;
   bool flush_preview_ = false;
   std::string job_title_;
+  pages::DocumentInfo document_info_;
   std::optional<printer::Printed> printed_;
   bool open_ = false;
   std::string folder_;
