@@ -116,7 +116,7 @@ int run_print_all(const PrintAllOptions& options) {
   // The destinations of files, named in any letter case, with or without accents.
   const std::optional<Destination> destination = runtime::window::destination_named(options.destination);
   if (destination == Destination::kPrinter) {
-    return refuse("print-all escribe los formularios en archivos: --dest Disco (un PDF o PostScript por préstamo) o "
+    return refuse("print-all escribe los formularios en archivos: --dest Disco (un PDF, PDF/A o PostScript por préstamo) o "
                   "MetaFile (las páginas como WMF con su índice), no \"" + options.destination + "\".");
   }
   if (!destination) {
@@ -273,11 +273,11 @@ void add_print_all_command(CLI::App& voska) {
   command->add_option("--jobs", options->jobs, "Hilos de trabajo, de 1 a 32 (por omisión, los núcleos de la máquina)")
       ->check(CLI::Range(1u, kMostJobs).description(""))
       ->type_name(kNumberValue);
-  command->add_option("--dest", options->destination, "Destino: Disco (PDF o PostScript) o MetaFile (páginas WMF)")
+  command->add_option("--dest", options->destination, "Destino: Disco (PDF, PDF/A o PostScript) o MetaFile (páginas WMF)")
       ->type_name(choice_name({std::string(runtime::window::kDiskDestination),
                                std::string(runtime::window::kMetaFileDestination)}))
       ->capture_default_str();
-  command->add_option("--genprint", options->genprint, "Dispositivo del destino Disco: PDF o PostScript")
+  command->add_option("--genprint", options->genprint, "Dispositivo del destino Disco: PDF, PDF/A (PDF/A-1b, para archivar) o PostScript")
       ->type_name(choice_name(runtime::printer::file_device_names()))
       ->capture_default_str()
       ->each([options](const std::string&) { options->genprint_given = true; });

@@ -144,7 +144,7 @@ void add_print_command(CLI::App& voska) {
       ->type_name(choice_name(runtime::window::device_destinations()))
       ->capture_default_str();
   command->add_option("--printer", device.printer, "Impresora que queda como actual")->type_name(kPrinterValue);
-  options->genprint = command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF o PostScript; el archivo tiene una sola copia")
+  options->genprint = command->add_option("--genprint", device.genprint, "Dispositivo del destino Disco: PDF, PDF/A (PDF/A-1b, para archivar) o PostScript; el archivo tiene una sola copia")
       ->type_name(choice_name(runtime::printer::file_device_names()))
       ->capture_default_str();
   options->file = command->add_option("--file", device.file, "Archivo de salida (Disco) o base de los nombres (MetaFile)")

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Times `voska print` as a whole process on the sample loans of about 24, 360 and 720 schedule
-# rows, in batch, for the two disk destinations: "MetaFile" (page copies, index and spreadsheet)
-# and "Disco" (the PDF and the spreadsheet). Prints, per loan and destination: the median and
+# rows, in batch, for the disk destinations: "MetaFile" (page copies, index and spreadsheet),
+# "Disco" (the PDF and the spreadsheet) and "PDF/A" ("Disco" with the archive's file device
+# "PDF/A": the PDF/A-1b and the spreadsheet). Prints, per loan and destination: the median and
 # fastest wall time of RUNS runs; the instructions of one run (hardware counters through
 # `perf stat` where the machine has them, otherwise valgrind's callgrind, which counts the same
 # on a busy machine as on an idle one); the peak resident memory (GNU time's maximum RSS); and
 # the count of shared libraries the run loads (the dynamic loader's own account). Then, per
-# destination, the growth of the median from the 360-row loan to the 720-row one.
+# destination, the growth of the median from the 360-row loan to the 720-row one, and what the
+# archive's PDF costs beyond the PDF, per loan (the difference of the medians).
 #   bench/print_bench.sh [VOSKA]     VOSKA defaults to build/voska; RUNS=20 by default;
 #                                    COUNT=0 leaves out the instruction counts (faster)
 set -euo pipefail
@@ -53,12 +55,14 @@ printf '%-12s %5s %-9s %5s %8s %8s %8s %8s %5s\n' loan rows destino pages "med m
 for loan in "1003 P-2024-007" "1004 P-BENCH-360" "1005 P-BENCH-720"; do
   read -r employee number <<<"$loan"
   rows=$(( $("$voska" schedule --db payroll.db --employee "$employee" --loan "$number" --format csv | wc -l) - 1 ))
-  for destination in MetaFile Disco; do
-    args=(print --db payroll.db --employee "$employee" --loan "$number" --batch --dest "$destination")
+  for destination in MetaFile Disco PDF/A; do
+    args=(print --db payroll.db --employee "$employee" --loan "$number" --batch)
     if [ "$destination" = MetaFile ]; then
-      args+=(--file "$work/libranza" --no-print)
+      args+=(--dest MetaFile --file "$work/libranza" --no-print)
+    elif [ "$destination" = PDF/A ]; then
+      args+=(--dest Disco --genprint PDF/A --file "$work/libranza.pdf")
     else
-      args+=(--genprint PDF --file "$work/libranza.pdf")
+      args+=(--dest Disco --genprint PDF --file "$work/libranza.pdf")
     fi
     rm -f libranza*
     "$voska" "${args[@]}" >/dev/null  # warm-up, and a check that the run completes
@@ -81,7 +85,11 @@ for loan in "1003 P-2024-007" "1004 P-BENCH-360" "1005 P-BENCH-720"; do
       "$walls" "$(instructions "$voska" "${args[@]}")" "$peak_mb" "$(libraries "$voska" "${args[@]}")"
   done
 done
-for destination in MetaFile Disco; do
+for destination in MetaFile Disco PDF/A; do
   awk -v d="$destination" -v a="${median[P-BENCH-360/$destination]}" -v b="${median[P-BENCH-720/$destination]}" \
     'BEGIN { printf "720/360 %-9s %5.2f\n", d, b / a }'
+done
+for number in P-2024-007 P-BENCH-360 P-BENCH-720; do
+  awk -v n="$number" -v a="${median[$number/Disco]}" -v b="${median[$number/PDF/A]}" \
+    'BEGIN { printf "PDF/A-PDF %-12s %+6.2f ms\n", n, b - a }'
 done

@@ -52,4 +52,20 @@ int PngImage::dark_pixels(int x0, int x1, int y0, int y1) const {
   return count;
 }
 
+int PngImage::pixels_unlike(const PngImage& other, int tolerance) const {
+  if (width_ != other.width_ || height_ != other.height_) return width_ * height_;
+  int count = 0;
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((pixels_[i] >> shift) & 0xFF);
+      const int b = static_cast<int>((other.pixels_[i] >> shift) & 0xFF);
+      if (a - b > tolerance || b - a > tolerance) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 }  // namespace voska_testing

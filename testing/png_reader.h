@@ -18,6 +18,9 @@ class PngImage {
   // The count of ink pixels (opaque and darker than mid-grey in every channel) in the columns
   // [x0, x1) and rows [y0, y1), the part outside the image left out.
   int dark_pixels(int x0, int x1, int y0, int y1) const;
+  // The count of pixels where a channel of this image and of `other` differ by more than
+  // `tolerance` (of 255); every pixel when the sizes differ.
+  int pixels_unlike(const PngImage& other, int tolerance) const;
 
  private:
   int width_ = 0;

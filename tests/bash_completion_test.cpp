@@ -71,7 +71,7 @@ TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
       {{"voska", "s"}, Set{"schedule"}},
       {{"voska", "print", "--dest", ""}, Set{"Impresora", "Disco", "MetaFile"}},
       {{"voska", "print", "--dest", "Me"}, Set{"MetaFile"}},
-      {{"voska", "print", "--genprint", "P"}, Set{"PDF", "PostScript"}},
+      {{"voska", "print", "--genprint", "P"}, Set{"PDF", "PDF/A", "PostScript"}},
       {{"voska", "schedule", "--format", ""}, Set{"table", "csv", "json"}},
       {{"voska", "loans", "--format", "j"}, Set{"json"}},
       {{"voska", "print", "--pre"}, Set{"--preview-dir"}},

@@ -418,7 +418,7 @@ TEST_F(PrintAllTest, WhatCannotWorkIsRefusedBeforeAnyForm) {
       {{"--dest", "impresora"}, 64, "--dest Disco"},
       {{"--dest", "disko"}, 64, "«disko», en --dest, no es un destino; los que hay son Disco y MetaFile."},
       {{"--dest", "metafile", "--genprint", "PDF"}, 64, "el destino MetaFile escribe páginas WMF y no lo usa"},
-      {{"--genprint", "PCL"}, 64, "--genprint debe ser PDF o PostScript"},
+      {{"--genprint", "PCL"}, 64, "--genprint debe ser PDF, PDF/A o PostScript"},
       {{"--shard", "4/4"}, 64, "el índice va de 0 a 3"},
       {{"--shard", "1"}, 64, "--shard se escribe K/N"},
       {{"--since", "2024-13-01"}, 64, "--since debe ser una fecha"},

@@ -188,7 +188,7 @@ TEST_F(WaysOutTest, DeliveriesThatCannotHappenAreRefusedFirst) {
       {"Disco without --file", print_args({"--dest", "Disco"}), 64,
        {"El destino Disco escribe el formato en un archivo: indique su nombre con --file."}, {}},
       {"a --genprint that is no file device", print_args({"--dest", "Disco", "--genprint", "PNG", "--file", "{dir}/f.png"}),
-       64, {"«PNG», en --genprint, no es un dispositivo de archivo; los que hay son PDF y PostScript."}, {}},
+       64, {"«PNG», en --genprint, no es un dispositivo de archivo; los que hay son PDF, PDF/A y PostScript."}, {}},
       {"the folder of --file missing (Disco)", print_args({"--dest", "Disco", "--file", "{dir}/no-hay/libranza.pdf"}), 64,
        {"La carpeta «{dir}/no-hay» de --file no existe."}, {}},
       {"the folder of --file missing (MetaFile)", print_args({"--dest", "MetaFile", "--file", "{dir}/no-hay/pagina"}),
@@ -294,7 +294,7 @@ TEST_F(WaysOutTest, PrintJobIsNamedAndTold) {
   sample(db);
   const std::string queue = env_or_null("VOSKA_CUPS_QUEUE");
   check({"unknown printer", print_args({"--dest", "Impresora", "--printer", "no-hay"}), 64,
-         {"La impresora «no-hay» no existe; las que hay son ", queue, "PDF y PostScript."}, {}},
+         {"La impresora «no-hay» no existe; las que hay son ", queue, "PDF, PDF/A y PostScript."}, {}},
         db.target());
   check({"MetaFile closes the preview", print_args({"--dest", "MetaFile", "--file", "{dir}/p", "--printer", queue}), 0,
          {}, {"TRMB.xlsx", "p.wsy", "p001.wmf", "p002.wmf"}, {"Copias de página: "}, {}, {}, {"Impresión:"}},

@@ -114,11 +114,17 @@ TEST_F(PdfArchiveTest, TheArchivesDocumentIsValidPdfA1b) {
   }
   const fs::path plain = written("plano.pdf", form_like_document(DocumentFormat::kPdf, infos[0]));
 
-  const std::vector<voska_testing::PdfaVerdict> verdicts = voska_testing::pdfa_1b_verdicts(archived, folder_.path());
-  ASSERT_EQ(verdicts.size(), archived.size()) << "PDFBox preflight did not run (libpdfbox2-java)";
-  for (const voska_testing::PdfaVerdict& verdict : verdicts) {
-    EXPECT_TRUE(verdict.valid) << verdict.file << ":\n" << verdict.errors;
+  std::vector<fs::path> judged = archived;
+  judged.push_back(plain);
+  const std::vector<voska_testing::PdfaVerdict> verdicts = voska_testing::pdfa_1b_verdicts(judged, folder_.path());
+  ASSERT_EQ(verdicts.size(), judged.size()) << "PDFBox preflight did not run (libpdfbox2-java)";
+  for (size_t i = 0; i < archived.size(); ++i) {
+    EXPECT_TRUE(verdicts[i].valid) << verdicts[i].file << ":\n" << verdicts[i].errors;
   }
+  // The plain PDF is not PDF/A: the validator judges, and tells cairo's page group.
+  EXPECT_FALSE(verdicts.back().valid);
+  EXPECT_NE(verdicts.back().errors.find("2.2.1: Invalid graphics transparency"), std::string::npos)
+      << verdicts.back().errors;
   EXPECT_EQ(voska_testing::pdf_text(archived[0]), voska_testing::pdf_text(plain));
   const voska_testing::PdfInfo info = voska_testing::pdf_info(archived[1]);
   EXPECT_EQ(info.title, infos[1].title);

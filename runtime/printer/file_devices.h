@@ -21,11 +21,13 @@ struct FileDevice {
 
 inline constexpr FileDevice kFileDevices[] = {
     {"PDF", ".pdf", pages::DocumentFormat::kPdf},
+    {"PDF/A", ".pdf", pages::DocumentFormat::kPdfA},  // the PDF made PDF/A-1b, for the archive
     {"PostScript", ".ps", pages::DocumentFormat::kPostScript},
 };
 
 inline constexpr std::string_view kPdfDevice = kFileDevices[0].name;
-inline constexpr std::string_view kPostScriptDevice = kFileDevices[1].name;
+inline constexpr std::string_view kPdfADevice = kFileDevices[1].name;
+inline constexpr std::string_view kPostScriptDevice = kFileDevices[2].name;
 
 // The file device named `name` exactly; nullptr for any other device (a CUPS queue).
 inline const FileDevice* file_device(std::string_view name) {

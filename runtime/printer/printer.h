@@ -3,15 +3,15 @@
 // Settings (PrinterSettings): the device name, the print-to-file switch and name, and the
 // number of copies; each run holds its own, made fresh with the run, and hands them to what
 // prints (the report), so that runs on several threads each print where they were told and
-// no run inherits another's device. A device is a CUPS queue or one of the file devices "PDF"
-// and "PostScript" (file_devices.h). The device of fresh settings is the CUPS default destination (looked up
+// no run inherits another's device. A device is a CUPS queue or one of the file devices "PDF",
+// "PDF/A" (the PDF made PDF/A-1b, for the archive) and "PostScript" (file_devices.h). The device of fresh settings is the CUPS default destination (looked up
 // once per process, the one process-wide cache here), or "PDF" when CUPS has none.
 //
 // Where a print goes is read from the settings once, as a Destination, when a report opens;
 // the report draws its pages into a document of that destination's format as it ends them
 // (runtime/pages/document_render.h), and printing sends that document where the destination
 // says. A file device, or any device with print-to-file on, writes the document to the
-// print-to-file name (PostScript for "PostScript", PDF for the others), through a temporary
+// print-to-file name (in the file device's format; PDF for a queue), through a temporary
 // name in the same folder that is renamed at the end, so a failure never leaves half a file
 // under that name; a file holds one copy whatever the number of copies says. Otherwise the
 // document goes as one PDF job to the CUPS queue with the copies as the job's option. Every
@@ -65,7 +65,7 @@ class PrinterSettings {
   int copies_ = 1;
 };
 
-// The devices to choose from: the CUPS queues, then "PDF" and "PostScript".
+// The devices to choose from: the CUPS queues, then the file devices.
 std::vector<std::string> devices();
 
 // The CUPS queues ("name" or "name/instance"); an error whose outcome is kUnreachable when

@@ -200,8 +200,9 @@ TEST_F(PrinterTest, AFailedPrintToFileIsReportedAndLeavesNothingHalfWritten) {
 
 TEST_F(PrinterTest, DevicesAreTheCupsQueuesAndTheFileDevices) {
   std::vector<std::string> names = devices();
-  ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(names[names.size() - 2], "PDF");
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[names.size() - 3], "PDF");
+  EXPECT_EQ(names[names.size() - 2], "PDF/A");
   EXPECT_EQ(names.back(), "PostScript");
   if (const char* queue = env("VOSKA_CUPS_QUEUE")) {
     EXPECT_NE(std::find(names.begin(), names.end(), queue), names.end());
