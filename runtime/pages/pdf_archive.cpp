@@ -13,20 +13,6 @@ namespace {
 
 using Object = QPDFObjectHandle;
 
-std::string xml_escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 bool is_name(Object object, const char* name) { return object.isName() && object.getName() == name; }
 
 // The value of `key` in `object`: null when `object` is no dictionary (or a stream's), so that
@@ -122,41 +108,7 @@ Object srgb_output_intent(QPDF& pdf) {
 
 }  // namespace
 
-std::string xmp_packet(const ArchiveFacts& facts) {
-  std::string xmp =
-      "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-      " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-      "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
-      "   <dc:format>application/pdf</dc:format>\n";
-  if (!facts.title.empty()) {
-    xmp += "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xml_escaped(facts.title) +
-           "</rdf:li></rdf:Alt></dc:title>\n";
-  }
-  if (!facts.author.empty()) {
-    xmp += "   <dc:creator><rdf:Seq><rdf:li>" + xml_escaped(facts.author) + "</rdf:li></rdf:Seq></dc:creator>\n";
-  }
-  xmp += "  </rdf:Description>\n"
-         "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-         "   <xmp:CreatorTool>" + xml_escaped(facts.creator) + "</xmp:CreatorTool>\n"
-         "   <xmp:CreateDate>" + facts.date + "</xmp:CreateDate>\n"
-         "   <xmp:ModifyDate>" + facts.date + "</xmp:ModifyDate>\n"
-         "   <xmp:MetadataDate>" + facts.date + "</xmp:MetadataDate>\n"
-         "  </rdf:Description>\n"
-         "  <rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-         "   <pdf:Producer>" + xml_escaped(facts.producer) + "</pdf:Producer>\n"
-         "  </rdf:Description>\n"
-         "  <rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
-         "   <pdfaid:part>1</pdfaid:part>\n"
-         "   <pdfaid:conformance>B</pdfaid:conformance>\n"
-         "  </rdf:Description>\n"
-         " </rdf:RDF>\n"
-         "</x:xmpmeta>\n"
-         "<?xpacket end=\"w\"?>";
-  return xmp;
-}
-
-Status make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts) {
+std::string make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts) {
   ResourceCheck check;
   int number = 0;
   for (Object page : pdf.getAllPages()) {
@@ -164,7 +116,7 @@ Status make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts) {
     std::string fault = check.forbidden_in(QPDFPageObjectHelper(page).getAttribute("/Resources", false));
     if (fault.empty() && page.hasKey("/Annots")) fault = "anotaciones";
     if (!fault.empty()) {
-      return Status::error("La página " + std::to_string(number) + " no cabe en PDF/A-1b: usa " + fault);
+      return "La página " + std::to_string(number) + " no cabe en PDF/A-1b: usa " + fault;
     }
     // The group cairo gives every page asks for transparency the page, as checked, never uses.
     if (is_name(entry(entry(page, "/Group"), "/S"), "/Transparency")) page.removeKey("/Group");
@@ -175,7 +127,7 @@ Status make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts) {
   metadata.getDict().replaceKey("/Subtype", Object::newName("/XML"));
   root.replaceKey("/Metadata", metadata);
   root.replaceKey("/OutputIntents", Object::newArray({srgb_output_intent(pdf)}));
-  return Status::ok();
+  return "";
 }
 
 void write_as_pdfa_1(QPDFWriter& writer) {

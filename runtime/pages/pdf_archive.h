@@ -15,26 +15,15 @@
 
 #include <string>
 
-#include "runtime/core/status.h"
+#include "runtime/pages/xmp_packet.h"
 
 namespace runtime::pages {
 
-// What the XMP packet tells, as the information dictionary tells it.
-struct ArchiveFacts {
-  std::string title;     // "" for none
-  std::string author;    // "" for none
-  std::string creator;   // the tool that made the content
-  std::string producer;  // the tool that wrote the PDF
-  std::string date;      // the creation and modification date, "2026-01-01T00:00:00Z"
-};
-
-// Makes `pdf` PDF/A-1b, in place; an error (in Spanish) naming what PDF/A-1 cannot hold.
-Status make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts);
+// Makes `pdf` PDF/A-1b, in place; "" when done, otherwise (in Spanish) the page and what in it
+// PDF/A-1 cannot hold, and `pdf` is left half made. Built as C++17 (qpdf_rewrite.h says why).
+std::string make_pdfa_1b(QPDF& pdf, const ArchiveFacts& facts);
 // Sets `writer` to write what PDF/A-1 allows: PDF 1.4, no object streams, an end of line
 // before every "endstream".
 void write_as_pdfa_1(QPDFWriter& writer);
-
-// The XMP packet of `facts` (UTF-8 XML), as make_pdfa_1b stores it.
-std::string xmp_packet(const ArchiveFacts& facts);
 
 }  // namespace runtime::pages

@@ -1,4 +1,4 @@
-#include "runtime/pages/pdf_archive.h"
+#include "runtime/pages/xmp_packet.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
