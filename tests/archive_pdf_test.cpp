@@ -43,11 +43,12 @@ class ArchivePdfTest : public voska_testing::SampleCompanyTest {
     return voska_testing::run_voska(arguments, options);
   }
 
-  // The form of `loan` printed to `file` by the file device `device`.
-  ProcessResult print(const Loan& loan, const std::string& device, const fs::path& file,
+  // The form of `loan` printed by the file device `device` to `file`, named relative to the
+  // test's folder (a file name holds at most 60 characters, and TMPDIR may be long).
+  ProcessResult print(const Loan& loan, const std::string& device, const std::string& file,
                       const char* moment = kMoment) const {
     return voska_at({"print", "--db", db_->target(), "--employee", loan.employee, "--loan", loan.number, "--batch",
-                     "--dest", "Disco", "--genprint", device, "--file", file.string()},
+                     "--dest", "Disco", "--genprint", device, "--file", file},
                     moment);
   }
 
@@ -70,13 +71,15 @@ TEST_F(ArchivePdfTest, EveryFormOfTheSampleIsValidPdfA1bWithTheTextOfItsPdf) {
   std::vector<fs::path> archived;
   bool longest = false;
   for (const Loan& loan : sample_loans()) {
-    const fs::path plain = folder_ / (loan.employee + "-" + loan.number + ".pdf");
-    const fs::path archive = folder_ / (loan.employee + "-" + loan.number + "-a.pdf");
-    const ProcessResult run = print(loan, "PDF/A", archive);
+    const std::string plain_name = loan.employee + "-" + loan.number + ".pdf";
+    const std::string archive_name = loan.employee + "-" + loan.number + "-a.pdf";
+    const fs::path plain = folder_ / plain_name;
+    const fs::path archive = folder_ / archive_name;
+    const ProcessResult run = print(loan, "PDF/A", archive_name);
     if (run.exit_code == 2) continue;  // a loan whose class is missing prints no form
     ASSERT_EQ(run.exit_code, 0) << loan.number << ": " << run.describe();
-    EXPECT_NE(run.out.find("PDF/A: " + archive.string() + " ("), std::string::npos) << run.out;
-    ASSERT_EQ(print(loan, "PDF", plain).exit_code, 0) << loan.number;
+    EXPECT_NE(run.out.find("PDF/A: " + archive_name + " ("), std::string::npos) << run.out;
+    ASSERT_EQ(print(loan, "PDF", plain_name).exit_code, 0) << loan.number;
     EXPECT_EQ(voska_testing::pdf_text(archive), voska_testing::pdf_text(plain)) << loan.number;
     const voska_testing::PdfInfo info = voska_testing::pdf_info(archive);
     EXPECT_EQ(info.pages, voska_testing::pdf_info(plain).pages) << loan.number;
@@ -87,8 +90,8 @@ TEST_F(ArchivePdfTest, EveryFormOfTheSampleIsValidPdfA1bWithTheTextOfItsPdf) {
   EXPECT_TRUE(longest) << "the 720-row loan printed";
   ASSERT_GE(archived.size(), 8u);
 
-  const ProcessResult batch = voska_at({"print-all", "--db", db_->target(), "--employee", "1001", "--out",
-                                        (folder_ / "lote").string(), "--dest", "Disco", "--genprint", "pdf/a"});
+  const ProcessResult batch = voska_at(
+      {"print-all", "--db", db_->target(), "--employee", "1001", "--out", "lote", "--dest", "Disco", "--genprint", "pdf/a"});
   ASSERT_EQ(batch.exit_code, 0) << batch.describe();
   archived.push_back(folder_ / "lote" / "1001-P-2024-001" / "libranza.pdf");
   ASSERT_TRUE(fs::exists(archived.back())) << batch.out;
@@ -104,8 +107,8 @@ TEST_F(ArchivePdfTest, EveryFormOfTheSampleIsValidPdfA1bWithTheTextOfItsPdf) {
 // pages' transparency group and adding the output intent change nothing that shows.
 TEST_F(ArchivePdfTest, APageOfTheArchiveLooksAsThePlainPdfsPage) {
   const Loan loan{"1001", "P-2024-001"};
-  ASSERT_EQ(print(loan, "PDF", folder_ / "plano.pdf").exit_code, 0);
-  ASSERT_EQ(print(loan, "PDF/A", folder_ / "archivo.pdf").exit_code, 0);
+  ASSERT_EQ(print(loan, "PDF", "plano.pdf").exit_code, 0);
+  ASSERT_EQ(print(loan, "PDF/A", "archivo.pdf").exit_code, 0);
   for (const char* name : {"plano", "archivo"}) {
     const ProcessResult drawn = voska_testing::run_process({"pdftoppm", "-r", "100", "-f", "1", "-l", "1", "-png",
                                                             "-singlefile", (folder_ / (std::string(name) + ".pdf")).string(),
@@ -123,9 +126,9 @@ TEST_F(ArchivePdfTest, APageOfTheArchiveLooksAsThePlainPdfsPage) {
 // document, with another /ID.
 TEST_F(ArchivePdfTest, TwoRunsAtOneMomentWriteTheSameBytes) {
   const Loan loan{"1003", "P-2024-007"};
-  ASSERT_EQ(print(loan, "PDF/A", folder_ / "uno.pdf").exit_code, 0);
-  ASSERT_EQ(print(loan, "PDF/A", folder_ / "dos.pdf").exit_code, 0);
-  ASSERT_EQ(print(loan, "PDF/A", folder_ / "otro.pdf", "1767225601").exit_code, 0);
+  ASSERT_EQ(print(loan, "PDF/A", "uno.pdf").exit_code, 0);
+  ASSERT_EQ(print(loan, "PDF/A", "dos.pdf").exit_code, 0);
+  ASSERT_EQ(print(loan, "PDF/A", "otro.pdf", "1767225601").exit_code, 0);
   const std::string first = voska_testing::read_file(folder_ / "uno.pdf");
   EXPECT_EQ(first, voska_testing::read_file(folder_ / "dos.pdf"));
   EXPECT_NE(first, voska_testing::read_file(folder_ / "otro.pdf"));

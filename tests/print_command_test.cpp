@@ -213,7 +213,7 @@ TEST_F(PrintCommandTest, ThePdfIsTitledByItsLoanAndDatedByTheRunsMoment) {
   options.environment["SOURCE_DATE_EPOCH"] = "1767225600";
   const ProcessResult run = voska_testing::run_voska({"print", "--db", db_->target(), "--employee", kSampleEmployee,
                                                       "--loan", kSampleLoan, "--batch", "--dest", "Disco", "--file",
-                                                      path("libranza.pdf")},
+                                                      "libranza.pdf"},
                                                      options);
   ASSERT_EQ(run.exit_code, 0) << run.describe();
   const PdfInfo info = pdf_info(path("libranza.pdf"));
