@@ -17,6 +17,7 @@
 #include "loanform/process_code.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
+#include "runtime/core/stop.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/pages/cairo_fonts.h"
@@ -189,6 +190,9 @@ class Batch {
       loan.started = true;
       try {
         run_loan(options_, header, connection, faces, loan);
+      } catch (const runtime::Stopped& halted) {
+        // A halt before the form (the loan's row holds data that cannot be read) is the loan's.
+        fail(loan, halted.outcome(), halted.what());
       } catch (const std::exception& fault) {
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }

@@ -12,8 +12,10 @@ namespace app {
 std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view employee,
                                 std::optional<runtime::DayNumber> granted_since) {
   appdata::LoanMaster& MSP = session.MSP;
-  // The employee's code and the date go in as literals no value can end early.
-  std::string statement = "SELECT * FROM MSP";
+  // The employee's code and the date go in as literals no value can end early. Only the keys
+  // are read (the date only compared, by the database): a loan whose other columns hold data
+  // that cannot be read is listed, and its own run tells what is wrong with it.
+  std::string statement = "SELECT MSP.EMPLEADO, MSP.N_PRESTAMO FROM MSP";
   std::string_view joint = " WHERE ";
   if (!employee.empty()) {
     statement += std::string(joint) + "MSP.EMPLEADO = " + appdata::FNSQLFMT(employee);

@@ -20,7 +20,8 @@ struct LoanKey {
 // `granted_since` is given only those whose loan date (F_PRESTAMO) is that day or later;
 // ordered by employee and loan number (byte order, the same on every engine). Reads
 // `session`'s database; a statement the database refuses halts the program with its error
-// texts. Leaves the session's MSP holding the last row read.
+// texts. Reads only the keys, so a row whose other columns cannot be read is listed all the
+// same; leaves the session's MSP holding the keys of the last row read.
 std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view employee,
                                 std::optional<runtime::DayNumber> granted_since = std::nullopt);
 

@@ -463,6 +463,29 @@ TEST_F(PrintAllTest, AHaltedLoanIsTheMostSevereAndTheOthersStillPrint) {
   EXPECT_FALSE(fs::exists(folder_ / "o" / "1002-P-2023-014" / "libranza.pdf"));
 }
 
+// A loan whose row cannot be read (a text in its money column) is that loan's failure, with its
+// message and code in the summary: the selection reads only the keys (and F_PRESTAMO for
+// --since), and the batch goes on with the others, of the same employee too.
+TEST_F(PrintAllTest, ALoanWhoseRowCannotBeReadIsItsOwnFailure) {
+  db_->run("UPDATE MSP SET VALOR = 'abc' WHERE N_PRESTAMO = 'P-2024-010'");
+  const std::vector<std::vector<std::string>> selections = {
+      {}, {"--employee", "1004"}, {"--since", "2024-01-01"}};
+  for (size_t i = 0; i < selections.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string out = "o" + std::to_string(i);
+    const ProcessResult batch = print_all(selections[i], out);
+    EXPECT_EQ(batch.exit_code, 3) << batch.err;
+    std::map<std::string, SummaryRow> rows;
+    for (const SummaryRow& row : read_run_summary(folder_ / out)) rows[row.folder] = row;
+    ASSERT_EQ(rows.count("1004-P-2024-010"), 1u) << batch.err;
+    EXPECT_EQ(rows["1004-P-2024-010"].code, 3);
+    EXPECT_NE(rows["1004-P-2024-010"].message.find("MSP.VALOR"), std::string::npos) << rows["1004-P-2024-010"].message;
+    EXPECT_FALSE(fs::exists(folder_ / out / "1004-P-2024-010" / "libranza.pdf"));
+    EXPECT_EQ(rows["1004-P-BENCH-360"].code, 0);
+    EXPECT_TRUE(fs::exists(folder_ / out / "1004-P-BENCH-360" / "libranza.pdf"));
+  }
+}
+
 // A retry never replaces an earlier summary, and `voska resumen` reads the folder as a whole:
 // each loan once with its latest attempt, the loans to retry as a loans file, the parts of N
 // with no summary, and 0 only when every loan completed.
