@@ -1,5 +1,5 @@
 # Install rules: `cmake --install build --prefix P` puts the program in P/bin, the libraries
-# and modules of this tree that it links or loads in P/<libdir>/voska, and the documentation
+# and modules of this tree that it links or loads in P/lib/<multiarch>/voska, and the documentation
 # under P/share (app/CMakeLists.txt installs the manual page and the completion it makes).
 # The program finds its libraries, and each library its siblings, through RPATHs relative to their own place ($ORIGIN), so the prefix
 # works wherever it is copied and nothing of the build tree is needed.
@@ -10,7 +10,14 @@
 # followed but not installed.
 include(GNUInstallDirs)
 
-set(VOSKA_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/voska)
+# The private libraries live in a folder of their own under the multiarch folder
+# (lib/x86_64-linux-gnu/voska), as Debian keeps a package's private libraries: outside the
+# folders the dynamic loader searches, so installing them needs no ldconfig.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "${CMAKE_LIBRARY_ARCHITECTURE}$")
+  set(VOSKA_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE}/voska)
+else()
+  set(VOSKA_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/voska)
+endif()
 file(RELATIVE_PATH VOSKA_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${VOSKA_INSTALL_LIBDIR})
 
 # Appends to the global list VOSKA_INSTALLED_LIBRARIES every shared library or module of this
@@ -57,7 +64,13 @@ function(voska_install_program program)
 endfunction()
 
 voska_install_program(voska)
-install(FILES README.md docs/database.md docs/decisions.md docs/glossary.md docs/schedule-output.md
-              docs/schedule-output.schema.json
-              docs/loans-output.schema.json docs/batch.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documentation: docs/ flat in the documentation folder, with README beside it. The README
+# installed names the documents where they are installed ("batch.md" for the tree's
+# "docs/batch.md"), so that each of its links leads to a file there.
+file(READ ${PROJECT_SOURCE_DIR}/README.md voska_readme)
+string(REPLACE "docs/" "" voska_readme "${voska_readme}")
+file(WRITE ${PROJECT_BINARY_DIR}/share/README.md "${voska_readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(GLOB voska_documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.json)
+install(FILES ${PROJECT_BINARY_DIR}/share/README.md ${voska_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/examples DESTINATION ${CMAKE_INSTALL_DOCDIR})

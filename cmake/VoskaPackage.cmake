@@ -5,7 +5,21 @@
 set(CPACK_PACKAGE_NAME voska)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "voska")
-set(CPACK_PACKAGE_CONTACT "voska <voska@localhost>")
+# The package's maintainer: DEBFULLNAME and DEBEMAIL at configure time, as Debian's tools read
+# them, else the project's address; -DVOSKA_PACKAGE_MAINTAINER="Name <address>" sets it.
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(voska_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(voska_default_maintainer "voska maintainers <$ENV{DEBEMAIL}>")
+  endif()
+else()
+  set(voska_default_maintainer "voska maintainers <voska@example.org>")
+endif()
+set(VOSKA_PACKAGE_MAINTAINER "${voska_default_maintainer}" CACHE STRING
+    "Maintainer of the Debian package, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${VOSKA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VOSKA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Formato de Libranza: payroll-deduction loan form and schedule")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "voska prints the payroll-deduction loan form (Formato de Libranza) for one\n"
@@ -14,8 +28,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "metafiles, with a spreadsheet of the schedule. The payroll database is\n"
   "SQLite or PostgreSQL. It also lists loans and schedules as CSV or JSON.")
 set(CPACK_GENERATOR DEB)
-# The package carries the programs without their debugging symbols.
+# The package carries the programs without their debugging symbols, nor the compilers' notes
+# (.comment, .note), which nothing reads at run time.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_package_notes.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -29,4 +45,15 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libpq5, libcups2, libxlsxwri
 # lpstat lists the queues for the completion of --printer; bash-completion loads the completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, postgresql-client")
+
+# The package's changelog and its copyright file in the machine-readable format. The version
+# has no Debian revision (the package is native), so the changelog is changelog.gz, compressed
+# at the highest level and without a time stamp, so that every build writes the same bytes.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+                   COMMAND gzip -9 -n -f -k ${PROJECT_BINARY_DIR}/debian/changelog
+                   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog VERBATIM)
+add_custom_target(voska_package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 include(CPack)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "testing/file_contents.h"
@@ -47,6 +48,26 @@ class InstallTest : public ::testing::Test {
   const fs::path& scratch_ = temporary_.path();
   fs::path prefix_, work_;
 };
+
+// The README installed beside the documentation leads only to files installed there: each
+// relative link and each document it names.
+TEST_F(InstallTest, InstalledReadmeNamesTheDocumentsInstalledBesideIt) {
+  const fs::path doc = prefix_ / "share/doc/voska";
+  const std::string readme = read_file(doc / "README.md");
+  ASSERT_FALSE(readme.empty());
+  const std::regex link(R"(\]\(([^)#]+)\))");
+  const std::regex named(R"(`([A-Za-z0-9_./-]+\.(md|json|sbatch))`)");
+  int links = 0;
+  for (const std::regex& pattern : {link, named}) {
+    for (std::sregex_iterator it(readme.begin(), readme.end(), pattern), end; it != end; ++it) {
+      const std::string target = (*it)[1];
+      if (target.find("://") != std::string::npos) continue;
+      ++links;
+      EXPECT_TRUE(fs::is_regular_file(doc / target)) << target;
+    }
+  }
+  EXPECT_GE(links, 10);
+}
 
 TEST_F(InstallTest, PrefixHoldsTheProgramItsLibrariesManualPageAndCompletion) {
   EXPECT_TRUE(fs::exists(prefix_ / "bin/voska"));

@@ -122,5 +122,20 @@ TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
   EXPECT_EQ(from_root, 0) << demo.err;
 }
 
+// lintian, pedantic, finds no error and no warning in the package: its maintainer, changelog and
+// copyright file, no maintainer script it does not need, and programs built with the hardening
+// Debian asks for.
+TEST_F(PackageTest, LintianFindsNoErrorOrWarning) {
+  ASSERT_TRUE(fs::exists(package_)) << package_;
+  // lintian leaves a cache file of its ELF reader in TMPDIR: it gets a folder of the suite's.
+  voska_testing::ProcessOptions options;
+  fs::create_directories(scratch_ / "lintian");
+  options.environment["TMPDIR"] = (scratch_ / "lintian").string();
+  const ProcessResult checked = voska_testing::run_process(
+      {"lintian", "--pedantic", "--fail-on", "error,warning", "--no-tag-display-limit", package_.string()}, options);
+  EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.describe();
+  EXPECT_FALSE(std::regex_search(checked.out, std::regex("(^|\\n)[EW]: "))) << checked.out;
+}
+
 }  // namespace
 }  // namespace voska_e2e
