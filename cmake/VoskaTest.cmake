@@ -1,7 +1,8 @@
 # voska_test(<name> SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest executable, linked with the shared test support (testing/), and
 # registers each of its tests with CTest, labelled "end_to_end" for the executables named
-# e2e_* (tests/) and "unit" for the others, so that a run can pick either (ctest -L unit).
+# e2e_* (tests/) and "unit" for the others, so that a run can pick either (ctest -L unit); the
+# target `unit_tests` builds the unit tests alone.
 function(voska_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -10,6 +11,11 @@ function(voska_test name)
     set(label end_to_end)
   else()
     set(label unit)
+    # `unit_tests` builds every unit test and nothing else (scripts/sanitize runs only those).
+    if(NOT TARGET unit_tests)
+      add_custom_target(unit_tests)
+    endif()
+    add_dependencies(unit_tests ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
