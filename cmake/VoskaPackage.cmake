@@ -39,8 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps resolves the package's own libraries in their private folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
-# Arial is drawn as its metric-compatible Liberation Sans. The PostgreSQL client, CUPS and
-# libxlsxwriter are loaded on first use (dlopen), where dpkg-shlibdeps cannot see them.
+# Arial is drawn as its metric-compatible Liberation Sans. The PostgreSQL client and CUPS are
+# loaded on first use (dlopen), where dpkg-shlibdeps cannot see them; libxlsxwriter is linked
+# (dpkg-shlibdeps finds it too) and named as well.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libpq5, libcups2, libxlsxwriter4")
 # lpstat lists the queues for the completion of --printer; bash-completion loads the completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, bash-completion")

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "appdata/delivery/destination_setting.h"
-#include "appdata/delivery/libxlsxwriter.h"
 #include "appdata/delivery/output_device.h"
 #include "appdata/read_snapshot.h"
 #include "appdata/run_session.h"
@@ -129,9 +128,6 @@ void LoanFormRun::run_steps() {
   session_.GLOBALRESPONSE = 0;
   apply_printer_settings();
 
-  // The spreadsheet's library starts loading on a thread of its own before the report opens, so
-  // that the workbook's thread begun below finds it loaded.
-  appdata::delivery::start_loading_libxlsxwriter();
   // Progress window and report.
   progress_->start_phase(appdata::records(session_.MSP));
   open_progress_and_report();

@@ -280,16 +280,19 @@ TEST_F(PrintCommandTest, ARunThatPrintsToNoQueueLoadsNeitherCupsNorPostgres) {
     const std::string loaded = libraries_loaded(arguments);
     EXPECT_EQ(loaded.find("libcups.so"), std::string::npos);
     EXPECT_EQ(loaded.find("libpq.so"), std::string::npos);
-    EXPECT_NE(loaded.find("file=libxlsxwriter.so.4"), std::string::npos) << "the spreadsheet loads it";
+    EXPECT_NE(loaded.find("file=libxlsxwriter.so.4"), std::string::npos) << "linked with the program";
   }
 }
 
-// A run that writes no spreadsheet never loads libxlsxwriter, nor OpenSSL's libcrypto, which
-// it pulls in.
-TEST_F(PrintCommandTest, ARunWithoutASpreadsheetLoadsNoSpreadsheetLibrary) {
+// libxlsxwriter is linked like any other library (loading it on first use saved no measurable
+// time of a run), while a run that needs no printer queue, database server or window still
+// loads neither CUPS, the PostgreSQL client nor GTK.
+TEST_F(PrintCommandTest, ARunWithoutASpreadsheetLoadsOnlyTheLinkedLibraries) {
   const std::string loaded = libraries_loaded({"--version"});
-  EXPECT_EQ(loaded.find("libxlsxwriter"), std::string::npos);
-  EXPECT_EQ(loaded.find("libcrypto"), std::string::npos);
+  EXPECT_NE(loaded.find("file=libxlsxwriter.so.4"), std::string::npos);
+  EXPECT_EQ(loaded.find("libcups.so"), std::string::npos);
+  EXPECT_EQ(loaded.find("libpq.so"), std::string::npos);
+  EXPECT_EQ(loaded.find("libgtk-4"), std::string::npos);
 }
 
 // "MetaFile" in any case, with trailing blanks, copies every page to <file>NNN.wmf and writes

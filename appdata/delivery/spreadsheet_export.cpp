@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "appdata/delivery/libxlsxwriter.h"
 #include "runtime/core/leftovers.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/file_replacement.h"
@@ -349,10 +348,6 @@ runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& 
   if (options != 0) {
     return Status::error("La hoja de cálculo " + target + " pide una opción de exportación desconocida (" +
                          std::to_string(options) + ")");
-  }
-  // Loaded here, on the thread that writes the workbook, the first time a run writes one.
-  if (const runtime::Result<const LibXlsxWriter*> library = libxlsxwriter(); !library) {
-    return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + library.message());
   }
   runtime::Result<std::vector<size_t>> numbers = listed_fields(fields, rows.row_fields().size());
   if (!numbers) return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + numbers.message());
