@@ -123,6 +123,7 @@ class Batch {
     ran_.assign(loans_.size(), 0);
     alive_ = workers;
     std::vector<std::future<void>> threads;
+    threads.reserve(static_cast<size_t>(workers));
     for (int i = 0; i < workers; ++i) threads.push_back(runtime::start_worker_thread([this] { work(); }));
     {
       std::unique_lock lock(mutex_);

@@ -72,7 +72,7 @@ std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::syste
 
 runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
                               std::chrono::system_clock::time_point ended) {
-  const runtime::Status written = runtime::files::replace_file(path, summary_csv(loans, ended));
+  runtime::Status written = runtime::files::replace_file(path, summary_csv(loans, ended));
   if (written) return written;
   return runtime::Status::error("No se pudo escribir el resumen " + path + ": " + written.message());
 }

@@ -6,7 +6,7 @@ namespace app {
 
 std::string csv_field(std::string_view raw) {
   // A text as every output shows it: control characters as blanks or "?".
-  const std::string text = runtime::printable_text(raw);
+  std::string text = runtime::printable_text(raw);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) {

@@ -55,9 +55,8 @@ std::string exit_code_help() {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command: the options of every subcommand, then the one the command line names.
+int run_voska(int argc, char** argv) {
   CLI::App voska("Formato de Libranza: cuadro de amortización de préstamos a empleados", "voska");
   use_spanish_help(voska);
   voska.set_version_flag("--version", "voska " VOSKA_VERSION, "Muestra la versión y termina");
@@ -95,4 +94,18 @@ int main(int argc, char** argv) {
     return runtime::exit_code(runtime::Outcome::kFailed);
   }
   return runtime::exit_code(runtime::Outcome::kCompleted);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What the options' set-up throws (memory) is a fault of the program too, never a crash.
+  try {
+    return run_voska(argc, argv);
+  } catch (const std::exception& fault) {
+    std::cerr << "voska: error interno: " << fault.what() << "\n";
+  } catch (...) {
+    std::cerr << "voska: error interno\n";
+  }
+  return runtime::exit_code(runtime::Outcome::kFailed);
 }

@@ -48,7 +48,7 @@ runtime::Status read_summary_file(const fs::path& path, bool& empty,
     if (!fields) return runtime::Status::error(at + "unas comillas no se cierran.");
     if (number == 1) {
       empty = false;
-      const std::string header = line;
+      const std::string& header = line;
       const std::string_view full = kSummaryHeader;
       if (header != full && header != full.substr(0, full.rfind(','))) {
         return runtime::Status::error(at + "no es el encabezado de un resumen de voska print-all.");

@@ -188,7 +188,7 @@ FileResult Table::read_next(std::span<const FieldRef> record, std::string* bad_d
   if (!cursor_) return FileResult::not_found(runtime::sql::MissingRow{});
   runtime::Result<bool> row = cursor_->next();
   if (!row) {
-    std::string message = row.message();
+    const std::string& message = row.message();
     end_statement();
     return FileResult::failed(ErrorCode::kDriverFailure, std::string(name_) + ": " + message, row.outcome());
   }

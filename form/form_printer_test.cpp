@@ -61,7 +61,7 @@ std::string row_with(const std::string& text, const std::string& word) {
   while (begin <= text.size()) {
     size_t end = text.find('\n', begin);
     if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(begin, end - begin);
+    std::string line = text.substr(begin, end - begin);
     for (const std::string& w : words(line)) {
       if (w == word) return line;
     }

@@ -42,7 +42,7 @@ void after(int milliseconds, std::function<void()> action) {
   g_timeout_add(static_cast<guint>(milliseconds), run_action, new std::function<void()>(std::move(action)));
 }
 
-void when_shown(const std::string& name, std::function<void(GtkWidget*)> action) {
+void when_shown(const std::string& name, const std::function<void(GtkWidget*)>& action) {
   auto polls = std::make_shared<int>(0);
   auto mapped_polls = std::make_shared<int>(0);
   auto poll = std::make_shared<std::function<void()>>();
@@ -104,7 +104,8 @@ std::string save_screenshot(GtkWidget* window, const std::string& file) {
   g_object_unref(paintable);
   if (node == nullptr) return {};
   GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window));
-  graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+  graphene_rect_t bounds;
+  graphene_rect_init(&bounds, 0, 0, static_cast<float>(width), static_cast<float>(height));
   GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
   gsk_render_node_unref(node);
   bool saved = gdk_texture_save_to_png(texture, path.c_str());

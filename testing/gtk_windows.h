@@ -20,7 +20,7 @@ void after(int milliseconds, std::function<void()> action);
 
 // Waits until the window named `name` is shown and has drawn itself, then runs `action`
 // with it; gives up (runs `action` with nullptr) after a few seconds.
-void when_shown(const std::string& name, std::function<void(GtkWidget*)> action);
+void when_shown(const std::string& name, const std::function<void(GtkWidget*)>& action);
 
 // Saves what `window` shows to $VOSKA_BINARY_DIR/screenshots/<file> (or ./screenshots).
 // Returns the path, or an empty text when it could not be written.

@@ -28,7 +28,7 @@ std::optional<PngImage> PngImage::read(const std::filesystem::path& png) {
   const int stride = cairo_image_surface_get_stride(argb);
   image.pixels_.resize(static_cast<size_t>(image.width_) * static_cast<size_t>(image.height_));
   for (int y = 0; y < image.height_; ++y) {
-    std::memcpy(&image.pixels_[static_cast<size_t>(y) * static_cast<size_t>(image.width_)], data + y * stride,
+    std::memcpy(&image.pixels_[static_cast<size_t>(y) * static_cast<size_t>(image.width_)], data + static_cast<ptrdiff_t>(y) * stride,
                 static_cast<size_t>(image.width_) * sizeof(uint32_t));
   }
   cairo_surface_destroy(argb);

@@ -41,10 +41,11 @@ class BashCompletionTest : public ::testing::Test {
   // run in the test's folder.
   std::set<std::string> offers(const std::vector<std::string>& words) {
     // The script and the words go to bash as arguments, never as text of its program.
-    std::vector<std::string> argv = {"bash", "--norc", "--noprofile", "-c",
-                                     "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _voska; "
-                                     "printf '%s\\n' \"${COMPREPLY[@]}\"",
-                                     "bash", completion_script().string()};
+    static constexpr const char* kProgram =
+        "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _voska; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::vector<std::string> argv = {"bash", "--norc", "--noprofile", "-c", kProgram, "bash",
+                                     completion_script().string()};
     argv.insert(argv.end(), words.begin(), words.end());
     voska_testing::ProcessOptions options;
     options.cwd = folder_;

@@ -124,7 +124,7 @@ class PrintAllTest : public voska_testing::SampleCompanyTest {
   void SetUp() override { set_up(TestEngine::kSqlite); }
 
   // `voska` in `cwd` (the test's folder by default); `moment` sets SOURCE_DATE_EPOCH for it.
-  ProcessResult voska(std::vector<std::string> arguments, const fs::path& cwd = {}, bool moment = false) const {
+  ProcessResult voska(const std::vector<std::string>& arguments, const fs::path& cwd = {}, bool moment = false) const {
     ProcessOptions options;
     options.cwd = cwd.empty() ? folder_ : cwd;
     if (moment) options.environment["SOURCE_DATE_EPOCH"] = kMoment;
@@ -150,6 +150,7 @@ class PrintAllTest : public voska_testing::SampleCompanyTest {
   static void in_parallel(size_t count, int threads, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&] {
         for (size_t i; (i = next++) < count;) job(i);

@@ -35,7 +35,7 @@ Status system_failure(int error) { return Status::error(system_error_text(error)
 
 }  // namespace
 
-Result<FileReplacement> FileReplacement::begin(std::string target) {
+Result<FileReplacement> FileReplacement::begin(const std::string& target) {
   const Result<std::string> followed = followed_links(target);
   if (!followed) return followed.status();
   const std::string& real = *followed;

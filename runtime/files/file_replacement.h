@@ -31,7 +31,7 @@ namespace runtime::files {
 class FileReplacement {
  public:
   // Reserves a new, empty temporary file beside `target`, open for writing.
-  static Result<FileReplacement> begin(std::string target);
+  static Result<FileReplacement> begin(const std::string& target);
 
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&&) = delete;

@@ -52,7 +52,6 @@ constexpr uint16_t kAlignBaseline = 24;
 constexpr uint16_t kAlignHorizontalMask = 6;
 constexpr uint16_t kAlignVerticalMask = 24;
 constexpr uint16_t kAlignBottom = 8;
-constexpr uint16_t kOptionOpaque = 0x0002;
 constexpr uint16_t kOptionClipped = 0x0004;
 
 void put16(std::string& out, uint16_t v) {
@@ -333,10 +332,10 @@ class PageReader {
       if (size < 3) return Status::error("registro de tamaño inválido");
       if (size > largest_record_) return Status::error("registro mayor que el declarado en el encabezado");
       if (size > (data_.size() - offset) / 2) return Status::error("el archivo está truncado");
-      std::string_view params = data_.substr(offset + 6, size * 2 - 6);
+      std::string_view params = data_.substr(offset + 6, static_cast<size_t>(size) * 2 - 6);
       if (function == kEof) break;
       if (Status s = play(function, params); !s) return s;
-      offset += size * 2;
+      offset += static_cast<size_t>(size) * 2;
     }
     return std::move(page_);
   }

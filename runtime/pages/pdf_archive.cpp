@@ -66,7 +66,7 @@ class ResourceCheck {
     return "";
   }
 
-  std::string in_xobject(Object xobject) {
+  std::string in_xobject(const Object& xobject) {
     if (is_name(entry(xobject, "/Subtype"), "/Image")) {
       return entry(xobject, "/SMask").isNull() ? "" : "una imagen con máscara suave";
     }
@@ -74,7 +74,7 @@ class ResourceCheck {
     return forbidden_in(entry(xobject, "/Resources"));
   }
 
-  std::string in_font(Object font) {
+  std::string in_font(const Object& font) {
     if (is_name(entry(font, "/Subtype"), "/Type3")) return forbidden_in(entry(font, "/Resources"));
     Object described = font;
     if (is_name(entry(font, "/Subtype"), "/Type0")) {

@@ -175,6 +175,7 @@ TEST(PdfArchiveRefusal, APageThatUsesWhatPdfA1ForbidsIsRefused) {
        "usa una imagen con máscara suave"},
       {"font not embedded",
        pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one object, on two lines
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
                "/Contents 5 0 R >>",
                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",

@@ -142,7 +142,7 @@ std::string painted(const std::function<void(cairo_t*)>& draw) {
   draw(cr);
   cairo_destroy(cr);
   cairo_surface_flush(image);
-  const std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(image)),
+  std::string pixels(reinterpret_cast<const char*>(cairo_image_surface_get_data(image)),
                            static_cast<size_t>(cairo_image_surface_get_stride(image)) * 1100);
   cairo_surface_destroy(image);
   return pixels;
@@ -235,6 +235,7 @@ TEST_F(PlayerTest, ThreadsRenderAtOnceWhatOneRendersAlone) {
   std::vector<std::string> pdfs(kThreads), postscripts(kThreads), pngs(kThreads);
   std::vector<double> widths(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       FontFaces faces;

@@ -1,5 +1,6 @@
 #include "runtime/printer/printer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -161,6 +162,7 @@ Result<std::vector<std::string>> queues() {
   const LibCups* cups = *library;
   std::vector<std::string> names;
   Destinations dests;
+  names.reserve(static_cast<size_t>(std::max(dests.count, 0)));
   for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
   if (names.empty() && !reachable()) {
     return Status::error(Outcome::kUnreachable, std::string("No se puede llegar al servidor de impresión CUPS (") +
@@ -181,7 +183,8 @@ std::vector<std::string> devices() {
   std::vector<std::string> names;
   {
     Destinations dests;
-    for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
+    names.reserve(static_cast<size_t>(std::max(dests.count, 0)));
+  for (int i = 0; i < dests.count; ++i) names.push_back(dest_name(dests.list[i]));
   }
   for (const FileDevice& device : kFileDevices) names.emplace_back(device.name);
   return names;

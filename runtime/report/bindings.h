@@ -34,12 +34,14 @@ concept RealValued = requires(const T& v) {
 
 class Bindings {
  public:
+  // The names are moved into the table (clang-tidy takes the call in a template for a use by
+  // reference).
   template <size_t N>
-  void bind(std::string name, const Cstring<N>& variable) {
+  void bind(std::string name, const Cstring<N>& variable) {  // NOLINT(performance-unnecessary-value-param)
     add(std::move(name), [&variable] { return BoundValue{true, variable.str(), 0}; });
   }
   template <size_t N>
-  void bind(std::string name, const String<N>& variable) {
+  void bind(std::string name, const String<N>& variable) {  // NOLINT(performance-unnecessary-value-param)
     add(std::move(name), [&variable] { return BoundValue{true, variable.str(), 0}; });
   }
   // REAL, LONG (also a day number or a time of day, as the picture says), SHORT, BYTE.
@@ -57,7 +59,7 @@ class Bindings {
   }
   // Packed decimals (Packed6, Packed8).
   template <RealValued T>
-  void bind(std::string name, const T& variable) {
+  void bind(std::string name, const T& variable) {  // NOLINT(performance-unnecessary-value-param)
     add(std::move(name), [&variable] { return BoundValue{false, {}, static_cast<double>(variable.real())}; });
   }
 

@@ -116,8 +116,7 @@ Control read_control(const Json& j, const std::string& band_where, size_t index)
   return c;
 }
 
-Band read_band(const Json& j, const std::string& where_in) {
-  std::string where = where_in;
+Band read_band(const Json& j, const std::string& where) {
   if (!j.is_object()) fault(where, "la banda debe ser un objeto");
   Band band;
   band.name = optional_text(j, "name", where);

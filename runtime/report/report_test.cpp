@@ -59,7 +59,7 @@ pages::FontFaces& test_faces() {
   return faces;
 }
 
-Layout small_layout(std::string json = std::string(testdata::kSmallReport)) {
+Layout small_layout(const std::string& json = std::string(testdata::kSmallReport)) {
   Result<Layout> layout = Layout::parse(json);
   EXPECT_TRUE(layout) << layout.message();
   return *layout;
@@ -350,7 +350,7 @@ TEST(Report, TextWiderThanItsBoxIsClippedToIt) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        const unsigned char* px = data + y * stride + x * 4;
+        const unsigned char* px = data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4;
         n += (px[0] < 128 && px[1] < 128 && px[2] < 128) ? 1 : 0;
       }
     }

@@ -248,7 +248,7 @@ class PostgresConnection : public Connection {
   }
 
   // Gives the connection up with `status`, which every later call returns.
-  Status give_up(Status status) {
+  Status give_up(const Status& status) {
     if (!given_up_) given_up_ = status;
     return *given_up_;
   }

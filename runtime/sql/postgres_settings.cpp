@@ -30,9 +30,9 @@ std::optional<std::chrono::milliseconds> parse_server_duration(std::string_view 
   long long factor = 0;
   if (unit.empty() || unit == "ms") factor = 1;
   else if (unit == "s") factor = 1000;
-  else if (unit == "min") factor = 60 * 1000;
-  else if (unit == "h") factor = 60 * 60 * 1000;
-  else if (unit == "d") factor = 24 * 60 * 60 * 1000;
+  else if (unit == "min") factor = 60LL * 1000;
+  else if (unit == "h") factor = 60LL * 60 * 1000;
+  else if (unit == "d") factor = 24LL * 60 * 60 * 1000;
   else return std::nullopt;
   if (amount > (1LL << 40) / factor) return std::nullopt;
   return std::chrono::milliseconds(amount * factor);

@@ -256,14 +256,14 @@ std::optional<double> Picture::read(std::string_view text) const {
 }
 
 std::string Picture::format_number(double value) const {
-  const std::string overflow(width_, '#');
-  if (!std::isfinite(value)) return overflow;
+  const auto overflow = [this] { return std::string(width_, '#'); };  // a value that does not fit
+  if (!std::isfinite(value)) return overflow();
   bool negative = false;
   std::string plain;
   if (decimals_ == 0) {
     // Whole-unit pictures, nearly all of the form's, stay off the decimal type.
     const std::optional<int64_t> whole = round_to_whole(value);
-    if (!whole) return overflow;
+    if (!whole) return overflow();
     if (*whole == 0 && blank_zero_) return std::string(width_, ' ');
     negative = *whole < 0;
     plain = std::to_string(negative ? -static_cast<uint64_t>(*whole) : static_cast<uint64_t>(*whole));
@@ -285,18 +285,18 @@ std::string Picture::format_number(double value) const {
   if (body.size() + point_and_fraction.size() + sign_width > width_) body = whole;
   body += point_and_fraction;
   const size_t length = body.size() + sign_width;
-  if (length > width_) return overflow;
+  if (length > width_) return overflow();
   const std::string fill(width_ - length, zero_fill_ ? '0' : ' ');
   const std::string sign = negative ? "-" : "";
   return zero_fill_ ? sign + fill + body : fill + sign + body;
 }
 
 std::string Picture::format_date(double value) const {
-  const std::string overflow(width_, '#');
+  const auto overflow = [this] { return std::string(width_, '#'); };  // a value that does not fit
   const auto day = whole_of(value);
-  if (!day) return overflow;
+  if (!day) return overflow();
   if (*day == 0) return std::string(width_, ' ');
-  if (*day < day_number(1, 1, 1) || *day > day_number(9999, 12, 31)) return overflow;  // four-digit years
+  if (*day < day_number(1, 1, 1) || *day > day_number(9999, 12, 31)) return overflow();  // four-digit years
   const Ymd date = ymd_of(static_cast<DayNumber>(*day));
   const int first = date_order_ == DateOrder::kDayFirst ? date.day : date.month;
   const int second = date_order_ == DateOrder::kDayFirst ? date.month : date.day;
@@ -305,11 +305,11 @@ std::string Picture::format_date(double value) const {
 }
 
 std::string Picture::format_time(double value) const {
-  const std::string overflow(width_, '#');
+  const auto overflow = [this] { return std::string(width_, '#'); };  // a value that does not fit
   const auto ticks = whole_of(value);
-  if (!ticks) return overflow;
+  if (!ticks) return overflow();
   if (*ticks == 0) return std::string(width_, ' ');
-  if (*ticks < 1 || *ticks > kTicksPerDay) return overflow;
+  if (*ticks < 1 || *ticks > kTicksPerDay) return overflow();
   const int seconds = static_cast<int>((*ticks - 1) / kTicksPerSecond);
   std::string text = two_digits(seconds / 3600) + separator_ + two_digits(seconds / 60 % 60);
   if (with_seconds_) text += separator_ + two_digits(seconds % 60);
@@ -317,15 +317,15 @@ std::string Picture::format_time(double value) const {
 }
 
 std::string Picture::format_pattern(double value) const {
-  const std::string overflow(width_, '#');
-  if (!std::isfinite(value)) return overflow;
+  const auto overflow = [this] { return std::string(width_, '#'); };  // a value that does not fit
+  if (!std::isfinite(value)) return overflow();
   const Decimal rounded = Decimal::from_real(value).round(Decimal::from_int(1));
   const bool negative = rounded.is_negative();
   const std::string digits = rounded.abs().to_string();
 
   size_t positions = 0;
   for (const char c : pattern_) positions += c == '#' || c == '<';
-  if (digits.size() > positions) return overflow;
+  if (digits.size() > positions) return overflow();
   const std::string padded = std::string(positions - digits.size(), '0') + digits;
 
   // Digit positions are filled from the padded digits; a '<' before the first digit that
@@ -351,7 +351,7 @@ std::string Picture::format_pattern(double value) const {
     }
   }
   if (negative) {
-    if (last_blank == std::string::npos) return overflow;
+    if (last_blank == std::string::npos) return overflow();
     text[last_blank] = '-';
   }
   return text;

@@ -157,9 +157,9 @@ TEST(BatchWindows, PreviewAnswersAndWritesPagesAsPng) {
   EXPECT_EQ(cairo_image_surface_get_height(first), 1650);
   cairo_surface_flush(first);
   auto pixel = [](cairo_surface_t* s, int x, int y) {
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
     uint32_t value;
-    std::memcpy(&value, row + 4 * x, 4);
+    std::memcpy(&value, row + static_cast<ptrdiff_t>(4) * x, 4);
     return value & 0xFFFFFFu;
   };
   EXPECT_EQ(pixel(first, 10, 10), 0x000000u);      // inside the painted inch

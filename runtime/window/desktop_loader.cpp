@@ -6,7 +6,7 @@
 
 namespace runtime::window {
 
-std::unique_ptr<WindowSystem> load_desktop_windows(PageRenderer pages) {
+std::unique_ptr<WindowSystem> load_desktop_windows(const PageRenderer& pages) {
   // Found through the program's RUNPATH: the library folder of the build tree or of the
   // installation. The module stays loaded for the life of the process: GTK cannot be unloaded.
   void* module = dlopen(kDesktopModule, RTLD_NOW | RTLD_LOCAL);

@@ -17,6 +17,6 @@ inline constexpr const char* kDesktopModule = "libruntime_window_gtk.so";
 
 // Loads the desktop module and returns its backend; nullptr, after a message on stderr, when
 // the module cannot be loaded or no display can be opened.
-std::unique_ptr<WindowSystem> load_desktop_windows(PageRenderer pages);
+std::unique_ptr<WindowSystem> load_desktop_windows(const PageRenderer& pages);
 
 }  // namespace runtime::window

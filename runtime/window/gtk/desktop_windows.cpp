@@ -75,9 +75,9 @@ class FallbackProgressWindow final : public ProgressWindow {
 
 class DesktopWindows final : public WindowSystem {
  public:
-  explicit DesktopWindows(PageRenderer pages) : pages_(pages) {
+  explicit DesktopWindows(PageRenderer pages) : pages_(std::move(pages)) {
     BatchAnswers answers;
-    answers.pages = pages;
+    answers.pages = pages_;
     // Once the display is gone nobody can answer: the run is cancelled at the dialog and
     // nothing is printed from a preview nobody saw.
     answers.cancel = true;

@@ -3,6 +3,8 @@
 // font the desktop uses.
 #pragma once
 
+#include <cmath>
+
 #include <gtk/gtk.h>
 
 namespace runtime::window::gtk {
@@ -11,8 +13,8 @@ struct DialogUnits {
   double average_char_width = 7.0;  // pixels
   double char_height = 16.0;        // pixels
 
-  int x(int units) const { return static_cast<int>(units * average_char_width / 4.0 + 0.5); }
-  int y(int units) const { return static_cast<int>(units * char_height / 8.0 + 0.5); }
+  int x(int units) const { return static_cast<int>(std::lround(units * average_char_width / 4.0)); }
+  int y(int units) const { return static_cast<int>(std::lround(units * char_height / 8.0)); }
 };
 
 // The units of `widget`'s font: the average width of the 52 letters A-Z and a-z, and the
