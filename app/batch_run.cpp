@@ -145,7 +145,11 @@ class Batch {
         fail(loans_[i], runtime::signal_outcome(signal_number),
              std::string("No se imprimió: ") + runtime::interruption_message(signal_number));
       } else {
-        fail(loans_[i], worker_failure_.outcome(), worker_failure_.message());
+        // A statement the server refused is a halt, as it is for a loan printed alone.
+        const runtime::Outcome outcome = worker_failure_.outcome() == runtime::Outcome::kFailed
+                                             ? runtime::Outcome::kHalted
+                                             : worker_failure_.outcome();
+        fail(loans_[i], outcome, std::string("No se imprimió: ") + worker_failure_.message());
       }
     }
     BatchCounts final_counts;
@@ -175,16 +179,11 @@ class Batch {
     } else {
       ready = opened.status();
     }
-    if (!ready) {
-      std::lock_guard lock(mutex_);
-      if (worker_failure_) worker_failure_ = ready;
-      --alive_;
-      changed_.notify_all();
-      return;
-    }
+    if (!ready) return give_up(ready, false);
     for (;;) {
-      // After a signal no loan starts; the loans running end at their next step.
-      if (runtime::interruption_signal() != 0) break;
+      // After a signal no loan starts; the loans running end at their next step. Nor after a
+      // worker lost the server and could not reach it again.
+      if (runtime::interruption_signal() != 0 || unreachable_) break;
       const size_t index = next_.fetch_add(1);
       if (index >= loans_.size()) break;
       LoanResult& loan = loans_[index];
@@ -198,13 +197,32 @@ class Batch {
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }
       loan.finished = std::chrono::system_clock::now();
-      std::lock_guard lock(mutex_);
-      ran_[index] = 1;
-      ++counts_.done;
-      if (runtime::failed(loan.outcome)) ++counts_.failed;
-      changed_.notify_all();
+      {
+        std::lock_guard lock(mutex_);
+        ran_[index] = 1;
+        ++counts_.done;
+        if (runtime::failed(loan.outcome)) ++counts_.failed;
+        changed_.notify_all();
+      }
+      if (connection->given_up() && runtime::interruption_signal() == 0) {
+        // The server vanished under this loan (it halted, as alone): the worker goes on with
+        // a new connection, or the batch ends here when the server cannot be reached again.
+        auto reopened = appdata::open_payroll_database(options_.db);
+        if (!reopened) return give_up(reopened.status(), true);
+        connection = std::move(*reopened);
+      }
     }
     std::lock_guard lock(mutex_);
+    --alive_;
+    changed_.notify_all();
+  }
+
+  // The worker ends for `failure`, with which the loans no worker took are told; when
+  // `end_batch` (the server was lost and cannot be reached again) no other worker takes one.
+  void give_up(const runtime::Status& failure, bool end_batch) {
+    std::lock_guard lock(mutex_);
+    if (worker_failure_) worker_failure_ = failure;
+    if (end_batch) unreachable_ = true;
     --alive_;
     changed_.notify_all();
   }
@@ -218,6 +236,7 @@ class Batch {
   BatchCounts counts_{static_cast<int>(loans_.size()), 0, 0};
   int alive_ = 0;
   runtime::Status worker_failure_;
+  std::atomic<bool> unreachable_{false};  // the server was lost for good: no loan starts
 };
 
 }  // namespace

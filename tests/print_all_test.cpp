@@ -24,6 +24,7 @@
 #include "testing/generated_loans.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
+#include "testing/tcp_proxy.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_database.h"
 #include "testing/workbook_reader.h"
@@ -485,6 +486,63 @@ TEST_F(PrintAllTest, ALoanWhoseRowCannotBeReadIsItsOwnFailure) {
     EXPECT_EQ(rows["1004-P-BENCH-360"].code, 0);
     EXPECT_TRUE(fs::exists(folder_ / out / "1004-P-BENCH-360" / "libranza.pdf"));
   }
+}
+
+// A statement the server gives up on (its timeout, a table held by another program) halts
+// the loan with code 3, as `voska print` of that loan does; the batch goes on and ends with 3.
+TEST_F(PrintAllTest, AStatementTimeoutIsTheLoansHaltAsPrintedAlone) {
+  set_up(TestEngine::kPostgres);
+  if (IsSkipped()) return;
+  // The timeout joins the options the test database's URL may already carry.
+  std::string url = db_->target();
+  if (const size_t options = url.find("options="); options == std::string::npos) {
+    url += "&options=-cstatement_timeout%3D300ms";
+  } else {
+    url.insert(std::min(url.find('&', options), url.size()), "%20-cstatement_timeout%3D300ms");
+  }
+  // Held until the test ends: every read of the ledger waits, then times out.
+  ASSERT_TRUE(db_->writer().execute_script("BEGIN; LOCK TABLE LIB IN ACCESS EXCLUSIVE MODE"));
+  const ProcessResult alone = voska({"print", "--db", url, "--employee", "1001", "--loan", "P-2024-001", "--batch",
+                                     "--dest", "Disco", "--file", "alone.pdf"});
+  EXPECT_EQ(alone.exit_code, 3) << alone.describe();
+  const ProcessResult batch =
+      voska({"print-all", "--db", url, "--out", (folder_ / "o").string(), "--jobs", "3"});
+  EXPECT_EQ(batch.exit_code, 3) << batch.describe();
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
+  EXPECT_EQ(rows.size(), 10u);
+  for (const SummaryRow& row : rows) {
+    if (row.code == 2) continue;  // its class is missing: cancelled before any ledger read
+    EXPECT_EQ(row.code, 3) << row.folder << ": " << row.message;
+    EXPECT_NE(row.message.find("statement timeout"), std::string::npos) << row.message;
+  }
+}
+
+// A server that vanishes mid-batch and cannot be reached again: the loan it left halts (3,
+// as alone), no loan starts after it, those not run are listed with the failure to reach the
+// server (69), and so ends the batch.
+TEST_F(PrintAllTest, AServerThatVanishesEndsTheBatchWithTheLoansNotRun) {
+  set_up(TestEngine::kPostgres);
+  if (IsSkipped()) return;
+  const std::string& target = db_->target();
+  const size_t host = target.find("host=");
+  const size_t host_end = target.find('&', host);
+  voska_testing::TcpProxy proxy(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
+  std::string url = target;
+  url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy.port()) + "&connect_timeout=2");
+  proxy.cut_when_client_sends("FROM LIB");
+  const ProcessResult batch = voska({"print-all", "--db", url, "--out", (folder_ / "o").string(), "--jobs", "1"});
+  EXPECT_EQ(batch.exit_code, 69) << batch.describe();
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
+  ASSERT_EQ(rows.size(), 10u) << batch.err;
+  EXPECT_EQ(rows[0].folder, "1001-P-2024-001");
+  EXPECT_EQ(rows[0].code, 3) << rows[0].message;
+  EXPECT_NE(rows[0].message.find("Se perdió la conexión con el servidor PostgreSQL"), std::string::npos)
+      << rows[0].message;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].code, 69) << rows[i].folder << ": " << rows[i].message;
+    EXPECT_TRUE(rows[i].message.starts_with("No se imprimió: ")) << rows[i].message;
+  }
+  EXPECT_NE(batch.err.find("9 préstamos no empezaron (69): No se imprimió: "), std::string::npos) << batch.err;
 }
 
 // A retry never replaces an earlier summary, and `voska resumen` reads the folder as a whole:

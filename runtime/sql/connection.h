@@ -65,6 +65,9 @@ class Connection {
   // Column names of `table` as an unquoted name in a statement finds it; an empty list
   // when there is no such table.
   virtual Result<std::vector<std::string>> table_columns(std::string_view table) = 0;
+  // Returns true iff the connection was given up (its server vanished, did not answer in time,
+  // or a signal came while waiting): every later call fails at once. An SQLite file is never.
+  virtual bool given_up() const { return false; }
 
   // What differs between the engines is asked of the connection, which alone knows its engine.
   //

@@ -114,7 +114,7 @@ class PostgresConnection : public Connection {
   // answer in time, a lost connection or an interruption is an error, and the connection is
   // then given up: every later call fails at once with the same error, nothing waits again.
   Result<ResultPtr> next_result();
-  bool given_up() const { return given_up_.has_value(); }
+  bool given_up() const override { return given_up_.has_value(); }
   ~PostgresConnection() override {
     assert(active_ == nullptr && "a cursor outlives its connection");
     pq().PQfinish(conn_);
