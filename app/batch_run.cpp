@@ -21,6 +21,7 @@
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/pages/cairo_fonts.h"
+#include "runtime/values/printable.h"
 #include "runtime/values/text.h"
 
 namespace app {
@@ -88,7 +89,8 @@ void run_loan(const BatchOptions& options, const PageHeader& header,
   MSP.N_PRESTAMO = loan.key.loan;
   if (!appdata::get(MSP, MSP.MSPLLAVE)) {
     return fail(loan, runtime::Outcome::kCancelled,
-                "No existe el préstamo " + loan.key.loan + " del empleado " + loan.key.employee + ".");
+                "No existe el préstamo " + runtime::printable_text(loan.key.loan) + " del empleado " +
+                    runtime::printable_text(loan.key.employee) + ".");
   }
   session.export_folder = folder.string();
 

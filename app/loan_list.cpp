@@ -6,6 +6,7 @@
 #include "appdata/sql_utility.h"
 #include "appdata/table.h"
 #include "runtime/core/stop.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 
@@ -36,9 +37,10 @@ std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view e
 
 std::string loans_of_employee_text(appdata::RunSession& session, std::string_view employee) {
   const std::vector<LoanKey> loans = list_loans(session, employee);
-  if (loans.empty()) return "El empleado " + std::string(employee) + " no tiene préstamos.";
-  std::string text = "Préstamos del empleado " + std::string(employee) + ":";
-  for (size_t i = 0; i < loans.size(); ++i) text += (i == 0 ? " " : ", ") + loans[i].loan;
+  const std::string shown = runtime::printable_text(employee);
+  if (loans.empty()) return "El empleado " + shown + " no tiene préstamos.";
+  std::string text = "Préstamos del empleado " + shown + ":";
+  for (size_t i = 0; i < loans.size(); ++i) text += (i == 0 ? " " : ", ") + runtime::printable_text(loans[i].loan);
   return text + ".";
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/loan_list.h"
 #include "appdata/table.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 
@@ -19,7 +20,9 @@ runtime::Outcome open_and_load_loan(appdata::RunSession& session, std::string_vi
   MSP.EMPLEADO = employee;
   MSP.N_PRESTAMO = loan;
   if (!appdata::get(MSP, MSP.MSPLLAVE)) {
-    std::cerr << "No existe el préstamo " << loan << " del empleado " << employee << ". "
+    // The typed values as every output shows a text: a control character never reaches the terminal.
+    std::cerr << "No existe el préstamo " << runtime::printable_text(loan) << " del empleado "
+              << runtime::printable_text(employee) << ". "
               << loans_of_employee_text(session, employee) << "\n";
     return runtime::Outcome::kCancelled;
   }

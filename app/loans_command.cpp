@@ -22,6 +22,7 @@
 #include "appdata/records.h"
 #include "appdata/table.h"
 #include "runtime/values/picture.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 namespace {
@@ -48,7 +49,8 @@ std::vector<LoanLine> read_loans(appdata::RunSession& session, const std::vector
     MSP.EMPLEADO = key.employee;
     MSP.N_PRESTAMO = key.loan;
     if (!appdata::get(MSP, MSP.MSPLLAVE)) continue;  // removed meanwhile
-    const std::string lead = "préstamo " + key.loan + " del empleado " + key.employee + ": ";
+    const std::string lead = "préstamo " + runtime::printable_text(key.loan) + " del empleado " +
+                             runtime::printable_text(key.employee) + ": ";
     std::string missing;
     const std::optional<ScheduleView> view = build_schedule_view(session, lead, missing);
     LoanLine line;

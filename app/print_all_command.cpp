@@ -32,6 +32,8 @@
 #include "runtime/printer/file_devices.h"
 #include "runtime/window/destination.h"
 #include "runtime/core/interruption.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/printable.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/deferred_flush.h"
 #include "runtime/files/system_error_text.h"
@@ -54,7 +56,7 @@ struct PrintAllOptions {
   std::string out;
   std::string employee;
   std::string loans_file;
-  std::string since;
+  std::optional<std::string> since;  // given, even empty
   int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs));
   std::string destination = std::string(runtime::window::kDiskDestination);
   std::string genprint = std::string(runtime::printer::kPdfDevice);
@@ -144,9 +146,13 @@ int run_print_all(const PrintAllOptions& options) {
   if (!shard) return refuse(error);
   selection.shard = *shard;
   selection.employee = options.employee;
-  if (!options.since.empty()) {
-    selection.since = runtime::parse_iso_date(options.since);
-    if (!selection.since) return refuse("--since debe ser una fecha AAAA-MM-DD: \"" + options.since + "\".");
+  if (options.since) {
+    // A day the database cannot hold would select every loan or none: refused as a typo.
+    selection.since = runtime::parse_iso_date(*options.since);
+    if (!selection.since || !runtime::is_accepted_day(*selection.since)) {
+      return refuse("--since debe ser una fecha AAAA-MM-DD entre 1000-01-01 y 9999-12-31: \"" +
+                    runtime::printable_text(*options.since) + "\".");
+    }
   }
   if (!options.loans_file.empty()) selection.file = options.loans_file;
 

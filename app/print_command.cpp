@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "runtime/window/device_choice.h"
 #include "appdata/delivery/output_device.h"
 #include "runtime/core/interruption.h"
+#include "runtime/files/system_error_text.h"
 
 namespace app {
 namespace {
@@ -50,6 +52,8 @@ std::optional<runtime::window::FontChoice> parse_font(const std::string& text, s
     return std::nullopt;
   }
   runtime::window::FontChoice font{parts[0], 8, -1, 400};
+  // A colour is -1 (the report's) or 0xBBGGRR; above 0xFFFFFF the form would print white.
+  constexpr int32_t kLargestColour = 0xFFFFFF;
   // Each number whole ("8.5" or "8pt" is refused, not read as 8); colour and style may be hex.
   const auto read = [](const std::string& part, int base, int32_t& out) {
     if (part.empty()) return true;
@@ -63,6 +67,10 @@ std::optional<runtime::window::FontChoice> parse_font(const std::string& text, s
   if (!(parts.size() <= 1 || read(parts[1], 10, font.size)) || !(parts.size() <= 2 || read(parts[2], 0, font.color)) ||
       !(parts.size() <= 3 || read(parts[3], 0, font.style))) {
     error = "La fuente tiene un número que no se entiende: " + text;
+    return std::nullopt;
+  }
+  if (font.color < -1 || font.color > kLargestColour) {
+    error = "El color de la fuente debe ser -1 (el del formato) o de 0 a 0xFFFFFF (0xBBGGRR): " + text;
     return std::nullopt;
   }
   return font;
@@ -79,6 +87,21 @@ int run_print(PrintOptions& options) {
     answers.device.font = parse_font(options.font, error);
     if (!answers.device.font) {
       std::cerr << error << "\n";
+      return runtime::exit_code(runtime::Outcome::kUsage);
+    }
+  }
+  // --print and --no-print are two answers to one question.
+  if (options.print_answer->count() > 1) {
+    std::cerr << "--print y --no-print se excluyen: dé solo una de las dos, una vez.\n";
+    return runtime::exit_code(runtime::Outcome::kUsage);
+  }
+  // The preview's pages go into a folder: one that cannot be one is refused before the run.
+  if (const std::string& folder = answers.preview_dir; !folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+      std::cerr << "--preview-dir debe ser una carpeta: " << folder << "."
+                << (error ? " " + runtime::files::system_error_text(error.value()) : std::string()) << "\n";
       return runtime::exit_code(runtime::Outcome::kUsage);
     }
   }

@@ -3,6 +3,7 @@
 #include "app/listing_numbers.h"
 #include "app/text_table.h"
 #include "runtime/values/picture.h"
+#include "runtime/values/printable.h"
 
 namespace app {
 namespace {
@@ -30,10 +31,12 @@ std::string cents_or_blank(double value) { return value == 0 ? "" : grouped_cent
 
 std::string schedule_table(const ScheduleView& view) {
   const LoanHeader& loan = view.loan;
+  // The header's stored texts as every output shows them (the table's cells are so too).
+  const auto shown = [](const std::string& text) { return runtime::printable_text(text); };
   std::string out;
-  out += "Empleado : " + loan.employee + "  " + loan.name + "\n";
-  out += "Préstamo No. : " + loan.loan + "  " + loan.description + "\n";
-  out += "Clase : " + loan.loan_class + "  " + loan.class_description + "\n";
+  out += "Empleado : " + shown(loan.employee) + "  " + shown(loan.name) + "\n";
+  out += "Préstamo No. : " + shown(loan.loan) + "  " + shown(loan.description) + "\n";
+  out += "Clase : " + shown(loan.loan_class) + "  " + shown(loan.class_description) + "\n";
   out += "Valor Préstamo : " + grouped_cents(loan.value) + "  Iniciación : " + form_date(loan.start) +
          "  Plazo : " + std::to_string(loan.term_days) + " días  Amortización : " + std::to_string(loan.days_between) +
          " días\n\n";

@@ -355,6 +355,29 @@ INSTANTIATE_TEST_SUITE_P(Engines, LoansCommandTest, ::testing::Values(TestEngine
                            return voska_testing::engine_name(engine.param);
                          });
 
+// Control characters, stored or typed, reach no terminal: the table shows them as every other
+// output does ("?", a blank for white space), so a line feed in a name cannot break its line,
+// and a typed loan number with an escape is echoed with "?" in its place.
+TEST_F(ListingCommandsTest, ControlCharactersShowAsEveryOutputShowsThem) {
+  db_->run("UPDATE MSP SET DESCRIPCION = 'Libre' || char(27) || '[2J' || char(7) || char(0) || 'x'"
+           " WHERE N_PRESTAMO = 'P-2024-001';"
+           "UPDATE EMP SET NOMBRES = 'Carlos' || char(10) || 'Andrés' WHERE EMPLEADO = '1001'");
+  const ProcessResult table = schedule("1001", "P-2024-001", "table");
+  EXPECT_EQ(table.exit_code, 0) << table.err;
+  for (const char control : {'\x1b', '\x07', '\0'}) EXPECT_EQ(table.out.find(control), std::string::npos);
+  EXPECT_NE(table.out.find("Préstamo No. : P-2024-001  Libre?[2J??x\n"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("Carlos Andrés\n"), std::string::npos) << table.out;
+  const std::string typed = "P-\x1b[31m";
+  const ProcessResult from_schedule = schedule("1003", typed, "table");
+  const ProcessResult from_print = voska({"print", "--db", db_->target(), "--employee", "1003", "--loan", typed,
+                                          "--batch", "--dest", "Disco", "--file", "x.pdf"});
+  for (const ProcessResult* run : {&from_schedule, &from_print}) {
+    EXPECT_EQ(run->exit_code, 2) << run->err;
+    EXPECT_EQ(run->err.find('\x1b'), std::string::npos) << run->err;
+    EXPECT_NE(run->err.find("No existe el préstamo P-?[31m del empleado 1003."), std::string::npos) << run->err;
+  }
+}
+
 // A loan number the employee does not have: `schedule` and `print` name the loans they do have.
 TEST_F(ListingCommandsTest, LoanNotFoundListsTheEmployeesLoans) {
   struct Case {

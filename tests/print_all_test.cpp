@@ -424,6 +424,8 @@ TEST_F(PrintAllTest, WhatCannotWorkIsRefusedBeforeAnyForm) {
       {{"--shard", "4/4"}, 64, "el índice va de 0 a 3"},
       {{"--shard", "1"}, 64, "--shard se escribe K/N"},
       {{"--since", "2024-13-01"}, 64, "--since debe ser una fecha"},
+      {{"--since", ""}, 64, "--since debe ser una fecha AAAA-MM-DD entre 1000-01-01 y 9999-12-31: \"\""},
+      {{"--since", "0999-12-31"}, 64, "--since debe ser una fecha AAAA-MM-DD entre 1000-01-01 y 9999-12-31"},
       {{"--jobs", "0"}, 64, "--jobs"},
       {{"--loans", listed, "--employee", "1001"}, 64, "--loans"},
       {{"--loans", listed}, 64, "lista.csv, línea 2: se esperaba EMPLEADO,N_PRESTAMO"},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -161,6 +162,38 @@ TEST_F(PrintCommandTest, WaysOutBeforeTheFormWriteNothing) {
       EXPECT_EQ(files(), std::set<std::string>{}) << destination;
     }
   }
+}
+
+// Answers that contradict each other or cannot work are refused before the run (64), with
+// nothing written: both answers of the preview, a colour no screen has (above 0xFFFFFF the
+// form printed white), a preview folder that is a file.
+TEST_F(PrintCommandTest, ContradictoryOrImpossibleAnswersAreBadUsage) {
+  std::ofstream(path("paginas")) << "no es una carpeta";
+  struct Case {
+    std::vector<std::string> extra;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--print", "--no-print"}, "--print y --no-print se excluyen"},
+      {{"--no-print", "--print"}, "--print y --no-print se excluyen"},
+      {{"--font", "Arial,8,0x1000000"}, "El color de la fuente debe ser -1 (el del formato) o de 0 a 0xFFFFFF"},
+      {{"--font", "Arial,8,-2"}, "El color de la fuente debe ser -1"},
+      {{"--preview-dir", "paginas"}, "--preview-dir debe ser una carpeta: paginas."},
+      {{"--preview-dir", "paginas/dentro"}, "--preview-dir debe ser una carpeta: paginas/dentro."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra.back());
+    std::vector<std::string> extra = {"--dest", "Disco", "--file", "libranza.pdf"};
+    extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
+    EXPECT_EQ(run.exit_code, 64) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(files(), std::set<std::string>{"paginas"});
+  }
+  // The largest colour still prints.
+  const ProcessResult largest =
+      print(kSampleEmployee, kSampleLoan, {"--dest", "Disco", "--file", "libranza.pdf", "--font", "Arial,8,0xFFFFFF"});
+  EXPECT_EQ(largest.exit_code, 0) << largest.err;
 }
 
 class FullRunTest : public PrintCommandTest, public ::testing::WithParamInterface<TestEngine> {
