@@ -50,6 +50,13 @@ std::string spanish_error(const CLI::Error& error, const std::string& subcommand
     return option.empty() ? "a una opción le falta su valor, o sobra uno."
                           : "a la opción " + option + " le falta su valor, o sobra uno.";
   }
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+    // "--employee excludes --loans"
+    const size_t at = text.find(" excludes ");
+    if (at != std::string::npos) {
+      return "la opción " + text.substr(0, at) + " no va con " + text.substr(at + 10) + ".";
+    }
+  }
   if (dynamic_cast<const CLI::OptionNotFound*>(&error) != nullptr) return "no existe la opción " + text + ".";
   // Errors that no command of voska can cause; the parser's own text is all there is.
   return "orden no válida (" + text + ").";
@@ -67,6 +74,33 @@ CLI::Validator whole_number_between(int low, int high) {
         return "";
       },
       range);
+}
+
+CLI::Validator not_blank() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value.find_first_not_of(" \t") == std::string::npos) return "no puede estar vacío ni en blanco";
+        return "";
+      },
+      "");
+}
+
+std::optional<std::string> unplaced_arguments(CLI::App& voska) {
+  for (CLI::App* command : voska.get_subcommands([](CLI::App*) { return true; })) {
+    if (!command->parsed()) continue;
+    const std::vector<std::string> left = command->remaining();
+    if (left.empty()) return std::nullopt;
+    for (const std::string& word : left) {
+      if (word.starts_with("-") && word.size() > 1) {
+        return "no existe la opción " + word.substr(0, word.find('=')) + " de voska " + command->get_name() +
+               " (voska " + command->get_name() + " --help).";
+      }
+    }
+    std::string listed;
+    for (const std::string& word : left) listed += " " + word;
+    return "no se esperaban estos argumentos:" + listed + ".";
+  }
+  return std::nullopt;
 }
 
 CLI::Validator one_of(std::vector<std::string> values) {

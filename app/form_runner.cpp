@@ -86,6 +86,11 @@ FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& option
 int report_outcome(const FormRun& run) {
   const appdata::RunOutcome& outcome = run.outcome;
   if (!outcome.message_shown && !outcome.message.empty()) std::cerr << outcome.message << "\n";
+  // The operator's "Cancelar" (or --cancel) ends the run without a message of its own: say why
+  // nothing was printed.
+  if (outcome.outcome == runtime::Outcome::kCancelled && outcome.message.empty()) {
+    std::cerr << "Impresión cancelada por el usuario.\n";
+  }
   if (!run.told_on_stderr) {
     for (const std::string& failure : outcome.failures) std::cerr << failure << "\n";
   }

@@ -158,6 +158,7 @@ void add_loans_command(CLI::App& voska) {
   CLI::App* command = voska.add_subcommand("loans", "Lista los préstamos de un empleado o de todos");
   add_database_option(*command, options->db);
   command->add_option("--employee", options->employee, "Código del empleado (sin él, todos los empleados)")
+      ->check(not_blank())
       ->type_name(kEmployeeValue);
   only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),
                {"table", "csv", "json"})

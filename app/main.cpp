@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/command_line_text.h"
@@ -28,7 +29,9 @@ void use_spanish_help(CLI::App& voska) {
   voska.option_defaults()->group("Opciones");
   voska.set_help_flag("-h,--help", "Muestra esta ayuda y termina");
   voska.failure_message([&voska](const CLI::App*, const CLI::Error& error) {
-    return "voska: " + app::spanish_error(error, app::subcommand_names(voska)) +
+    const std::optional<std::string> unplaced =
+        dynamic_cast<const CLI::ParseError*>(&error) != nullptr ? app::unplaced_arguments(voska) : std::nullopt;
+    return "voska: " + (unplaced ? *unplaced : app::spanish_error(error, app::subcommand_names(voska))) +
            "\nEscriba voska --help para ver la ayuda.\n";
   });
 }

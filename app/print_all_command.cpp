@@ -18,6 +18,7 @@
 #include "app/batch_lock.h"
 #include "app/batch_run.h"
 #include "app/batch_summary.h"
+#include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/database_option.h"
 #include "app/form_runner.h"
@@ -268,6 +269,7 @@ void add_print_all_command(CLI::App& voska) {
       ->required()
       ->type_name(kFolderValue);
   CLI::Option* employee = command->add_option("--employee", options->employee, "Solo los préstamos de este empleado")
+                              ->check(not_blank())
                               ->type_name(kEmployeeValue);
   CLI::Option* since =
       command->add_option("--since", options->since, "Solo los préstamos otorgados (F_PRESTAMO) desde esta fecha")
@@ -277,7 +279,7 @@ void add_print_all_command(CLI::App& voska) {
       ->excludes(since)
       ->type_name(kFileValue);
   command->add_option("--jobs", options->jobs, "Hilos de trabajo, de 1 a 32 (por omisión, los núcleos de la máquina)")
-      ->check(CLI::Range(1u, kMostJobs).description(""))
+      ->check(whole_number_between(1, static_cast<int>(kMostJobs)).description(""))
       ->type_name(kNumberValue);
   command->add_option("--dest", options->destination, "Destino: Disco (PDF, PDF/A o PostScript) o MetaFile (páginas WMF)")
       ->type_name(choice_name({std::string(runtime::window::kDiskDestination),

@@ -159,8 +159,8 @@ void add_print_command(CLI::App& voska) {
   device.destination = runtime::window::kPrinterDestination;
   CLI::App* command = voska.add_subcommand("print", "Imprime el Formato de Libranza de un préstamo");
   add_database_option(*command, options->db);
-  command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
-  command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
+  command->add_option("--employee", options->employee, "Código del empleado")->required()->check(not_blank())->type_name(kEmployeeValue);
+  command->add_option("--loan", options->loan, "Número del préstamo")->required()->check(not_blank())->type_name(kLoanValue);
   command->add_flag("--batch", options->run.batch, "Sin ventanas: las respuestas vienen de estas opciones");
   // Without windows one of the three, in any letter case (batch_device_options.h).
   command->add_option("--dest", device.destination, "Destino: Impresora, Disco o MetaFile")

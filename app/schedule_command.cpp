@@ -52,8 +52,8 @@ void add_schedule_command(CLI::App& voska) {
   auto options = std::make_shared<ScheduleOptions>();
   CLI::App* command = voska.add_subcommand("schedule", "Muestra el cuadro de amortización de un préstamo");
   add_database_option(*command, options->db);
-  command->add_option("--employee", options->employee, "Código del empleado")->required()->type_name(kEmployeeValue);
-  command->add_option("--loan", options->loan, "Número del préstamo")->required()->type_name(kLoanValue);
+  command->add_option("--employee", options->employee, "Código del empleado")->required()->check(not_blank())->type_name(kEmployeeValue);
+  command->add_option("--loan", options->loan, "Número del préstamo")->required()->check(not_blank())->type_name(kLoanValue);
   only_choices(command->add_option("--format", options->format, "Formato de salida: tabla, CSV o JSON"),
                {"table", "csv", "json"})
       ->capture_default_str();

@@ -146,7 +146,7 @@ TEST_F(PrintCommandTest, WaysOutBeforeTheFormWriteNothing) {
       {"1003", "P-2024-030", "", "Clase de Prestamo no encontrado\n"},
       {"1002", "P-2023-014", "", "Empleado no localizado\n"},
       {"1004", "P-2024-010", "", "Tipo de nomina no localizado\n"},
-      {kSampleEmployee, kSampleLoan, "--cancel", ""},
+      {kSampleEmployee, kSampleLoan, "--cancel", "Impresión cancelada por el usuario.\n"},
       {kSampleEmployee, "P-1999-999", "",
        "No existe el préstamo P-1999-999 del empleado 1001. Préstamos del empleado 1001: P-2024-001.\n"},
   };
