@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,24 @@
 
 namespace {
 
+// CLI11's help, without the parser's default marks in option names: "--print,--no-print",
+// not "--print,--no-print{false}".
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool is_positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, is_positional);
+    for (size_t open = name.find('{'); open != std::string::npos; open = name.find('{', open)) {
+      const size_t close = name.find('}', open);
+      if (close == std::string::npos) break;
+      name.erase(open, close - open + 1);
+    }
+    return name;
+  }
+};
+
 // Spanish labels for CLI11's help layout.
 void use_spanish_help(CLI::App& voska) {
+  voska.formatter(std::make_shared<HelpFormatter>());
   auto formatter = voska.get_formatter();
   formatter->label("Usage", "Uso");
   formatter->label("OPTIONS", "OPCIONES");
@@ -37,9 +54,11 @@ void use_spanish_help(CLI::App& voska) {
 }
 
 // Options and subcommands land in CLI11's default groups "Options" and "Subcommands";
-// show them in Spanish.
+// show them in Spanish. A subcommand's help points to the exit-code table instead of
+// repeating it.
 void use_spanish_groups(CLI::App& voska) {
   for (CLI::App* command : voska.get_subcommands([](CLI::App*) { return true; })) {
+    command->footer("Los códigos de salida: voska --help.");
     if (command->get_group() == "Subcommands") command->group("Subórdenes");
     for (CLI::Option* option : command->get_options()) {
       if (option->get_group() == "Options") option->group("Opciones");

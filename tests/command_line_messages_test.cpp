@@ -69,5 +69,18 @@ TEST_F(CommandLineMessagesTest, CancelledDialogSaysSo) {
   EXPECT_NE(result.err.find("Impresión cancelada por el usuario."), std::string::npos) << result.err;
 }
 
+// A subcommand's help: its own options, no parser marks, and a pointer to the exit-code table
+// that only `voska --help` holds.
+TEST_F(CommandLineMessagesTest, SubcommandHelpPointsToTheExitCodes) {
+  for (const char* command : {"print", "print-all", "schedule", "loans"}) {
+    const ProcessResult help = run({command, "--help"});
+    EXPECT_EQ(help.exit_code, 0) << command << "\n" << help.describe();
+    EXPECT_NE(help.out.find("Los códigos de salida: voska --help."), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Códigos de salida:\n"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find('{'), std::string::npos) << help.out;
+  }
+  EXPECT_NE(run({"--help"}).out.find("Códigos de salida:\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace voska_e2e
