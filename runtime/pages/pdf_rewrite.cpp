@@ -1,7 +1,6 @@
 #include "runtime/pages/pdf_rewrite.h"
 
-#include <exception>
-
+#include "runtime/core/shared_library.h"
 #include "runtime/pages/qpdf_rewrite.h"
 #include "runtime/values/utf8.h"
 
@@ -20,6 +19,31 @@ std::string information_text(std::string_view text) {
   return out;
 }
 
+using RewriteWithQpdf = int(const char* pdf, unsigned long size, const QpdfRewrite* how, std::string* out,
+                           std::string* error);
+
+// qpdf_module.cpp's function, from the module loaded on the first PDF a process writes: qpdf
+// and the libraries it pulls in (GnuTLS, libjpeg, ...) cost about 15 M instructions to load and
+// start, which a run that writes no PDF (page copies, listings) never pays.
+struct LoadedRewrite {
+  Status status;                      // why the module could not be loaded
+  RewriteWithQpdf* rewrite = nullptr;  // when it was
+};
+
+const LoadedRewrite& qpdf_rewrite() {
+  static const LoadedRewrite loaded = [] {
+    LoadedRewrite result;
+    Result<SharedLibrary> module = SharedLibrary::open("libruntime_pages_qpdf.so", "La escritura de PDF");
+    if (!module) {
+      result.status = module.status();
+    } else {
+      result.status = module->bind("voska_rewrite_with_qpdf", result.rewrite);
+    }
+    return result;
+  }();
+  return loaded;
+}
+
 }  // namespace
 
 std::string pdf_date(const RunMoment& moment) {
@@ -33,13 +57,16 @@ std::string pdf_date(const RunMoment& moment) {
 
 Result<std::string> rewrite_pdf(std::string_view pdf, const DocumentInfo& info, const RunMoment& moment,
                                 PdfConformance conformance) {
-  try {
-    return rewrite_with_qpdf(pdf, {information_text(info.title), information_text(info.author), kCreator,
-                                   pdf_date(moment), moment.iso_utc(), conformance == PdfConformance::kPdfA1b});
-  } catch (const ArchiveRefusal& refusal) {
-    return Status::error(refusal.what());
-  } catch (const std::exception& e) {
-    return Status::error(std::string("No se pudo completar el PDF: ") + e.what());
+  const LoadedRewrite& module = qpdf_rewrite();
+  if (!module.status) return module.status;
+  const QpdfRewrite how{information_text(info.title), information_text(info.author), kCreator,
+                        pdf_date(moment), moment.iso_utc(), conformance == PdfConformance::kPdfA1b};
+  std::string out;
+  std::string error;
+  switch (module.rewrite(pdf.data(), pdf.size(), &how, &out, &error)) {
+    case 0: return out;
+    case 1: return Status::error(error);
+    default: return Status::error("No se pudo completar el PDF: " + error);
   }
 }
 
