@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "testing/file_contents.h"
@@ -118,14 +119,15 @@ TEST_F(InstallTest, InstalledVoskaRunsFromAnotherFolder) {
   // The run loaded nothing from the build tree.
   const std::set<std::string> loaded = loaded_objects(demo.err);
   const std::string own_libraries = fs::weakly_canonical(prefix_).string();
-  int from_prefix = 0;
+  std::set<std::string> from_prefix;
   for (const std::string& object : loaded) {
     EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
-    from_prefix += object.rfind(own_libraries, 0) == 0;
+    if (object.rfind(own_libraries, 0) == 0) from_prefix.insert(fs::path(object).filename().string());
   }
-  // The program carries this tree's libraries (they are static); a batch run loads none but the
-  // system's (the desktop module is loaded only to show windows).
-  EXPECT_EQ(from_prefix, 0) << demo.err;
+  // The program carries this tree's libraries (they are static); a batch run that writes a PDF
+  // loads, of its own, only the qpdf module, from where it was installed (the desktop module is
+  // loaded only to show windows).
+  EXPECT_EQ(from_prefix, std::set<std::string>{"libruntime_pages_qpdf.so"}) << demo.err;
 
   const ProcessResult loans = run_bare(voska, {"loans", "--db", "salida/payroll.db", "--employee", "1001"}, work_);
   EXPECT_EQ(loans.exit_code, 0) << loans.err;

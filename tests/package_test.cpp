@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,14 +113,15 @@ TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
   EXPECT_TRUE(fs::exists(work / "salida/libranza.pdf"));
   EXPECT_TRUE(fs::exists(work / "salida/TRMB.xlsx"));
   const std::string own = fs::weakly_canonical(root).string();
-  int from_root = 0;
+  std::set<std::string> from_root;
   for (const std::string& object : loaded_objects(demo.err)) {
     EXPECT_EQ(object.find(binary_dir().string()), std::string::npos) << object;
-    from_root += object.rfind(own, 0) == 0;
+    if (object.rfind(own, 0) == 0) from_root.insert(fs::path(object).filename().string());
   }
-  // The program carries this tree's libraries (they are static); a batch run loads none but the
-  // system's (the desktop module is loaded only to show windows).
-  EXPECT_EQ(from_root, 0) << demo.err;
+  // The program carries this tree's libraries (they are static); a batch run that writes a PDF
+  // loads, of its own, only the qpdf module, from the package (the desktop module is loaded only
+  // to show windows).
+  EXPECT_EQ(from_root, std::set<std::string>{"libruntime_pages_qpdf.so"}) << demo.err;
 }
 
 // lintian, pedantic, finds no error and no warning in the package: its maintainer, changelog and
