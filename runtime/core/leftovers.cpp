@@ -155,6 +155,9 @@ void Leftover::release() {
 
 std::string make_leftover_folder(std::string_view root, std::string_view prefix, Leftover& leftover) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // The letters of a folder name, drawn from an engine of the thread's own: it holds no run's
+  // state (any draw serves any run, and mkdir's refusal of a name in use is what keeps names
+  // apart), so it belongs to no session, and per thread it needs no lock beside the registry.
   thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = std::string(root) + "/" + std::string(prefix);
