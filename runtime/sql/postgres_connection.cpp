@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -32,17 +33,31 @@ const LibPq& pq() {
 // Prepared statements kept per connection: more than a run sends over and over.
 constexpr size_t kCachedStatements = 64;
 
-// Trailing line ends of libpq's messages are noise in a one-line halt message.
-std::string trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+// libpq's message on one line, as every halt message is one line (a batch's stderr and its
+// summary hold one line per loan): its lines, which libpq indents with a tab when they go on
+// with the one before, joined with "; " (or a blank after a stop).
+std::string one_line(const char* message) {
+  std::string text;
+  bool line_break = false;
+  for (const char* c = message != nullptr ? message : ""; *c != '\0'; ++c) {
+    if (*c == '\n' || *c == '\r') {
+      line_break = true;
+    } else if (line_break && (*c == ' ' || *c == '\t')) {
+      continue;
+    } else {
+      if (line_break && !text.empty()) text += std::strchr(".:;,?!", text.back()) != nullptr ? " " : "; ";
+      line_break = false;
+      text += *c == '\t' ? ' ' : *c;
+    }
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
 std::string result_error(const PGresult* result, PGconn* conn) {
   const char* primary = result != nullptr ? pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  if (primary != nullptr) return trimmed(primary);
-  std::string text = trimmed(pq().PQerrorMessage(conn));
+  if (primary != nullptr) return one_line(primary);
+  std::string text = one_line(pq().PQerrorMessage(conn));
   return text.empty() ? "error desconocido del servidor" : text;
 }
 
@@ -254,7 +269,7 @@ class PostgresConnection : public Connection {
   }
   Status lost() {
     return give_up(
-        Status::error("Se perdió la conexión con el servidor PostgreSQL: " + trimmed(pq().PQerrorMessage(conn_))));
+        Status::error("Se perdió la conexión con el servidor PostgreSQL: " + one_line(pq().PQerrorMessage(conn_))));
   }
 
   PGconn* conn_;
@@ -400,7 +415,7 @@ Result<std::unique_ptr<Connection>> open_postgres(const std::string& url, OpenMo
   PGconn* conn = pq().PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 1);
   if (conn == nullptr) return Status::error("No se pudo conectar con PostgreSQL: sin memoria");
   if (pq().PQstatus(conn) != CONNECTION_OK) {
-    std::string message = trimmed(pq().PQerrorMessage(conn));
+    std::string message = one_line(pq().PQerrorMessage(conn));
     pq().PQfinish(conn);
     const Outcome outcome = connection_outcome(url, message);
     const char* lead = outcome == Outcome::kUnreachable  ? "No se puede llegar al servidor PostgreSQL: "

@@ -49,6 +49,23 @@ TEST(PostgresFaults, AServerThatNeverAnswersIsUnreachableWithinTheConnectTimeout
   EXPECT_LT(seconds_since(start), 8.0);
 }
 
+// libpq tells a refused connection in two lines ("… failed: Connection refused" and, indented,
+// "Is the server running …?"); a halt message is one line, in a batch's stderr as anywhere.
+TEST(PostgresFaults, ARefusedConnectionIsToldOnOneLine) {
+  int port = 0;
+  {
+    TcpProxy closed("");  // a port that was just free: nothing listens there once it is gone
+    port = closed.port();
+  }
+  ASSERT_NE(port, 0);
+  auto opened = open_connection("postgresql://voska@127.0.0.1:" + std::to_string(port) + "/voska_test?connect_timeout=2",
+                                OpenMode::kReadOnly);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.outcome(), Outcome::kUnreachable) << opened.message();
+  EXPECT_EQ(opened.message().find_first_of("\n\r\t"), std::string::npos) << opened.message();
+  EXPECT_NE(opened.message().find(std::to_string(port)), std::string::npos) << opened.message();
+}
+
 class PostgresThroughProxy : public ::testing::Test {
  protected:
   void SetUp() override {
