@@ -11,6 +11,7 @@
 #include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/documentation_flags.h"
+#include "runtime/core/stderr_capture.h"
 #include "runtime/core/stop.h"
 
 namespace {
@@ -121,6 +122,9 @@ int run_voska(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: the libraries' own English lines on stderr can then be kept for the
+  // run's message (runtime/core/stderr_capture.h).
+  runtime::make_stderr_capturable();
   // What the options' set-up throws (memory) is a fault of the program too, never a crash.
   try {
     return run_voska(argc, argv);

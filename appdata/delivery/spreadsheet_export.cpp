@@ -17,6 +17,7 @@
 
 #include "runtime/core/leftovers.h"
 #include "runtime/core/run_clock.h"
+#include "runtime/core/stderr_capture.h"
 #include "runtime/files/file_replacement.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/values/dates.h"
@@ -227,8 +228,23 @@ struct ScratchFolder {
 
 Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& rows, const std::vector<size_t>& numbers,
                       std::string_view title, const std::string& target) {
+  // The library tells the failures of its file operations (making the workbook, closing it,
+  // which writes the file) in English on stderr as they happen: kept, and told after the run's
+  // own message, on its line.
+  std::string library_text;
+  const auto library_file_call = [&](auto call) {
+    const runtime::StderrCapture capture;
+    auto result = call();
+    const int cause = errno;  // the system's reason, which workbook_error_text tells
+    if (const std::string text = capture.text(); !text.empty()) {
+      library_text += (library_text.empty() ? "" : "; ") + runtime::printable_text(text);
+    }
+    errno = cause;
+    return result;
+  };
   const auto failed = [&](const std::string& cause) {
-    return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + cause);
+    return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + cause +
+                         (library_text.empty() ? "" : " (libxlsxwriter: " + library_text + ")"));
   };
   // Each row goes to the file once the next begins, so that a long loan's sheet takes no more
   // memory than a short one's; the texts are then written in their cells (inline strings)
@@ -244,7 +260,7 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   if (scratch.empty()) return failed("no se pudo crear su carpeta temporal: " + runtime::files::system_error_text(errno));
   const ScratchFolder scratch_removed{scratch};
   options.tmpdir = const_cast<char*>(scratch.c_str());
-  lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+  lxw_workbook* workbook = library_file_call([&] { return workbook_new_opt(path.c_str(), &options); });
   if (workbook == nullptr) return failed("no se pudo iniciar el libro");
   // Dated by the run's moment, not by the clock at writing, so that one loan at one moment
   // always gives the same bytes.
@@ -325,7 +341,8 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
     return failed(workbook_error_text(error));
   }
   errno = 0;
-  if (lxw_error closed = workbook_close(workbook); closed != LXW_NO_ERROR) return failed(workbook_error_text(closed));
+  const lxw_error closed = library_file_call([&] { return workbook_close(workbook); });
+  if (closed != LXW_NO_ERROR) return failed(workbook_error_text(closed));
   return Status::ok();
 }
 

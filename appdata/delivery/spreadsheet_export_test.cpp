@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/stderr_capture.h"
 #include "runtime/values/dates.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
@@ -158,6 +159,7 @@ TEST_F(SpreadsheetExportTest, ControlCharactersShowAsOnTheFormAndTheSheetStaysVa
 }
 
 TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
+  ASSERT_TRUE(runtime::make_stderr_capturable());  // as the program's main() does
   const std::string base = (folder_ / "informe").string();
   {
     std::ofstream old(base + ".xlsx");
@@ -191,10 +193,18 @@ TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
     fields_.append();
     std::optional<voska_testing::FileSizeLimit> full_disk;
     if (c.disk_room != 0) full_disk.emplace(c.disk_room);
+    ::testing::internal::CaptureStderr();
     const runtime::Status status = WINEXPEXCEL(columns_, people_, fields_, c.options, c.base, "Informe");
+    const std::string stderr_text = ::testing::internal::GetCapturedStderr();
     full_disk.reset();
     ASSERT_FALSE(status);
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
+    // The library's English lines follow the message on its line, never on stderr by themselves.
+    EXPECT_EQ(stderr_text, "");
+    EXPECT_EQ(status.message().find('\n'), std::string::npos) << status.message();
+    if (c.disk_room != 0) {
+      EXPECT_NE(status.message().find(" (libxlsxwriter: "), std::string::npos) << status.message();
+    }
     EXPECT_NE(status.message().find(c.base + ".xlsx"), std::string::npos) << status.message();
     std::ifstream old(base + ".xlsx");
     std::string content;
