@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/batch_progress.h"
-#include "app/csv_text.h"
+#include "app/host/csv_text.h"
 #include "app/loan_folder.h"
 #include "app/loan_selection.h"
 #include "app/shard.h"
@@ -195,12 +195,12 @@ TEST(Csv, FieldsRoundTrip) {
   };
   for (const auto& [text, field] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(csv_field(text), field);
+    EXPECT_EQ(host::csv_field(text), field);
     const std::string shown = field.starts_with("\"") ? text : field;
-    EXPECT_EQ(split_csv_line(csv_field(text) + "," + csv_field(text)), (std::vector<std::string>{shown, shown}));
+    EXPECT_EQ(host::split_csv_line(host::csv_field(text) + "," + host::csv_field(text)), (std::vector<std::string>{shown, shown}));
   }
-  EXPECT_EQ(split_csv_line("a,,\"\""), (std::vector<std::string>{"a", "", ""}));
-  EXPECT_EQ(split_csv_line("\"abierto,x"), std::nullopt);
+  EXPECT_EQ(host::split_csv_line("a,,\"\""), (std::vector<std::string>{"a", "", ""}));
+  EXPECT_EQ(host::split_csv_line("\"abierto,x"), std::nullopt);
 }
 
 TEST(LoansFile, ReadsTheLinesASpreadsheetSaves) {
@@ -215,10 +215,10 @@ TEST(LoansFile, ReadsTheLinesASpreadsheetSaves) {
         "\"1003\",\"P-2024,7\"\n"
         "1001,P-2024-001\n"
         "Peña,Ñ-1\n");
-  const runtime::Result<std::vector<LoanKey>> loans = read_loans_file(file);
+  const runtime::Result<std::vector<host::LoanKey>> loans = read_loans_file(file);
   ASSERT_TRUE(loans) << loans.message();
   std::vector<std::string> keys;
-  for (const LoanKey& key : *loans) keys.push_back(key.employee + "|" + key.loan);
+  for (const host::LoanKey& key : *loans) keys.push_back(key.employee + "|" + key.loan);
   EXPECT_EQ(keys, (std::vector<std::string>{"1001|P-2024-001", "1002|P-2023-014", "1003|P-2024,7", "Peña|Ñ-1"}));
 }
 
@@ -237,7 +237,7 @@ TEST(LoansFile, ABadLineIsNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     write(folder.path() / "lista.csv", c.text);
-    const runtime::Result<std::vector<LoanKey>> loans = read_loans_file(folder.path() / "lista.csv");
+    const runtime::Result<std::vector<host::LoanKey>> loans = read_loans_file(folder.path() / "lista.csv");
     ASSERT_FALSE(loans);
     EXPECT_NE(loans.message().find("lista.csv, " + c.message), std::string::npos) << loans.message();
   }

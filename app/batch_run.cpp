@@ -7,9 +7,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/form_runner.h"
+#include "app/host/form_runner.h"
 #include "app/loan_folder.h"
-#include "app/loan_loader.h"
+#include "app/host/loan_loader.h"
 #include "app/loan_windows.h"
 #include "appdata/database.h"
 #include "appdata/run_session.h"
@@ -175,7 +175,7 @@ class Batch {
       connection = std::move(*opened);
       appdata::RunSession first;
       const LentConnection lent(first, connection);
-      ready = set_page_header_globals(first, options_.company, options_.user);
+      ready = host::set_page_header_globals(first, options_.company, options_.user);
       header.GLO = first.GLO;
       header.office = first.MAM.DESCRIPCION;
     } else {

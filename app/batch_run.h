@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/batch_progress.h"
-#include "app/loan_list.h"
+#include "app/host/loan_list.h"
 #include "runtime/core/outcome.h"
 #include "runtime/window/device_choice.h"
 
@@ -39,7 +39,7 @@ struct BatchOptions {
 
 // One loan of the batch: what is planned for it, then what its run came to.
 struct LoanResult {
-  LoanKey key;
+  host::LoanKey key;
   std::string folder;  // the loan's folder, inside `out`
   std::string file;    // the file name the device dialog answers (PVT:TMPFILE)
   bool started = false;  // a worker took the loan (a signal or the database kept the others back)

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <cstdio>
 
-#include "app/csv_text.h"
+#include "app/host/csv_text.h"
 #include "runtime/files/file_replacement.h"
 
 namespace app {
@@ -64,7 +64,7 @@ std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::syste
                                   joined(loan.messages, " | "),
                                   moment_text(loan.finished.value_or(ended))};
     std::string row;
-    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + csv_field(field);
+    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + host::csv_field(field);
     text += row + "\r\n";
   }
   return text;

@@ -13,8 +13,8 @@
 
 #include "app/commands.h"
 #include "app/value_names.h"
-#include "app/form_runner.h"
-#include "app/loan_loader.h"
+#include "app/host/form_runner.h"
+#include "app/host/loan_loader.h"
 #include "appdata/globals.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/core/interruption.h"
@@ -35,13 +35,13 @@ struct DemoOptions {
 // One batch run of the sample loan with `device` as the dialog's answer; returns its exit code.
 int print_sample(const std::string& db, runtime::window::DeviceChoice device, bool print) {
   appdata::RunSession session;
-  const runtime::Outcome loaded = open_and_load_loan(session, db, app::setup::kSampleEmployee, app::setup::kSampleLoan);
-  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
-  FormRunOptions run;
+  const runtime::Outcome loaded = host::open_and_load_loan(session, db, app::setup::kSampleEmployee, app::setup::kSampleLoan);
+  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return host::finish_outcome(loaded);
+  host::FormRunOptions run;
   run.batch = true;
   run.answers.device = std::move(device);
   run.answers.print = print;
-  return report_outcome(run_loan_form(session, run));
+  return host::report_outcome(host::run_loan_form(session, run));
 }
 
 // The name the run is given for the file `name` of the demo folder `dir`, which is the current

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/json_text.h"
-#include "app/listing_numbers.h"
+#include "app/host/json_text.h"
+#include "app/host/listing_numbers.h"
 #include "app/text_table.h"
 
 namespace app {
@@ -33,31 +33,31 @@ TEST(FixedText, NeverAnExponentAndReadsBackExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string text = fixed_text(c.value);
+    const std::string text = host::fixed_text(c.value);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
     EXPECT_EQ(std::stod(text), c.value);
   }
-  EXPECT_EQ(fixed_text(std::numeric_limits<double>::quiet_NaN()), "");
-  EXPECT_EQ(fixed_text(std::numeric_limits<double>::infinity()), "");
+  EXPECT_EQ(host::fixed_text(std::numeric_limits<double>::quiet_NaN()), "");
+  EXPECT_EQ(host::fixed_text(std::numeric_limits<double>::infinity()), "");
 }
 
 TEST(GroupedUnits, ThousandsSeparatedAndSigned) {
-  EXPECT_EQ(grouped_units(0), "0");
-  EXPECT_EQ(grouped_units(999), "999");
-  EXPECT_EQ(grouped_units(1000), "1,000");
-  EXPECT_EQ(grouped_units(45000000), "45,000,000");
-  EXPECT_EQ(grouped_units(-1234567), "-1,234,567");
-  EXPECT_EQ(grouped_units(std::numeric_limits<int64_t>::min()), "-9,223,372,036,854,775,808");
+  EXPECT_EQ(host::grouped_units(0), "0");
+  EXPECT_EQ(host::grouped_units(999), "999");
+  EXPECT_EQ(host::grouped_units(1000), "1,000");
+  EXPECT_EQ(host::grouped_units(45000000), "45,000,000");
+  EXPECT_EQ(host::grouped_units(-1234567), "-1,234,567");
+  EXPECT_EQ(host::grouped_units(std::numeric_limits<int64_t>::min()), "-9,223,372,036,854,775,808");
 }
 
 TEST(GroupedCents, TwoDecimalsRoundedHalfAwayFromZero) {
-  EXPECT_EQ(grouped_cents(12000000), "12,000,000.00");
-  EXPECT_EQ(grouped_cents(1234.5), "1,234.50");
-  EXPECT_EQ(grouped_cents(0.125), "0.13");
-  EXPECT_EQ(grouped_cents(-0.125), "-0.13");
-  EXPECT_EQ(grouped_cents(-0.004), "0.00");  // no "-0.00"
-  EXPECT_EQ(grouped_cents(50000.05), "50,000.05");
+  EXPECT_EQ(host::grouped_cents(12000000), "12,000,000.00");
+  EXPECT_EQ(host::grouped_cents(1234.5), "1,234.50");
+  EXPECT_EQ(host::grouped_cents(0.125), "0.13");
+  EXPECT_EQ(host::grouped_cents(-0.125), "-0.13");
+  EXPECT_EQ(host::grouped_cents(-0.004), "0.00");  // no "-0.00"
+  EXPECT_EQ(host::grouped_cents(50000.05), "50,000.05");
 }
 
 TEST(JsonText, NumbersInFixedNotationAndTheDocumentReadsBack) {
@@ -69,7 +69,7 @@ TEST(JsonText, NumbersInFixedNotationAndTheDocumentReadsBack) {
       {"empty_list", nlohmann::ordered_json::array()},
       {"empty_object", nlohmann::ordered_json::object()},
   };
-  const std::string text = json_text(document);
+  const std::string text = host::json_text(document);
   EXPECT_NE(text.find("\"balance\": 0.00001"), std::string::npos) << text;
   EXPECT_NE(text.find("\"value\": 800000"), std::string::npos) << text;
   EXPECT_EQ(text.find("e-"), std::string::npos) << text;

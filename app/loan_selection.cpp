@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "app/csv_text.h"
+#include "app/host/csv_text.h"
 #include "appdata/records.h"
 #include "runtime/values/text.h"
 
@@ -24,12 +24,12 @@ bool names_the_columns(const std::vector<std::string>& fields) {
 
 }  // namespace
 
-runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::path& file) {
+runtime::Result<std::vector<host::LoanKey>> read_loans_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return runtime::Status::error("No se pudo leer la lista de préstamos " + file.string() + ".");
   constexpr size_t kEmployeeWidth = decltype(appdata::LoanMaster::EMPLEADO)::kCapacity;
   constexpr size_t kLoanWidth = decltype(appdata::LoanMaster::N_PRESTAMO)::kCapacity;
-  std::vector<LoanKey> loans;
+  std::vector<host::LoanKey> loans;
   std::set<std::pair<std::string, std::string>> seen;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -37,7 +37,7 @@ runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::pat
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // a spreadsheet's byte-order mark
     const std::string at = file.string() + ", línea " + std::to_string(number) + ": ";
     if (trimmed(line).empty() || trimmed(line).front() == '#') continue;
-    const std::optional<std::vector<std::string>> fields = split_csv_line(line);
+    const std::optional<std::vector<std::string>> fields = host::split_csv_line(line);
     if (!fields) return runtime::Status::error(at + "unas comillas no se cierran.");
     if (number == 1 && names_the_columns(*fields)) continue;
     const std::string employee(runtime::clip(trimmed((*fields)[0])));
@@ -59,17 +59,17 @@ runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::pat
   return loans;
 }
 
-runtime::Result<std::vector<LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection) {
-  std::vector<LoanKey> loans;
+runtime::Result<std::vector<host::LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection) {
+  std::vector<host::LoanKey> loans;
   if (selection.file) {
-    runtime::Result<std::vector<LoanKey>> listed = read_loans_file(*selection.file);
+    runtime::Result<std::vector<host::LoanKey>> listed = read_loans_file(*selection.file);
     if (!listed) return listed.status();
     loans = std::move(*listed);
   } else {
-    loans = list_loans(session, selection.employee, selection.since);
+    loans = host::list_loans(session, selection.employee, selection.since);
   }
-  std::vector<LoanKey> mine;
-  for (LoanKey& key : loans) {
+  std::vector<host::LoanKey> mine;
+  for (host::LoanKey& key : loans) {
     if (in_shard(selection.shard, key.employee, key.loan)) mine.push_back(std::move(key));
   }
   return mine;

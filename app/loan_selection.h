@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/loan_list.h"
+#include "app/host/loan_list.h"
 #include "app/shard.h"
 #include "runtime/core/status.h"
 #include "runtime/values/dates.h"
@@ -27,11 +27,11 @@ struct LoanSelection {
 // that names the columns are skipped; a loan listed twice is taken once, where it first
 // appears. A line without both codes, or with a code longer than its column (20 and 12
 // characters), is an error naming the file and the line.
-runtime::Result<std::vector<LoanKey>> read_loans_file(const std::filesystem::path& file);
+runtime::Result<std::vector<host::LoanKey>> read_loans_file(const std::filesystem::path& file);
 
 // The loans of `selection` in the order they are printed: the file's order, or by employee and
 // loan number from `session`'s database; only those of the shard. A loan of the file that
 // the database lacks stays in the list (its run reports it).
-runtime::Result<std::vector<LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection);
+runtime::Result<std::vector<host::LoanKey>> select_loans(appdata::RunSession& session, const LoanSelection& selection);
 
 }  // namespace app

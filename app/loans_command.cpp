@@ -10,12 +10,13 @@
 #include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/database_option.h"
-#include "app/json_text.h"
-#include "app/loan_list.h"
-#include "app/loan_loader.h"
-#include "app/listing_numbers.h"
-#include "app/schedule_data.h"
-#include "app/schedule_view.h"
+#include "app/host/json_text.h"
+#include "app/host/loan_list.h"
+#include "app/host/loan_listing.h"
+#include "app/host/loan_loader.h"
+#include "app/host/listing_numbers.h"
+#include "app/host/schedule_data.h"
+#include "app/host/schedule_view.h"
 #include "app/text_table.h"
 #include "app/value_names.h"
 #include "appdata/database.h"
@@ -35,64 +36,20 @@ struct LoansOptions {
   std::string format = "table";
 };
 
-struct LoanLine {
-  LoanHeader header;
-  std::optional<int> installments_left;  // none when the schedule cannot be built
-};
-
-// Reads each loan and builds its schedule for the count of installments left.
-std::vector<LoanLine> read_loans(appdata::RunSession& session, const std::vector<LoanKey>& keys) {
-  std::vector<LoanLine> lines;
-  appdata::LoanMaster& MSP = session.MSP;
-  for (const LoanKey& key : keys) {
-    MSP.clear();
-    MSP.EMPLEADO = key.employee;
-    MSP.N_PRESTAMO = key.loan;
-    if (!appdata::get(MSP, MSP.MSPLLAVE)) continue;  // removed meanwhile
-    const std::string lead = "préstamo " + runtime::printable_text(key.loan) + " del empleado " +
-                             runtime::printable_text(key.employee) + ": ";
-    std::string missing;
-    const std::optional<ScheduleView> view = build_schedule_view(session, lead, missing);
-    LoanLine line;
-    line.header = view ? view->loan : read_loan_header(session);
-    if (view) {
-      line.installments_left = view->installments_left();
-    } else {
-      std::cerr << "Aviso: " << lead << missing << "; no se calculan sus cuotas pendientes.\n";
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-Json loan_fields(const LoanLine& line) {
-  const LoanHeader& loan = line.header;
-  return Json{{"employee", loan.employee},
-              {"name", loan.name},
-              {"loan", loan.loan},
-              {"class", loan.loan_class},
-              {"value", loan.value},
-              {"start", date_json(loan.start)},
-              {"term_days", loan.term_days},
-              {"installment", loan.installment},
-              {"outstanding_balance", loan.outstanding},
-              {"installments_left", line.installments_left ? Json(*line.installments_left) : Json(nullptr)}};
-}
-
-std::string loans_csv(const std::vector<LoanLine>& lines) {
+std::string loans_csv(const std::vector<host::LoanLine>& lines) {
   std::string out;
   bool first = true;
-  const Json titles = loan_fields(LoanLine{});
+  const Json titles = host::loan_fields(host::LoanLine{});
   for (const auto& [name, value] : titles.items()) {
     out += (first ? "" : ",") + name;
     first = false;
   }
   out += "\n";
-  for (const LoanLine& line : lines) {
+  for (const host::LoanLine& line : lines) {
     first = true;
-    const Json fields = loan_fields(line);
+    const Json fields = host::loan_fields(line);
     for (const auto& [name, value] : fields.items()) {
-      out += (first ? "" : ",") + csv_value(value);
+      out += (first ? "" : ",") + host::csv_value(value);
       first = false;
     }
     out += "\n";
@@ -100,7 +57,7 @@ std::string loans_csv(const std::vector<LoanLine>& lines) {
   return out;
 }
 
-std::string loans_table(const std::vector<LoanLine>& lines) {
+std::string loans_table(const std::vector<host::LoanLine>& lines) {
   using Align = TextTable::Align;
   static const runtime::Picture date = *runtime::Picture::parse("@d6.");
   TextTable table({{"Empleado", Align::kLeft},
@@ -113,34 +70,32 @@ std::string loans_table(const std::vector<LoanLine>& lines) {
                    {"Cuota", Align::kRight},
                    {"Saldo", Align::kRight},
                    {"Cuotas pendientes", Align::kRight}});
-  for (const LoanLine& line : lines) {
-    const LoanHeader& loan = line.header;
-    table.add_row({loan.employee, loan.name, loan.loan, loan.loan_class, grouped_cents(loan.value),
+  for (const host::LoanLine& line : lines) {
+    const host::LoanHeader& loan = line.header;
+    table.add_row({loan.employee, loan.name, loan.loan, loan.loan_class, host::grouped_cents(loan.value),
                    loan.start > 0 ? date.format(loan.start) : "", std::to_string(loan.term_days),
-                   grouped_cents(loan.installment), grouped_cents(loan.outstanding),
+                   host::grouped_cents(loan.installment), host::grouped_cents(loan.outstanding),
                    line.installments_left ? std::to_string(*line.installments_left) : ""});
   }
   return table.text();
 }
 
 int run_loans(const LoansOptions& options) {
-  std::vector<LoanLine> lines;
+  std::vector<host::LoanLine> lines;
   {
     appdata::RunSession session;
     if (const runtime::Status opened = session.open_database(options.db); !opened) {
       std::cerr << opened.message() << "\n";
       return runtime::exit_code(opened.outcome());
     }
-    lines = read_loans(session, list_loans(session, options.employee));
+    lines = host::read_loans(session, host::list_loans(session, options.employee));
   }
   if (lines.empty() && !options.employee.empty()) {
     std::cerr << "El empleado " << options.employee << " no tiene préstamos.\n";
     return runtime::exit_code(runtime::Outcome::kCancelled);
   }
   if (options.format == "json") {
-    Json loans = Json::array();
-    for (const LoanLine& line : lines) loans.push_back(loan_fields(line));
-    std::cout << json_text(Json{{"loans", loans}});
+    std::cout << host::json_text(host::loans_document(lines));
   } else if (options.format == "csv") {
     std::cout << loans_csv(lines);
   } else if (lines.empty()) {

@@ -13,7 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/batch_device_options.h"
+#include "app/host/batch_device_options.h"
 #include "app/batch_folder.h"
 #include "app/batch_lock.h"
 #include "app/batch_run.h"
@@ -21,9 +21,9 @@
 #include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/database_option.h"
-#include "app/form_runner.h"
+#include "app/host/form_runner.h"
 #include "app/loan_folder.h"
-#include "app/loan_loader.h"
+#include "app/host/loan_loader.h"
 #include "app/loan_selection.h"
 #include "app/output_clashes.h"
 #include "app/value_names.h"
@@ -123,7 +123,7 @@ int run_print_all(const PrintAllOptions& options) {
                   "MetaFile (las páginas como WMF con su índice), no \"" + options.destination + "\".");
   }
   if (!destination) {
-    return refuse(unknown_destination_message(
+    return refuse(host::unknown_destination_message(
         options.destination, {std::string(runtime::window::kDiskDestination),
                               std::string(runtime::window::kMetaFileDestination)}));
   }
@@ -165,14 +165,14 @@ int run_print_all(const PrintAllOptions& options) {
     appdata::RunSession session;
     if (const runtime::Status opened = session.open_database(options.db); !opened) {
       std::cerr << opened.message() << "\n";
-      return finish_outcome(opened.outcome());
+      return host::finish_outcome(opened.outcome());
     }
-    runtime::Result<std::vector<LoanKey>> selected = select_loans(session, selection);
+    runtime::Result<std::vector<host::LoanKey>> selected = select_loans(session, selection);
     if (!selected) {
       std::cerr << selected.message() << "\n";
-      return finish_outcome(runtime::Outcome::kUsage);
+      return host::finish_outcome(runtime::Outcome::kUsage);
     }
-    for (LoanKey& key : *selected) {
+    for (host::LoanKey& key : *selected) {
       LoanResult loan;
       loan.folder = loan_folder_name(key.employee, key.loan);
       loan.key = std::move(key);
@@ -190,7 +190,7 @@ int run_print_all(const PrintAllOptions& options) {
   runtime::window::DeviceChoice probe = batch.device;
   if (!loans.empty()) probe.file = loans.front().file;
   if (const auto refused = appdata::delivery::refuse_unfitting_choice(probe)) return refuse(*refused);
-  if (runtime::interruption_signal() != 0) return finish_outcome(runtime::Outcome::kCompleted);
+  if (runtime::interruption_signal() != 0) return host::finish_outcome(runtime::Outcome::kCompleted);
   {
     std::vector<std::string> folders;
     folders.reserve(loans.size());
@@ -255,7 +255,7 @@ int run_print_all(const PrintAllOptions& options) {
               // The summary is named only when it holds the run: stderr said why it does not.
               << (written ? "; resumen en " + summary->string() : std::string(": sin resumen")) << "\n";
   }
-  return finish_outcome(outcome);
+  return host::finish_outcome(outcome);
 }
 
 }  // namespace

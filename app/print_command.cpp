@@ -9,12 +9,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/batch_device_options.h"
+#include "app/host/batch_device_options.h"
 #include "app/command_line_text.h"
 #include "app/commands.h"
 #include "app/database_option.h"
-#include "app/form_runner.h"
-#include "app/loan_loader.h"
+#include "app/host/form_runner.h"
+#include "app/host/loan_loader.h"
 #include "app/output_clashes.h"
 #include "app/value_names.h"
 #include "appdata/delivery/delivery_check.h"
@@ -32,7 +32,7 @@ struct PrintOptions {
   std::string employee;
   std::string loan;
   std::string font;
-  FormRunOptions run;
+  host::FormRunOptions run;
   bool quiet = false;
   // To know which were given: --print / --no-print, --file, --genprint, --copies.
   CLI::Option* print_answer = nullptr;
@@ -105,13 +105,13 @@ int run_print(PrintOptions& options) {
       return runtime::exit_code(runtime::Outcome::kUsage);
     }
   }
-  const bool batch = runs_in_batch(options.run);
+  const bool batch = host::runs_in_batch(options.run);
   if (batch) {
     // Without windows the options are the dialog's answers: --dest is read as a destination
     // and what it would not use is refused or warned about.
-    const GivenDeviceOptions given{options.file->count() > 0, options.genprint->count() > 0,
+    const host::GivenDeviceOptions given{options.file->count() > 0, options.genprint->count() > 0,
                                    options.copies->count() > 0};
-    const runtime::Result<BatchDevice> device = read_batch_device(
+    const runtime::Result<host::BatchDevice> device = host::read_batch_device(
         answers.device, given, options.print_answer->count() > 0 ? std::optional<bool>(answers.print) : std::nullopt);
     if (!device) {
       std::cerr << device.message() << "\n";
@@ -142,13 +142,13 @@ int run_print(PrintOptions& options) {
   // From here on a signal ends the run cleanly (runtime/core/interruption.h).
   runtime::catch_interruptions();
   appdata::RunSession session;
-  const runtime::Outcome loaded = open_and_load_loan(session, options.db, options.employee, options.loan);
-  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return finish_outcome(loaded);
-  const FormRun run = run_loan_form(session, options.run);
+  const runtime::Outcome loaded = host::open_and_load_loan(session, options.db, options.employee, options.loan);
+  if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return host::finish_outcome(loaded);
+  const host::FormRun run = host::run_loan_form(session, options.run);
   if (!options.quiet && run.told_on_stderr) {
     for (const std::string& line : run.outcome.written) std::cout << line << "\n";
   }
-  return report_outcome(run);
+  return host::report_outcome(run);
 }
 
 }  // namespace

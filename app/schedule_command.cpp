@@ -9,11 +9,11 @@
 #include "app/commands.h"
 #include "app/database_option.h"
 #include "app/value_names.h"
-#include "app/json_text.h"
-#include "app/loan_loader.h"
-#include "app/schedule_data.h"
+#include "app/host/json_text.h"
+#include "app/host/loan_loader.h"
+#include "app/host/schedule_data.h"
 #include "app/schedule_table.h"
-#include "app/schedule_view.h"
+#include "app/host/schedule_view.h"
 #include "appdata/database.h"
 
 namespace app {
@@ -28,18 +28,18 @@ struct ScheduleOptions {
 
 int run_schedule(const ScheduleOptions& options) {
   appdata::RunSession session;
-  const runtime::Outcome loaded = open_and_load_loan(session, options.db, options.employee, options.loan);
+  const runtime::Outcome loaded = host::open_and_load_loan(session, options.db, options.employee, options.loan);
   if (runtime::failed(loaded)) return runtime::exit_code(loaded);
   std::string missing;
-  const std::optional<ScheduleView> view = build_schedule_view(session, "", missing);
+  const std::optional<host::ScheduleView> view = host::build_schedule_view(session, "", missing);
   if (!view) {
     std::cerr << missing << "\n";
     return runtime::exit_code(runtime::Outcome::kCancelled);
   }
   if (options.format == "json") {
-    std::cout << json_text(schedule_document(*view));
+    std::cout << host::json_text(host::schedule_document(*view));
   } else if (options.format == "csv") {
-    std::cout << schedule_csv(*view);
+    std::cout << host::schedule_csv(*view);
   } else {
     std::cout << schedule_table(*view);
   }

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "app/schedule_view.h"
+#include "app/host/schedule_view.h"
 
 namespace app {
 
-std::string schedule_table(const ScheduleView& view);
+std::string schedule_table(const host::ScheduleView& view);
 
 }  // namespace app

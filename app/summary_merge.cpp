@@ -10,7 +10,7 @@
 
 #include "app/batch_folder.h"
 #include "app/batch_summary.h"
-#include "app/csv_text.h"
+#include "app/host/csv_text.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ runtime::Outcome outcome_of(int code) {
 
 std::string csv_line(const std::vector<std::string>& fields) {
   std::string line;
-  for (const std::string& field : fields) line += (line.empty() ? "" : ",") + csv_field(field);
+  for (const std::string& field : fields) line += (line.empty() ? "" : ",") + host::csv_field(field);
   return line + "\r\n";
 }
 
@@ -44,7 +44,7 @@ runtime::Status read_summary_file(const fs::path& path, bool& empty,
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string at = path.string() + ", línea " + std::to_string(number) + ": ";
-    const std::optional<std::vector<std::string>> fields = split_csv_line(line);
+    const std::optional<std::vector<std::string>> fields = host::split_csv_line(line);
     if (!fields) return runtime::Status::error(at + "unas comillas no se cierran.");
     if (number == 1) {
       empty = false;

@@ -6,7 +6,7 @@
 #include "appdata/run_session.h"
 #include "runtime/core/outcome.h"
 
-namespace app {
+namespace app::host {
 
 // Opens `db` for `session` and loads the loan of `employee` and `loan` into its MSP, as the
 // payroll application does before it calls the form. Returns kCompleted when the loan is
@@ -17,4 +17,4 @@ namespace app {
 runtime::Outcome open_and_load_loan(appdata::RunSession& session, std::string_view db, std::string_view employee,
                                     std::string_view loan);
 
-}  // namespace app
+}  // namespace app::host

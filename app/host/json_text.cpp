@@ -1,9 +1,9 @@
-#include "app/json_text.h"
+#include "app/host/json_text.h"
 
-#include "app/listing_numbers.h"
+#include "app/host/listing_numbers.h"
 #include "runtime/values/printable.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
@@ -48,4 +48,4 @@ std::string json_text(const nlohmann::ordered_json& document) {
   return out + "\n";
 }
 
-}  // namespace app
+}  // namespace app::host

@@ -1,4 +1,4 @@
-#include "app/loan_list.h"
+#include "app/host/loan_list.h"
 
 #include <algorithm>
 #include <tuple>
@@ -8,7 +8,7 @@
 #include "runtime/core/stop.h"
 #include "runtime/values/printable.h"
 
-namespace app {
+namespace app::host {
 
 std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view employee,
                                 std::optional<runtime::DayNumber> granted_since) {
@@ -44,4 +44,4 @@ std::string loans_of_employee_text(appdata::RunSession& session, std::string_vie
   return text + ".";
 }
 
-}  // namespace app
+}  // namespace app::host

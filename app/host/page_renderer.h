@@ -4,10 +4,10 @@
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/window/page_painter.h"
 
-namespace app {
+namespace app::host {
 
 // Draws and measures the report engine's page metafiles, drawing texts with `faces` (the run's),
 // which must outlive the renderer.
 runtime::window::PageRenderer page_metafile_renderer(runtime::pages::FontFaces& faces);
 
-}  // namespace app
+}  // namespace app::host

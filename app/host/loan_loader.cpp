@@ -1,12 +1,12 @@
-#include "app/loan_loader.h"
+#include "app/host/loan_loader.h"
 
 #include <iostream>
 
-#include "app/loan_list.h"
+#include "app/host/loan_list.h"
 #include "appdata/table.h"
 #include "runtime/values/printable.h"
 
-namespace app {
+namespace app::host {
 
 runtime::Outcome open_and_load_loan(appdata::RunSession& session, std::string_view db, std::string_view employee,
                                     std::string_view loan) {
@@ -29,4 +29,4 @@ runtime::Outcome open_and_load_loan(appdata::RunSession& session, std::string_vi
   return runtime::Outcome::kCompleted;
 }
 
-}  // namespace app
+}  // namespace app::host

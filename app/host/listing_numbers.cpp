@@ -1,11 +1,11 @@
-#include "app/listing_numbers.h"
+#include "app/host/listing_numbers.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "runtime/values/decimal.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 // Puts "," between each group of three digits of `digits` (no sign).
@@ -46,4 +46,4 @@ std::string grouped_cents(double value) {
   return text;
 }
 
-}  // namespace app
+}  // namespace app::host

@@ -1,10 +1,10 @@
-#include "app/schedule_data.h"
+#include "app/host/schedule_data.h"
 
 #include <cmath>
 
-#include "app/listing_numbers.h"
+#include "app/host/listing_numbers.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -116,4 +116,4 @@ std::string schedule_csv(const ScheduleView& view) {
   return out;
 }
 
-}  // namespace app
+}  // namespace app::host

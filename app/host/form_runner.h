@@ -9,7 +9,7 @@
 #include "appdata/run_session.h"
 #include "runtime/window/batch_windows.h"
 
-namespace app {
+namespace app::host {
 
 struct FormRunOptions {
   bool batch = false;                        // no windows even where a display is available
@@ -50,4 +50,4 @@ int report_outcome(const FormRun& run);
 // when the outcome does not say so already).
 int finish_outcome(runtime::Outcome outcome);
 
-}  // namespace app
+}  // namespace app::host

@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/csv_text.h"
-#include "app/schedule_view.h"
+#include "app/host/csv_text.h"
+#include "app/host/schedule_view.h"
 
-namespace app {
+namespace app::host {
 
 // One row's fields, codes first and then the readable names, in the order CSV prints them.
 nlohmann::ordered_json schedule_row_fields(const ScheduleRow& row);
@@ -32,4 +32,4 @@ nlohmann::ordered_json units_json(double units);
 // An ISO date, or null for no date.
 nlohmann::ordered_json date_json(runtime::DayNumber day);
 
-}  // namespace app
+}  // namespace app::host

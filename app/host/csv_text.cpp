@@ -1,8 +1,8 @@
-#include "app/csv_text.h"
+#include "app/host/csv_text.h"
 
 #include "runtime/values/printable.h"
 
-namespace app {
+namespace app::host {
 
 std::string csv_field(std::string_view raw) {
   // A text as every output shows it: control characters as blanks or "?".
@@ -42,4 +42,4 @@ std::optional<std::vector<std::string>> split_csv_line(std::string_view line) {
   return fields;
 }
 
-}  // namespace app
+}  // namespace app::host

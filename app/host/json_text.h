@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace app {
+namespace app::host {
 
 std::string json_text(const nlohmann::ordered_json& document);
 
-}  // namespace app
+}  // namespace app::host

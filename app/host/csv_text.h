@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace app::host {
 
 // `text` as one CSV field, its control characters shown as every output shows them
 // (runtime::printable_text).
@@ -17,4 +17,4 @@ std::string csv_field(std::string_view text);
 // closed on the line.
 std::optional<std::vector<std::string>> split_csv_line(std::string_view line);
 
-}  // namespace app
+}  // namespace app::host

@@ -14,7 +14,7 @@
 #include "runtime/values/dates.h"
 #include "schedule/installments.h"
 
-namespace app {
+namespace app::host {
 
 struct LoanHeader {
   std::string employee;
@@ -61,4 +61,4 @@ LoanHeader read_loan_header(appdata::RunSession& session);
 std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, const std::string& warning_lead,
                                                 std::string& missing);
 
-}  // namespace app
+}  // namespace app::host

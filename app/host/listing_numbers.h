@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace app::host {
 
 // `value` in plain fixed notation with as many decimals as it needs to read back exactly
 // ("920000", "0.5", "838400.33333333337"); "-0" is "0". NaN and infinities, which no amount
@@ -19,4 +19,4 @@ std::string grouped_units(int64_t value);
 // round (runtime::real_to_fixed, on the REAL's 15 significant digits): 1.005 is "1.01".
 std::string grouped_cents(double value);
 
-}  // namespace app
+}  // namespace app::host

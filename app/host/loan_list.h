@@ -9,7 +9,7 @@
 #include "appdata/run_session.h"
 #include "runtime/values/dates.h"
 
-namespace app {
+namespace app::host {
 
 struct LoanKey {
   std::string employee;
@@ -30,4 +30,4 @@ std::vector<LoanKey> list_loans(appdata::RunSession& session, std::string_view e
 // préstamos."
 std::string loans_of_employee_text(appdata::RunSession& session, std::string_view employee);
 
-}  // namespace app
+}  // namespace app::host

@@ -1,10 +1,10 @@
-#include "app/page_renderer.h"
+#include "app/host/page_renderer.h"
 
 #include "runtime/pages/metafile.h"
 #include "runtime/pages/page.h"
 #include "runtime/pages/player.h"
 
-namespace app {
+namespace app::host {
 
 runtime::window::PageRenderer page_metafile_renderer(runtime::pages::FontFaces& faces) {
   // Page files are in thousandths of an inch.
@@ -24,4 +24,4 @@ runtime::window::PageRenderer page_metafile_renderer(runtime::pages::FontFaces& 
   return runtime::window::PageRenderer(paint, measure);
 }
 
-}  // namespace app
+}  // namespace app::host

@@ -1,6 +1,6 @@
-#include "app/batch_device_options.h"
+#include "app/host/batch_device_options.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 using runtime::Outcome;
@@ -61,4 +61,4 @@ runtime::Result<BatchDevice> read_batch_device(runtime::window::DeviceChoice& ch
   return device;
 }
 
-}  // namespace app
+}  // namespace app::host

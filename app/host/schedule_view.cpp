@@ -1,4 +1,4 @@
-#include "app/schedule_view.h"
+#include "app/host/schedule_view.h"
 
 #include <iostream>
 #include <set>
@@ -13,7 +13,7 @@
 #include "runtime/values/keys.h"
 #include "schedule/schedule.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 // Warnings about the loan's data go to stderr; there is no progress display here.
@@ -133,4 +133,4 @@ std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, co
   return view;
 }
 
-}  // namespace app
+}  // namespace app::host

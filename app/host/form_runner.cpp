@@ -1,4 +1,4 @@
-#include "app/form_runner.h"
+#include "app/host/form_runner.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/page_renderer.h"
+#include "app/host/page_renderer.h"
 #include "appdata/host_settings.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
 #include "runtime/window/desktop_module.h"
 #include "runtime/window/window_system.h"
 
-namespace app {
+namespace app::host {
 namespace {
 
 std::string login_name() {
@@ -108,4 +108,4 @@ int finish_outcome(runtime::Outcome outcome) {
   return runtime::exit_code(outcome);
 }
 
-}  // namespace app
+}  // namespace app::host

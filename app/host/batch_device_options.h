@@ -12,7 +12,7 @@
 #include "runtime/core/status.h"
 #include "runtime/window/device_choice.h"
 
-namespace app {
+namespace app::host {
 
 // Which device options the command line gave (their values are in the DeviceChoice).
 struct GivenDeviceOptions {
@@ -39,4 +39,4 @@ runtime::Result<BatchDevice> read_batch_device(runtime::window::DeviceChoice& ch
 // The refusal of a --dest that names no destination, listing `names`.
 std::string unknown_destination_message(const std::string& given, const std::vector<std::string>& names);
 
-}  // namespace app
+}  // namespace app::host
