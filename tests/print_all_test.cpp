@@ -547,6 +547,35 @@ TEST_F(PrintAllTest, AServerThatVanishesEndsTheBatchWithTheLoansNotRun) {
   EXPECT_NE(batch.err.find("9 préstamos no empezaron (69): No se imprimió: "), std::string::npos) << batch.err;
 }
 
+// A signal while a loan waits on the database (a server that stopped answering its ledger's
+// read) ends that loan with the signal's code, as it ends `voska print`, and the batch with it;
+// the loans not yet started are listed with the same code.
+TEST_F(PrintAllTest, ASignalWhileALoanWaitsOnTheServerIsThatLoansEnd) {
+  set_up(TestEngine::kPostgres);
+  if (IsSkipped()) return;
+  const std::string& target = db_->target();
+  const size_t host = target.find("host=");
+  const size_t host_end = target.find('&', host);
+  voska_testing::TcpProxy proxy(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
+  std::string url = target;
+  url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy.port()) + "&connect_timeout=2");
+  proxy.freeze_when_client_sends("FROM LIB");
+  ProcessOptions options;
+  options.cwd = folder_;  // names short enough for the output setting, however long TMPDIR is
+  Process batch(voska_testing::voska_argv({"print-all", "--db", url, "--out", "o", "--jobs", "1"}), options);
+  ASSERT_TRUE(batch.wait_until([&] { return proxy.frozen(); })) << batch.wait().describe();
+  batch.signal(SIGINT);
+  const ProcessResult ended = batch.wait();
+  EXPECT_EQ(ended.exit_code, 130) << ended.describe();
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
+  ASSERT_EQ(rows.size(), 10u) << ended.err;
+  EXPECT_EQ(rows[0].folder, "1001-P-2024-001");
+  for (const SummaryRow& row : rows) {
+    EXPECT_EQ(row.code, 130) << row.folder << ": " << row.message;
+    EXPECT_NE(row.message.find("SIGINT"), std::string::npos) << row.folder << ": " << row.message;
+  }
+}
+
 // A retry never replaces an earlier summary, and `voska resumen` reads the folder as a whole:
 // each loan once with its latest attempt, the loans to retry as a loans file, the parts of N
 // with no summary, and 0 only when every loan completed.
