@@ -37,13 +37,15 @@ std::string browser_unavailable() {
 BrowserRun run_browser_scenario(const std::string& script, nlohmann::json input, const std::filesystem::path& folder) {
   BrowserRun run;
   input["folder"] = folder.string();
-  // playwright keeps its temporary files (a download before it is saved) in the system's
-  // temporary folder: the test's own.
-  const std::filesystem::path temporary = folder / "browser-tmp";
-  std::filesystem::create_directories(temporary);
+  // playwright and Chromium keep their temporary files (a download before it is saved,
+  // Chromium's shared memory and the socket that keeps one browser per profile) in the system's
+  // temporary folder: a folder of the test's, named relative to the folder node and the browser
+  // run in, because a socket's name holds 108 bytes and the test's folder may be long.
+  std::filesystem::create_directories(folder / "browser-tmp");
   ProcessOptions options;
+  options.cwd = folder;
   options.input = input.dump();
-  options.environment["TMPDIR"] = temporary.string();
+  options.environment["TMPDIR"] = "browser-tmp";
   options.environment["PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD"] = "1";
   options.timeout = std::chrono::seconds(240);
   const ProcessResult node = run_process({"node", (kScripts / script).string()}, options);
