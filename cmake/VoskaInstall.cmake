@@ -74,3 +74,15 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 file(GLOB voska_documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.json)
 install(FILES ${PROJECT_BINARY_DIR}/share/README.md ${voska_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The web service's systemd unit, in P/lib/systemd/system (/usr/lib/systemd/system in the
+# package). It is made at install time, so that it names the program where this install puts
+# it (/usr/bin/voska in the package, P/bin/voska for `cmake --install --prefix P`).
+install(CODE "
+  set(VOSKA_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/voska\")
+  set(voska_unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/voska-serve.service\")
+  message(STATUS \"Installing: \${voska_unit}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/debian/voska-serve.service.in\" \"\${voska_unit}\" @ONLY)
+  file(CHMOD \"\${voska_unit}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${voska_unit}\")
+")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/voska-serve.service.in)

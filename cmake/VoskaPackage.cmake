@@ -42,7 +42,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 # Arial is drawn as its metric-compatible Liberation Sans. The PostgreSQL client and CUPS are
 # loaded on first use (dlopen), where dpkg-shlibdeps cannot see them; libxlsxwriter is linked
 # (dpkg-shlibdeps finds it too) and named as well.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libpq5, libcups2, libxlsxwriter4")
+# adduser makes the web service's account (postinst).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libpq5, libcups2, libxlsxwriter4, adduser")
 # lpstat lists the queues for the completion of --printer; bash-completion loads the completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, postgresql-client")
@@ -57,4 +58,10 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
 add_custom_target(voska_package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The maintainer scripts: postinst makes the web service's account `voska` and /etc/voska, and
+# tells systemd of its unit; prerm stops the service before a removal; postrm tells systemd
+# again. They keep the modes they have in the tree (0755).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/postinst ${PROJECT_SOURCE_DIR}/cmake/debian/prerm
+    ${PROJECT_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

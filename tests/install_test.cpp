@@ -1,7 +1,8 @@
 // `cmake --install` into a scratch prefix: the program, its libraries and modules, the manual
 // page, the completion and the documentation land there, every file finds its libraries
 // relative to itself, and the installed voska runs from another folder with nothing of the
-// build tree.
+// build tree; the web service's systemd unit names the installed program and passes systemd's
+// own checks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,6 +133,38 @@ TEST_F(InstallTest, InstalledVoskaRunsFromAnotherFolder) {
   const ProcessResult loans = run_bare(voska, {"loans", "--db", "salida/payroll.db", "--employee", "1001"}, work_);
   EXPECT_EQ(loans.exit_code, 0) << loans.err;
   EXPECT_NE(loans.out.find("P-2024-001"), std::string::npos) << loans.out;
+}
+
+// The unit runs the program installed beside it as its own account, and systemd-analyze
+// verifies it (every setting parsed, the program there) and rates its exposure "OK" or better:
+// the file system read-only but for the audit file's folder, no privileges, no devices.
+TEST_F(InstallTest, ServiceUnitRunsTheInstalledProgramConfined) {
+  const fs::path unit = prefix_ / "lib/systemd/system/voska-serve.service";
+  const std::string text = read_file(unit);
+  ASSERT_FALSE(text.empty()) << unit;
+  EXPECT_NE(text.find("\nExecStart=" + (prefix_ / "bin/voska").string() + " serve --db "), std::string::npos) << text;
+  for (const char* line : {"User=voska", "ProtectSystem=strict", "ReadWritePaths=/var/log/voska", "NoNewPrivileges=yes",
+                           "PrivateTmp=yes", "CapabilityBoundingSet=", "--audit /var/log/voska/auditoria.jsonl"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  // The audit file's folder is the only one it may write.
+  std::smatch writable;
+  const std::regex writable_paths("\\n(ReadWritePaths|LogsDirectory|StateDirectory|CacheDirectory)=([^\\n]*)");
+  std::string written;
+  for (auto it = text.cbegin(); std::regex_search(it, text.cend(), writable, writable_paths); it = writable[0].second) {
+    written += writable[1].str() + "=" + writable[2].str() + ";";
+  }
+  EXPECT_EQ(written, "LogsDirectory=voska;ReadWritePaths=/var/log/voska;");
+
+  const ProcessResult verified = run_process({"systemd-analyze", "verify", "--man=no", unit.string()});
+  EXPECT_EQ(verified.exit_code, 0) << verified.describe();
+  EXPECT_EQ(verified.out + verified.err, "");
+  const ProcessResult security = run_process({"systemd-analyze", "security", "--offline=yes", unit.string()});
+  std::smatch level;
+  ASSERT_TRUE(std::regex_search(security.out, level, std::regex("Overall exposure level for [^:]*: ([0-9.]+) (\\w+)")))
+      << security.describe() << security.out;
+  EXPECT_LE(std::stod(level[1]), 2.0) << security.out;
+  EXPECT_EQ(level[2], "OK") << security.out;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_contents.h"
 #include "testing/installed_tree.h"
 #include "testing/process.h"
 #include "testing/temporary_folder.h"
@@ -81,13 +82,38 @@ TEST_F(PackageTest, NamedByVersionWithComputedDependencies) {
   const std::string contents = run_ok({"dpkg-deb", "-c", package_.string()});
   for (const char* file : {"./usr/bin/voska\n", "./usr/share/man/man1/voska.1.gz\n",
                            "./usr/share/bash-completion/completions/voska\n",
-                           "./usr/share/doc/voska/schedule-output.schema.json\n"}) {
+                           "./usr/share/doc/voska/schedule-output.schema.json\n",
+                           "./usr/lib/systemd/system/voska-serve.service\n"}) {
     EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
   }
   EXPECT_TRUE(std::regex_search(contents, std::regex("\\./usr/lib/[^\\n]*voska/libruntime_window_gtk\\.so\\n")))
       << contents;
   EXPECT_FALSE(std::regex_search(contents, std::regex(" \\./(?!usr/)[^\\n]+\\n"))) << contents;
   EXPECT_EQ(contents.find("_test"), std::string::npos) << contents;
+}
+
+// The web service's unit runs the package's program; the maintainer scripts make its account
+// with adduser (a dependency), and none enables or starts the service by itself.
+TEST_F(PackageTest, ServiceUnitAndItsAccount) {
+  const fs::path root = scratch_ / "unit";
+  run_ok({"dpkg", "-x", package_.string(), root.string()});
+  const std::string unit = voska_testing::read_file(root / "usr/lib/systemd/system/voska-serve.service");
+  EXPECT_NE(unit.find("\nExecStart=/usr/bin/voska serve --db "), std::string::npos) << unit;
+  EXPECT_NE(unit.find("\nUser=voska\n"), std::string::npos) << unit;
+  EXPECT_NE(field("Depends").find("adduser"), std::string::npos);
+
+  const fs::path control = scratch_ / "control";
+  run_ok({"dpkg-deb", "-e", package_.string(), control.string()});
+  const std::string postinst = voska_testing::read_file(control / "postinst");
+  EXPECT_NE(postinst.find("adduser --quiet --system --group"), std::string::npos) << postinst;
+  for (const char* script : {"postinst", "prerm", "postrm"}) {
+    const std::string text = voska_testing::read_file(control / script);
+    EXPECT_EQ(text.rfind("#!/bin/sh\n", 0), 0U) << script;
+    EXPECT_EQ((fs::status(control / script).permissions() & fs::perms::owner_exec), fs::perms::owner_exec) << script;
+    for (const char* never : {"systemctl enable", "deb-systemd-helper enable", "deb-systemd-invoke start", "systemctl start"}) {
+      EXPECT_EQ(text.find(never), std::string::npos) << script << " " << never;
+    }
+  }
 }
 
 TEST_F(PackageTest, UnpackedProgramRunsFromItsScratchRoot) {
