@@ -18,23 +18,38 @@ namespace {
 
 std::atomic<int> g_signal{0};
 int g_wake[2] = {-1, -1};  // a pipe: the handler writes, waits poll the read end
+std::atomic<bool> g_draining{false};  // a service: the first signal only drains it
+std::atomic<int> g_drain{0};
+int g_drain_wake[2] = {-1, -1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes it");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads it");
+
+// The second signal: the operator does not want to wait.
+[[noreturn]] void end_at_once(int signal_number) {
+  // The other threads are stopped first, so that none makes a file after the removal.
+  park_other_threads(200000);
+  remove_leftovers_now();
+  _exit(exit_code(signal_outcome(signal_number)));
+}
+
+void wake(const int (&pipe_ends)[2]) {
+  const int saved = errno;
+  if (pipe_ends[1] >= 0) {
+    const char byte = 1;
+    (void)!write(pipe_ends[1], &byte, 1);
+  }
+  errno = saved;
+}
 
 void on_signal(int signal_number) {
   int expected = 0;
-  if (!g_signal.compare_exchange_strong(expected, signal_number)) {
-    // The second signal: the operator does not want to wait.
-    // The other threads are stopped first, so that none makes a file after the removal.
-    park_other_threads(200000);
-    remove_leftovers_now();
-    _exit(exit_code(signal_outcome(signal_number)));
+  if (g_draining.load()) {
+    if (!g_drain.compare_exchange_strong(expected, signal_number)) end_at_once(signal_number);
+    wake(g_drain_wake);
+    return;
   }
-  const int saved = errno;
-  if (g_wake[1] >= 0) {
-    const char byte = 1;
-    (void)!write(g_wake[1], &byte, 1);
-  }
-  errno = saved;
+  if (!g_signal.compare_exchange_strong(expected, signal_number)) end_at_once(signal_number);
+  wake(g_wake);
 }
 
 }  // namespace
@@ -71,6 +86,19 @@ void check_interruption() {
 }
 
 int interruption_fd() { return g_wake[0]; }
+
+void drain_on_interruption() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (pipe2(g_drain_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_drain_wake[0] = g_drain_wake[1] = -1;
+    g_draining.store(true);
+  });
+  catch_interruptions();
+}
+
+int drain_signal() { return g_drain.load(); }
+
+int drain_fd() { return g_drain_wake[0]; }
 
 InterruptionsBlocked::InterruptionsBlocked() {
   sigset_t blocked;

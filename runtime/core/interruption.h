@@ -33,6 +33,20 @@ const char* interruption_message(int signal_number);
 // descriptors); -1 before catch_interruptions().
 int interruption_fd();
 
+// For a service, which must finish the requests in flight: installs the handlers (as
+// catch_interruptions) so that the first signal asks the service to stop taking work instead
+// of the runs to end. It is told by drain_signal() and makes drain_fd() readable, while
+// interruption_signal() stays 0 and check_interruption() returns, so runs in flight complete.
+// A second signal still ends the process at once. Called before catch_interruptions().
+void drain_on_interruption();
+
+// The signal that asked the service to stop taking work, or 0.
+int drain_signal();
+
+// A descriptor that becomes readable when a signal asks the service to stop taking work; -1
+// before drain_on_interruption().
+int drain_fd();
+
 // While it lives, SIGINT, SIGTERM and SIGHUP are blocked in the calling thread, and so in every
 // thread started meanwhile, which inherits the mask: worker threads started under it leave
 // those signals to the thread that runs the form. Were two signals sent in a row taken by two

@@ -11,7 +11,11 @@ namespace {
 
 constexpr int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
 
-RunMoment read_clock() {
+thread_local std::optional<RunMoment> t_scoped;
+
+}  // namespace
+
+RunMoment read_moment_now() {
   if (Result<std::optional<RunMoment>> fixed = moment_from_source_date_epoch(std::getenv("SOURCE_DATE_EPOCH"));
       fixed && fixed->has_value()) {
     return **fixed;
@@ -23,8 +27,6 @@ RunMoment read_clock() {
   moment.hundredths = static_cast<int>(millis % 1000 / 10);
   return moment;
 }
-
-}  // namespace
 
 std::tm RunMoment::parts() const {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -48,9 +50,16 @@ std::string RunMoment::iso_utc() const {
 }
 
 const RunMoment& run_moment() {
-  static const RunMoment moment = read_clock();  // one reading, whichever thread asks first
+  if (t_scoped) return *t_scoped;
+  static const RunMoment moment = read_moment_now();  // one reading, whichever thread asks first
   return moment;
 }
+
+MomentScope::MomentScope(const RunMoment& moment) : before_(t_scoped) { t_scoped = moment; }
+
+MomentScope::~MomentScope() { t_scoped = before_; }
+
+std::optional<RunMoment> scoped_moment() { return t_scoped; }
 
 Result<std::optional<RunMoment>> moment_from_source_date_epoch(const char* value) {
   if (value == nullptr || *value == '\0') return std::optional<RunMoment>();

@@ -3,7 +3,9 @@
 // spreadsheet files). All the forms of one batch carry one moment, and two runs of the same
 // loan at the same moment write the same bytes, so that outputs can be compared.
 //
-// The clock is read once per process, on first use. SOURCE_DATE_EPOCH (whole seconds since
+// The clock is read once per process, on first use, unless the run has a moment of its own: a
+// service that makes many forms over months gives each request its moment (MomentScope).
+// SOURCE_DATE_EPOCH (whole seconds since
 // 1970-01-01 UTC, the reproducible-builds convention) takes the place of the reading when it is
 // set; its date and time are then told in UTC, the system clock's in local time.
 // Thread-safe.
@@ -29,9 +31,29 @@ struct RunMoment {
   std::string iso_utc() const;
 };
 
-// This process's moment: SOURCE_DATE_EPOCH when it is set and valid, else the system clock as
-// first read.
+// The calling thread's moment: the one of its MomentScope when one lives; else this process's,
+// SOURCE_DATE_EPOCH when it is set and valid, else the system clock as first read.
 const RunMoment& run_moment();
+
+// A moment read now: SOURCE_DATE_EPOCH when it is set and valid, else the system clock.
+RunMoment read_moment_now();
+
+// While it lives, run_moment() on the calling thread is `moment`, and so on every thread that
+// start_worker_thread (worker_thread.h) starts from it meanwhile; the moment before is the
+// thread's again when it ends. A batch run never makes one: its forms share the process's.
+class MomentScope {
+ public:
+  explicit MomentScope(const RunMoment& moment);
+  ~MomentScope();
+  MomentScope(const MomentScope&) = delete;
+  MomentScope& operator=(const MomentScope&) = delete;
+
+ private:
+  std::optional<RunMoment> before_;
+};
+
+// The moment of the calling thread's MomentScope; nullopt when none lives.
+std::optional<RunMoment> scoped_moment();
 
 // The moment named by a SOURCE_DATE_EPOCH value: nullopt for no value (null or empty); an
 // error with a Spanish message for anything but whole seconds from 0 to 253402300799

@@ -1,5 +1,9 @@
 #include "runtime/core/run_clock.h"
 
+#include <thread>
+
+#include "runtime/core/worker_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +64,25 @@ TEST(RunClock, OneReadingPerProcess) {
   EXPECT_EQ(&first, &again);
   EXPECT_GE(first.hundredths, 0);
   EXPECT_LE(first.hundredths, 99);
+}
+
+// A service's request carries its own moment, and so do the threads its run starts (the
+// document's drawing, the workbook); the process's moment is untouched.
+TEST(RunClock, AScopedMomentIsTheThreadsAndItsWorkersWhileItLives) {
+  const RunMoment process = run_moment();
+  RunMoment own;
+  own.seconds = 1735732800;
+  own.utc = true;
+  {
+    const MomentScope scope(own);
+    EXPECT_EQ(run_moment().seconds, own.seconds);
+    EXPECT_EQ(start_worker_thread([] { return run_moment().seconds; }).get(), own.seconds);
+    // Another thread without a scope of its own has the process's.
+    std::thread other([&process] { EXPECT_EQ(run_moment().seconds, process.seconds); });
+    other.join();
+  }
+  EXPECT_EQ(run_moment().seconds, process.seconds);
+  EXPECT_FALSE(scoped_moment().has_value());
 }
 
 }  // namespace
