@@ -16,19 +16,23 @@
 namespace app::host {
 namespace {
 
-// Warnings about the loan's data go to stderr; there is no progress display here.
+// Warnings about the loan's data go to stderr and into the view; there is no progress display here.
 class StderrProgress : public schedule::Progress {
  public:
-  explicit StderrProgress(const std::string& lead) : lead_(lead) {}
+  StderrProgress(const std::string& lead, std::vector<std::string>& warnings) : lead_(lead), warnings_(warnings) {}
   void set_title(std::string_view) override {}
   void set_user_string(std::string_view) override {}
   void set_pct_text(std::string_view) override {}
   void update() override {}
   void yield() override {}
-  void warn(std::string_view message) override { std::cerr << "Aviso: " << lead_ << message << "\n"; }
+  void warn(std::string_view message) override {
+    std::cerr << "Aviso: " << lead_ << message << "\n";
+    warnings_.emplace_back(message);
+  }
 
  private:
   const std::string& lead_;
+  std::vector<std::string>& warnings_;
 };
 
 // The concept's description as the form prints it: empty for a blank or unknown code.
@@ -104,7 +108,7 @@ std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, co
   schedule::Qcp qcp;
   schedule::Loc loc;
   schedule::SqlText sql_text;
-  StderrProgress progress(warning_lead);
+  StderrProgress progress(warning_lead, view.warnings);
   schedule::Schedule engine(session, qli, qcp, loc, sql_text, progress);
   engine.generate_schedule();
 

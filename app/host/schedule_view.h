@@ -46,6 +46,7 @@ struct ScheduleView {
   LoanHeader loan;
   std::vector<ScheduleRow> rows;
   form::ReportVariables totals;  // V_KT ... VTOTAL, VALOR (to pay), VLR_EXC (exempt)
+  std::vector<std::string> warnings;  // about the loan's data, as the form's run warns of them
 
   // Projected installments the loan's outstanding balance does not yet show as covered.
   int installments_left() const;
