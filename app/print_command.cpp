@@ -22,6 +22,7 @@
 #include "runtime/window/device_choice.h"
 #include "appdata/delivery/output_device.h"
 #include "runtime/core/interruption.h"
+#include "runtime/files/same_file.h"
 #include "runtime/files/system_error_text.h"
 
 namespace app {
@@ -146,7 +147,11 @@ int run_print(PrintOptions& options) {
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return host::finish_outcome(loaded);
   const host::FormRun run = host::run_loan_form(session, options.run);
   if (!options.quiet && run.told_on_stderr) {
-    for (const std::string& line : run.outcome.written) std::cout << line << "\n";
+    // A form written to stdout (--file /dev/stdout, into a pipe) is all that goes there: the
+    // lines that tell what was written go to stderr, not into the document.
+    const std::string& file = answers.device.file;
+    std::ostream& lines = !file.empty() && runtime::files::same_file(file, "/dev/stdout") ? std::cerr : std::cout;
+    for (const std::string& line : run.outcome.written) lines << line << "\n";
   }
   return host::report_outcome(run);
 }

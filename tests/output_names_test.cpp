@@ -135,6 +135,17 @@ TEST_F(OutputNamesTest, AFifoAsTheFileStreamsThePdf) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A PDF streamed to stdout is all that stdout holds: the line that tells what was written goes
+// to stderr. (The child's stdout is the test's own pipe, not a file of the system.)
+TEST_F(OutputNamesTest, APdfToStdoutIsAllThatStdoutHolds) {
+  const ProcessResult run = print(db_->target(), {"--dest", "Disco", "--file", "/dev/stdout"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("%PDF-")) << run.out.substr(0, 16);
+  EXPECT_EQ(run.out.substr(run.out.rfind("%%EOF")), "%%EOF\n");
+  EXPECT_NE(run.err.find("PDF: /dev/stdout"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Hoja de cálculo: "), std::string::npos) << run.err;
+}
+
 // print-all refuses a database in the place of a file it writes, and makes --out only once the
 // database answered and the loans are chosen.
 TEST_F(OutputNamesTest, PrintAllRefusesADatabaseAmongItsOutputsAndMakesOutLast) {
