@@ -5,7 +5,7 @@
 set(VOSKA_ROOMS
   runtime/core runtime/values runtime/lists runtime/files runtime/sql
   runtime/pages runtime/printer runtime/report runtime/window runtime/window/gtk
-  appdata appdata/delivery schedule form loanform app/host app/setup app)
+  appdata appdata/delivery schedule form loanform app/host serve/accounts app/setup app)
 
 function(voska_room_target room out)
   if(room STREQUAL "app")

@@ -28,6 +28,8 @@ std::span<const ExitCodeRow> exit_code_table() {
        "uso incorrecto: opciones, valores más largos que su ajuste, suborden o dispositivo desconocido"},
       {Outcome::kNoDatabase, "la base de datos no existe o no es una base de datos"},
       {Outcome::kUnreachable, "no se puede llegar al servidor de la base de datos, o a CUPS"},
+      {Outcome::kCannotCreate, "no se puede crear el archivo que se escribe (users: el archivo de usuarios)"},
+      {Outcome::kInputOutput, "falló la escritura de un archivo (disco lleno, error de entrada y salida)"},
       {Outcome::kLocked,
        "ocupado, inténtelo de nuevo: la base de datos está bloqueada por otro programa, el servidor no admite más "
        "conexiones, o la carpeta del lote la tiene otro lote"},
