@@ -28,6 +28,8 @@ void add_print_all_command(CLI::App& voska);
 // `voska resumen DIR`: the summaries of a batch folder merged, the loans to retry, the parts
 // missing.
 void add_resumen_command(CLI::App& voska);
+// `voska users add|remove|list|passwd|token [NAME] --users FILE`: the accounts of `voska serve`.
+void add_users_command(CLI::App& voska);
 // `voska demo [DIR]`: the sample database and its richest loan printed three ways.
 void add_demo_command(CLI::App& voska);
 
