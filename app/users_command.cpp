@@ -59,7 +59,6 @@ void restore_terminal_and_die(int signal_number) {
 
 // One line typed on the terminal after `prompt`, without echo; nullopt at end of input.
 std::optional<std::string> read_hidden_line(const std::string& prompt) {
-  std::cerr << prompt << std::flush;
   termios quiet{};
   if (tcgetattr(STDIN_FILENO, &g_saved_terminal) != 0) return std::nullopt;
   quiet = g_saved_terminal;
@@ -69,10 +68,12 @@ std::optional<std::string> read_hidden_line(const std::string& prompt) {
   restore.sa_handler = restore_terminal_and_die;
   const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &restore, &previous[i]);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  // Echo goes off before the prompt shows, so nothing typed after it is ever shown.
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  std::cerr << prompt << std::flush;
   std::string line;
   const bool got = static_cast<bool>(std::getline(std::cin, line));
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_terminal);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &previous[i], nullptr);
   if (!got) {
     std::cerr << "\n";
