@@ -198,6 +198,7 @@ class Batch {
       } catch (const std::exception& fault) {
         fail(loan, runtime::Outcome::kFailed, std::string("Error interno: ") + fault.what());
       }
+      if (loan.files.empty()) remove_empty_loan_folder(options_.out / loan.folder);
       loan.finished = std::chrono::system_clock::now();
       {
         std::lock_guard lock(mutex_);

@@ -96,4 +96,10 @@ runtime::Status clear_loan_outputs(const fs::path& folder, std::string_view spre
   return runtime::Status::ok();
 }
 
+void remove_empty_loan_folder(const fs::path& folder) {
+  // rmdir refuses a folder that is not empty: nothing in it can be lost.
+  std::error_code ignored;
+  if (fs::is_empty(folder, ignored)) fs::remove(folder, ignored);
+}
+
 }  // namespace app

@@ -44,4 +44,9 @@ std::vector<std::string> loan_outputs(const std::filesystem::path& folder, std::
 // lists), so that what is there after the run is this run's. Returns the first failure.
 runtime::Status clear_loan_outputs(const std::filesystem::path& folder, std::string_view spreadsheet);
 
+// Removes a loan's folder when it holds nothing (its run failed before writing a file, and an
+// earlier batch's outputs were cleared), so that only loans with files leave a folder. A folder
+// that holds anything, the user's own files too, stays.
+void remove_empty_loan_folder(const std::filesystem::path& folder);
+
 }  // namespace app

@@ -393,6 +393,54 @@ TEST_F(PrintAllTest, SelectionsSummaryAndExitCode) {
   EXPECT_FALSE(fs::exists(folder_ / "o" / "9999-NO-EXISTE" / "libranza.pdf"));
 }
 
+// A loan that fails before writing a file leaves no folder behind, whether the folder is new
+// or an earlier batch's whose outputs were cleared; one that holds the user's files stays. The
+// summary still lists every loan with its folder's name.
+TEST_F(PrintAllTest, ALoanThatFailedBeforeWritingLeavesNoEmptyFolder) {
+  const std::string listed = (folder_ / "lista.csv").string();
+  std::ofstream(listed) << "1001,P-2024-001\n1002,P-2023-014\n1003,P-2024-030\n1004,P-2024-010\n9999,NO-EXISTE\n";
+  ASSERT_EQ(print_all({"--employee", "1001"}).exit_code, 0);
+  ASSERT_EQ(print_all({"--employee", "1002"}).exit_code, 0);
+  for (const fs::path& earlier : run_summaries(folder_ / "o")) fs::remove(earlier);
+  // Now 1001's loan and 1004-P-2024-010 cannot print; 1002's keeps a file of the user's.
+  db_->run("UPDATE MSP SET CLASE_PRE = 'NADA' WHERE EMPLEADO IN ('1001', '1002')");
+  db_->run("UPDATE MSP SET VALOR = 'abc' WHERE N_PRESTAMO = 'P-2024-010'");
+  std::ofstream(folder_ / "o" / "1002-P-2023-014" / "notas.txt") << "del usuario";
+  const ProcessResult batch = print_all({"--loans", listed, "--jobs", "2"});
+  EXPECT_EQ(batch.exit_code, 3) << batch.err;
+
+  struct Case {
+    std::string folder;
+    int code;
+    std::set<std::string> left;  // the folder's files afterwards; empty: no folder
+  };
+  const std::vector<Case> cases = {
+      {"1001-P-2024-001", 2, {}},
+      {"1002-P-2023-014", 2, {"notas.txt"}},
+      {"1003-P-2024-030", 2, {}},
+      {"1004-P-2024-010", 3, {}},
+      {"9999-NO-EXISTE", 2, {}},
+  };
+  const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
+  ASSERT_EQ(rows.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(rows[i].folder, c.folder);
+    EXPECT_EQ(rows[i].code, c.code) << rows[i].message;
+    EXPECT_EQ(rows[i].files, "");
+    const fs::path folder = folder_ / "o" / c.folder;
+    if (c.left.empty()) {
+      EXPECT_FALSE(fs::exists(folder));
+      continue;
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, c.left);
+  }
+  EXPECT_TRUE(fs::exists(folder_ / "o"));
+}
+
 TEST_F(PrintAllTest, ARunAgainReplacesTheEarlierOutputsOfItsFolder) {
   ASSERT_EQ(print_all({"--employee", "1001", "--dest", "MetaFile"}).exit_code, 0);
   const fs::path loan = folder_ / "o" / "1001-P-2024-001";
