@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -385,3 +386,14 @@ Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t op
 }
 
 }  // namespace appdata::delivery
+
+// libxlsxwriter dates each workbook (its properties and the entries of its zip) through
+// gmtime(), whose result the C library keeps in one buffer for the whole process: two
+// workbooks written on two threads would write and read that buffer at once. The program's own
+// gmtime, which the library's call binds to ahead of the C library's, keeps the result per
+// thread, so every workbook may be written on a thread of its own. Nothing in the program keeps
+// the result of a call past the next one on the same thread, as the C library's allows.
+extern "C" __attribute__((visibility("default"))) std::tm* gmtime(const std::time_t* seconds) noexcept {
+  thread_local std::tm parts{};
+  return gmtime_r(seconds, &parts);
+}

@@ -15,8 +15,9 @@
 // Column widths follow the pictures and titles. Rows are written to the file in order as they
 // come (the library's constant-memory mode), so memory does not grow with the rows. The workbook is written under a temporary
 // name beside the target and renamed over it, so a failure leaves no half file.
-// Runs on the caller's thread; touches no shared state, so a workbook may be written on a
-// thread of its own while its caller goes on (write_spreadsheet, then commit on any thread).
+// Runs on the caller's thread; touches no shared state (the library's gmtime() is the
+// program's own, per thread), so a workbook may be written on a thread of its own while its
+// caller goes on (write_spreadsheet, then commit on any thread).
 #pragma once
 
 #include <cstdint>

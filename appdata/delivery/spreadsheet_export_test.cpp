@@ -7,10 +7,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/stderr_capture.h"
 #include "runtime/values/dates.h"
+#include "testing/file_contents.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
 #include "testing/workbook_reader.h"
@@ -156,6 +158,53 @@ TEST_F(SpreadsheetExportTest, ControlCharactersShowAsOnTheFormAndTheSheetStaysVa
   const std::string sheet = read_back(base + ".xlsx");
   EXPECT_NE(sheet.find("str:Tí?tulo:General"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("str:Ana??[1m Łódź:@|"), std::string::npos) << sheet;
+}
+
+// Workbooks written on several threads at once are each whole, and the same bytes: one moment
+// dates them all. Run under ThreadSanitizer too (scripts/tsan), where the library's dating of a
+// workbook on two threads at once would be a race.
+TEST_F(SpreadsheetExportTest, ThreadsWriteWorkbooksAtOnceEachWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Qhl columns;  // the lists a thread reads are its own
+      People people;
+      QFieldPar fields;
+      for (const char* picture : {"@s5", "@d6.", "@n-12b", "@d2/"}) {
+        columns.ID = static_cast<int16_t>(columns.count() + 1);
+        columns.NOMBRE = picture;
+        columns.LONGITUD = 10;
+        columns.PICT = picture;
+        columns.append();
+      }
+      for (int row = 0; row < 50; ++row) {
+        people.NOMBRE = "Persona " + std::to_string(row);
+        people.ALTA = "05.03.2024";
+        people.SALDO = row * 1000.25;
+        people.NACIDO = runtime::day_number(1990, 12, 31);
+        people.append();
+      }
+      for (int n = 0; n < kEach; ++n) {
+        const std::string base = (folder_ / ("hoja-" + std::to_string(t) + "-" + std::to_string(n))).string();
+        const runtime::Status written = WINEXPEXCEL(columns, people, fields, 0, base, "Personas");
+        if (!written) failures[static_cast<size_t>(t)] += written.message() + "\n";
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+  const std::string first = voska_testing::read_file(folder_ / "hoja-0-0.xlsx");
+  EXPECT_NE(read_back((folder_ / "hoja-0-0.xlsx").string()).find("str:Persona 49:@|"), std::string::npos);
+  for (int t = 0; t < kThreads; ++t) {
+    for (int n = 0; n < kEach; ++n) {
+      const std::string name = "hoja-" + std::to_string(t) + "-" + std::to_string(n) + ".xlsx";
+      EXPECT_EQ(voska_testing::read_file(folder_ / name), first) << name;
+    }
+  }
 }
 
 TEST_F(SpreadsheetExportTest, FailureLeavesTheTargetAsItWas) {
