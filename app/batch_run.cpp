@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "loanform/process_code.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
+#include "runtime/core/leftovers.h"
 #include "runtime/core/stop.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
@@ -44,6 +46,31 @@ struct PageHeader {
   decltype(appdata::PayrollOffice::DESCRIPCION) office;
 };
 
+// A worker's private folder in TMPDIR for the spreadsheet library's temporary files (about
+// ten a workbook, each made and unlinked at once): the workers' files never share a folder,
+// whose lock every making and unlinking takes. Registered as a leftover while it lives and
+// removed, with what is in it, when the worker ends. Empty when it cannot be made: each
+// workbook then makes its own, and says so if that fails too.
+class WorkerScratch {
+ public:
+  WorkerScratch() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    path_ = runtime::make_leftover_folder(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", "voska-lote-",
+                                          leftover_);
+  }
+  ~WorkerScratch() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  WorkerScratch(const WorkerScratch&) = delete;
+  WorkerScratch& operator=(const WorkerScratch&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  runtime::Leftover leftover_;
+  std::string path_;
+};
+
 // Lends a worker's connection to one session for as long as it runs, and takes it back,
 // clean, however the run ends.
 class LentConnection {
@@ -66,7 +93,7 @@ class LentConnection {
 // worker's font faces.
 void run_loan(const BatchOptions& options, const PageHeader& header,
               std::unique_ptr<runtime::sql::Connection>& connection,
-              const std::shared_ptr<runtime::pages::FontFaces>& faces, LoanResult& loan) {
+              const std::shared_ptr<runtime::pages::FontFaces>& faces, const WorkerScratch& scratch, LoanResult& loan) {
   const fs::path folder = options.out / loan.folder;
   std::error_code error;
   fs::create_directories(folder, error);
@@ -81,6 +108,8 @@ void run_loan(const BatchOptions& options, const PageHeader& header,
   appdata::RunSession session;
   const LentConnection lent(session, connection);
   session.lend_font_faces(faces);
+  session.threads_of_its_own = false;  // the worker is this loan's one thread
+  session.scratch_folder = scratch.path();
   session.GLO = header.GLO;
   session.MAM.DESCRIPCION = header.office;
   appdata::LoanMaster& MSP = session.MSP;
@@ -169,6 +198,7 @@ class Batch {
     // session in turn.
     std::unique_ptr<runtime::sql::Connection> connection;
     const auto faces = std::make_shared<runtime::pages::FontFaces>();
+    const WorkerScratch scratch;
     PageHeader header;
     runtime::Status ready;
     if (auto opened = appdata::open_payroll_database(options_.db)) {
@@ -191,7 +221,7 @@ class Batch {
       LoanResult& loan = loans_[index];
       loan.started = true;
       try {
-        run_loan(options_, header, connection, faces, loan);
+        run_loan(options_, header, connection, faces, scratch, loan);
       } catch (const runtime::Stopped& halted) {
         // A halt before the form (the loan's row holds data that cannot be read) is the loan's.
         fail(loan, halted.outcome(), halted.what());

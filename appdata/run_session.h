@@ -114,6 +114,15 @@ class RunSession {
   // Empty: the current directory, as a single run started from a shell expects.
   std::string export_folder;
 
+  // Whether the run may start threads beside its own: the spreadsheet written while the form
+  // prints, and the document drawn while the next pages are composed. A batch's worker, which
+  // runs one loan per core already, turns it off: each of its forms is then made on the worker's
+  // thread alone, the same bytes, and no form starts or joins a thread.
+  bool threads_of_its_own = true;
+  // A private folder of the host's for the spreadsheet library's temporary files, which a
+  // batch's worker lends each of its loans; empty: the workbook makes one of its own in TMPDIR.
+  std::string scratch_folder;
+
  private:
   std::shared_ptr<runtime::pages::FontFaces> font_faces_;  // made on first use when not lent
   std::unique_ptr<runtime::window::WindowSystem> windows_;  // made on first use when not set

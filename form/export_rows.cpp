@@ -82,8 +82,13 @@ void Export::start_export() {
   stream_ = std::make_unique<ExportStream>();
   for (size_t row = 1; QDATA.get(row); ++row) stream_->push(QDATA.buffer());
   const auto write = [this, base = std::move(*base)] {
-    return appdata::delivery::write_spreadsheet(QHL, *stream_, Q_FIELDPAR, 0, base, title.view());
+    return appdata::delivery::write_spreadsheet(QHL, *stream_, Q_FIELDPAR, 0, base, title.view(),
+                                                session_.scratch_folder);
   };
+  if (!session_.threads_of_its_own) {
+    pending_ = std::async(std::launch::deferred, write);  // written on this thread when waited for
+    return;
+  }
   try {
     pending_ = runtime::start_worker_thread(write);
   } catch (const std::system_error&) {

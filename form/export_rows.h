@@ -52,7 +52,8 @@ class Export {
   // its pages are delivered: the first starts writing it on a thread of its own, with the rows
   // of QDATA so far and then each row add_export_row appends (the lists other than QDATA are
   // not touched until the second); the second ends the rows, waits for the workbook and puts
-  // it in its place. A workbook never put in its place is removed with this object.
+  // it in its place. A session without threads of its own (a batch's worker) writes the whole
+  // workbook in the second, on the caller's thread. A workbook never put in its place is removed with this object.
   void start_export();
   // No row follows (the form is printed): the workbook is finished while the pages are
   // delivered. finish_export ends the rows too.

@@ -134,7 +134,8 @@ void LoanFormRun::run_steps() {
 
   // The spreadsheet is begun on a thread of its own (the library loaded, the workbook and its
   // header made) while the schedule is built, then written while the form prints and its pages
-  // are delivered, each row as its band prints; it takes its place after the pages.
+  // are delivered, each row as its band prints; it takes its place after the pages. A session
+  // without threads of its own (a batch's worker) writes it whole there, on its thread.
   export_->start_export();
 
   // Schedule, printing and completion.
@@ -197,6 +198,7 @@ void LoanFormRun::open_progress_and_report() {
   // The pages are drawn into their document as they are written unless the preview's answer,
   // given beforehand, is not to print them.
   report_->set_print_expected(windows_.preview_answer().value_or(true));
+  report_->set_draw_ahead(session_.threads_of_its_own);
   if (const runtime::Status opened = report_->open(); !opened) runtime::stop(opened.message());
   // A typeface that cannot print as asked would silently become another: the form keeps its
   // own fonts instead, and the user is told.

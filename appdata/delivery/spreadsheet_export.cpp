@@ -218,17 +218,19 @@ std::string workbook_error_text(lxw_error error) {
   return cause != 0 ? text + ": " + runtime::files::system_error_text(cause) : text;
 }
 
-// Removes the library's folder, with anything it left there, on every way out of the writing.
+// Removes the library's folder made for one workbook, with anything it left there, on every
+// way out of the writing (nothing for a folder of the caller's: `path` empty).
 struct ScratchFolder {
   const std::string& path;
   ~ScratchFolder() {
+    if (path.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
 };
 
 Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& rows, const std::vector<size_t>& numbers,
-                      std::string_view title, const std::string& target) {
+                      std::string_view title, const std::string& target, const std::string& given_scratch) {
   // The library tells the failures of its file operations (making the workbook, closing it,
   // which writes the file) in English on stderr as they happen: kept, and told after the run's
   // own message, on its line.
@@ -253,13 +255,21 @@ Status write_workbook(const std::string& path, Qhl& definitions, ExportRows& row
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   // The library's own temporary files go into a folder of the run's, registered before it is
-  // made, so that a second signal removes them however early it comes.
+  // made, so that a second signal removes them however early it comes: the caller's, or one
+  // made for this workbook. Workbooks written on several threads at once in folders of their
+  // own never wait on one another's files in one shared folder.
   runtime::Leftover scratch_leftover;
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string scratch = runtime::make_leftover_folder(
-      tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", "voska-hoja-", scratch_leftover);
-  if (scratch.empty()) return failed("no se pudo crear su carpeta temporal: " + runtime::files::system_error_text(errno));
-  const ScratchFolder scratch_removed{scratch};
+  std::string own_scratch;
+  if (given_scratch.empty()) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    own_scratch = runtime::make_leftover_folder(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", "voska-hoja-",
+                                                scratch_leftover);
+    if (own_scratch.empty()) {
+      return failed("no se pudo crear su carpeta temporal: " + runtime::files::system_error_text(errno));
+    }
+  }
+  const ScratchFolder scratch_removed{own_scratch};
+  const std::string& scratch = given_scratch.empty() ? own_scratch : given_scratch;
   options.tmpdir = const_cast<char*>(scratch.c_str());
   lxw_workbook* workbook = library_file_call([&] { return workbook_new_opt(path.c_str(), &options); });
   if (workbook == nullptr) return failed("no se pudo iniciar el libro");
@@ -361,7 +371,7 @@ Status WrittenSpreadsheet::commit() {
 
 runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& rows, QFieldPar& fields,
                                                       int16_t options, std::string_view base_name,
-                                                      std::string_view title) {
+                                                      std::string_view title, const std::string& scratch) {
   std::string target = std::string(runtime::clip(base_name)) + ".xlsx";
   if (options != 0) {
     return Status::error("La hoja de cálculo " + target + " pide una opción de exportación desconocida (" +
@@ -372,7 +382,8 @@ runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& 
   // libxlsxwriter writes the workbook by name: into the replacement's file beside the target.
   runtime::Result<runtime::files::FileReplacement> sheet = runtime::files::FileReplacement::begin(target);
   if (!sheet) return Status::error("No se pudo escribir la hoja de cálculo " + target + ": " + sheet.message());
-  if (Status written = write_workbook(sheet->temporary_path(), columns, rows, *numbers, title, target); !written) {
+  if (Status written = write_workbook(sheet->temporary_path(), columns, rows, *numbers, title, target, scratch);
+      !written) {
     return written;
   }
   return WrittenSpreadsheet(std::move(*sheet), std::move(target));

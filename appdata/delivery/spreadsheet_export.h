@@ -48,10 +48,12 @@ class WrittenSpreadsheet {
 };
 
 // WINEXPEXCEL's first half: writes the workbook beside `<base_name>.xlsx`, which stays as it was
-// until the result is committed.
+// until the result is committed. The library's temporary files go into `scratch`, a private
+// folder of the caller's that outlives the call (a batch's worker has one for all its loans),
+// or, when it is empty, into a folder of the workbook's own in TMPDIR, removed at the end.
 runtime::Result<WrittenSpreadsheet> write_spreadsheet(Qhl& columns, ExportRows& rows, QFieldPar& fields,
                                                       int16_t options, std::string_view base_name,
-                                                      std::string_view title);
+                                                      std::string_view title, const std::string& scratch = {});
 
 runtime::Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t options,
                             std::string_view base_name, std::string_view title);

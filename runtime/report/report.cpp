@@ -419,7 +419,7 @@ Status Report::end_page() {
   if (document_format_) {
     if (!document_) {
       document_ = std::make_unique<pages::DocumentRender>(
-          *document_format_, print_expected_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish,
+          *document_format_, print_expected_ && draw_ahead_ ? pages::DocumentRender::Drawing::kAhead : pages::DocumentRender::Drawing::kAtFinish,
           faces_, document_info_);
     }
     document_->add_page(path, std::move(*bytes));

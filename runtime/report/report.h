@@ -74,6 +74,9 @@ class Report {
   // Whether the pages of the next open are expected to print (they are unless told otherwise):
   // then each is drawn into the document as it is written, else only if closing prints them.
   void set_print_expected(bool expected) { print_expected_ = expected; }
+  // Whether those pages are drawn ahead on a thread of the document's own (the default), or
+  // all at close on the caller's thread; the same document either way.
+  void set_draw_ahead(bool ahead) { draw_ahead_ = ahead; }
 
   // Prints detail band `band_number` with the values the bound variables hold now.
   Status print(int band_number);
@@ -148,6 +151,7 @@ class Report {
   std::string folder_;
   Leftover folder_leftover_;
   bool print_expected_ = true;
+  bool draw_ahead_ = true;
   printer::Destination destination_;               // read when the report was opened
   std::optional<pages::DocumentFormat> document_format_;  // nullopt: the destination refuses pages
   std::unique_ptr<pages::DocumentRender> document_;       // from the first page written
