@@ -15,6 +15,7 @@
 #include "form/voska001.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/stop.h"
+#include "runtime/files/folder_flushes.h"
 #include "runtime/printer/printer.h"
 #include "runtime/pages/font_lookup.h"
 #include "runtime/values/dates.h"
@@ -128,6 +129,11 @@ void LoanFormRun::run_steps() {
   session_.GLOBALRESPONSE = 0;
   apply_printer_settings();
 
+  // Every file the run writes is flushed before it takes its name; the folders those names are
+  // in, once each at the end of the run (the document's, the page copies' and the
+  // spreadsheet's are usually one).
+  runtime::files::FolderFlushes folders;
+
   // Progress window and report.
   progress_->start_phase(appdata::records(session_.MSP));
   open_progress_and_report();
@@ -167,6 +173,7 @@ void LoanFormRun::run_steps() {
       outcome_.wrote("Hoja de cálculo: " + *base + ".xlsx (" + counted(export_->QDATA.count(), "fila", "filas") + ")");
     }
   }
+  delivery(folders.flush());
   session_.printer.set_device_name(PVT.SAVPRINTER.clipped());
   session_.printer.set_print_to_file(false);
   preview_queue_->empty();

@@ -184,11 +184,12 @@ Status FileReplacement::commit() {
       return system_failure(e);
     }
   }
-  // Flushed through a fresh descriptor too when a library wrote the file by name, in case it
-  // put a new file under the temporary name. A batch flushes once at its end instead.
+  // Flushed once: through a fresh descriptor when a library wrote the file by name (it may
+  // have put a new file under the temporary name, which only the name reaches), else through
+  // the replacement's own. A batch flushes once at its end instead.
   const bool flush = !flushes_deferred();
-  int e = flush && fsync(fd_) != 0 ? errno : 0;
-  if (e == 0 && flush && named_) {
+  int e = 0;
+  if (flush && named_) {
     const int by_name = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (by_name < 0) {
       e = errno;
@@ -196,6 +197,8 @@ Status FileReplacement::commit() {
       if (fsync(by_name) != 0) e = errno;
       ::close(by_name);
     }
+  } else if (flush && fsync(fd_) != 0) {
+    e = errno;
   }
   // close reports write errors that a network file system defers to it.
   if (::close(std::exchange(fd_, -1)) != 0 && e == 0 && errno != EINTR) e = errno;

@@ -1,6 +1,7 @@
 #include "runtime/files/folder_flushes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,19 +21,34 @@ FolderFlushes::~FolderFlushes() {
 }
 
 Status FolderFlushes::flush() {
+  if (outer_ != nullptr) {
+    outer_->folders_.merge(folders_);
+    outer_->unknown_.merge(unknown_);
+    folders_.clear();
+    unknown_.clear();
+    return Status::ok();
+  }
   Status first;
-  for (const std::string& folder : folders_) {
+  const auto flush_one = [&first](const std::string& folder) {
     if (const int e = sync_folder(folder); e != 0 && first.is_ok()) {
       first = Status::error("No se pudo asegurar en el disco la carpeta " + folder + ": " + system_error_text(e));
     }
-  }
+  };
+  for (const auto& [identity, folder] : folders_) flush_one(folder);
+  for (const std::string& folder : unknown_) flush_one(folder);
   folders_.clear();
+  unknown_.clear();
   return first;
 }
 
 bool leave_folder_flush(const std::string& folder) {
   if (t_current == nullptr) return false;
-  t_current->folders_.insert(folder);
+  struct stat seen {};
+  if (::stat(folder.c_str(), &seen) == 0) {
+    t_current->folders_.emplace(std::make_pair(seen.st_dev, seen.st_ino), folder);
+  } else {
+    t_current->unknown_.insert(folder);  // its flush tells why
+  }
   return true;
 }
 
