@@ -198,13 +198,16 @@ TEST_F(SlurmBatchTest, AnArrayOfFourPrintsEveryLoanOnceAndOnePartIsRunAgainAlone
   for (const auto& [folder, key] : every) once[folder] = 1;
   EXPECT_EQ(listed_times, once);
 
-  // Every loan's folder is there once, with its form and spreadsheet; nothing else is.
+  // Every printed loan's folder is there once, with its form and spreadsheet; nothing else is
+  // (a loan not found leaves no empty folder).
   std::set<std::string> folders;
   for (const auto& entry : fs::directory_iterator(out)) {
     if (entry.is_directory()) folders.insert(entry.path().filename().string());
   }
   std::set<std::string> expected_folders;
-  for (const auto& [folder, key] : every) expected_folders.insert(folder);
+  for (const auto& [folder, key] : every) {
+    if (!not_found.contains(folder)) expected_folders.insert(folder);
+  }
   EXPECT_EQ(folders, expected_folders);
   for (const auto& [folder, key] : every) {
     if (not_found.contains(folder)) continue;
