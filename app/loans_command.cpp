@@ -13,6 +13,7 @@
 #include "app/host/json_text.h"
 #include "app/host/loan_list.h"
 #include "app/host/loan_listing.h"
+#include "app/host/loan_reading.h"
 #include "app/host/loan_loader.h"
 #include "app/host/listing_numbers.h"
 #include "app/host/schedule_data.h"
@@ -36,7 +37,8 @@ struct LoansOptions {
   std::string format = "table";
 };
 
-std::string loans_csv(const std::vector<host::LoanLine>& lines) {
+// The CSV title line, and a loan's line.
+std::string csv_titles() {
   std::string out;
   bool first = true;
   const Json titles = host::loan_fields(host::LoanLine{});
@@ -44,17 +46,18 @@ std::string loans_csv(const std::vector<host::LoanLine>& lines) {
     out += (first ? "" : ",") + name;
     first = false;
   }
-  out += "\n";
-  for (const host::LoanLine& line : lines) {
-    first = true;
-    const Json fields = host::loan_fields(line);
-    for (const auto& [name, value] : fields.items()) {
-      out += (first ? "" : ",") + host::csv_value(value);
-      first = false;
-    }
-    out += "\n";
+  return out + "\n";
+}
+
+std::string csv_line(const host::LoanLine& line) {
+  std::string out;
+  bool first = true;
+  const Json fields = host::loan_fields(line);
+  for (const auto& [name, value] : fields.items()) {
+    out += (first ? "" : ",") + host::csv_value(value);
+    first = false;
   }
-  return out;
+  return out + "\n";
 }
 
 std::string loans_table(const std::vector<host::LoanLine>& lines) {
@@ -80,29 +83,63 @@ std::string loans_table(const std::vector<host::LoanLine>& lines) {
   return table.text();
 }
 
-int run_loans(const LoansOptions& options) {
-  std::vector<host::LoanLine> lines;
-  {
-    appdata::RunSession session;
-    if (const runtime::Status opened = session.open_database(options.db); !opened) {
-      std::cerr << opened.message() << "\n";
-      return runtime::exit_code(opened.outcome());
-    }
-    lines = host::read_loans(session, host::list_loans(session, options.employee));
+// The listing as it comes, loan by loan, in each format: CSV and JSON write each line when it
+// is ready; a table waits for every line, as its columns are as wide as their widest cell.
+class LoansOutput {
+ public:
+  explicit LoansOutput(const std::string& format) : format_(format) {
+    if (format_ == "csv") std::cout << csv_titles();
   }
-  if (lines.empty() && !options.employee.empty()) {
+
+  void add(const host::LoanLine& line) {
+    std::cerr << line.warnings;
+    ++count_;
+    if (format_ == "json") {
+      // As json_text writes {"loans": [...]}: each loan two levels deep.
+      std::cout << (count_ == 1 ? "{\n  \"loans\": [\n    " : ",\n    ")
+                << host::json_item_text(host::loan_fields(line), 2);
+    } else if (format_ == "csv") {
+      std::cout << csv_line(line);
+    } else {
+      table_.push_back(line);
+      table_.back().warnings.clear();
+    }
+  }
+
+  size_t count() const { return count_; }
+
+  void finish() {
+    if (format_ == "json") {
+      std::cout << (count_ == 0 ? host::json_text(host::loans_document({})) : "\n  ]\n}\n");
+    } else if (format_ == "table") {
+      std::cout << (table_.empty() ? "No hay préstamos en la base de datos.\n" : loans_table(table_));
+    }
+    std::cout.flush();
+  }
+
+ private:
+  const std::string& format_;
+  size_t count_ = 0;
+  std::vector<host::LoanLine> table_;
+};
+
+int run_loans(const LoansOptions& options) {
+  appdata::RunSession session;
+  if (const runtime::Status opened = session.open_database(options.db); !opened) {
+    std::cerr << opened.message() << "\n";
+    return runtime::exit_code(opened.outcome());
+  }
+  const std::vector<host::LoanKey> keys = host::list_loans(session, options.employee);
+  const auto none = [&] {
     std::cerr << "El empleado " << options.employee << " no tiene préstamos.\n";
     return runtime::exit_code(runtime::Outcome::kCancelled);
-  }
-  if (options.format == "json") {
-    std::cout << host::json_text(host::loans_document(lines));
-  } else if (options.format == "csv") {
-    std::cout << loans_csv(lines);
-  } else if (lines.empty()) {
-    std::cout << "No hay préstamos en la base de datos.\n";
-  } else {
-    std::cout << loans_table(lines);
-  }
+  };
+  if (keys.empty() && !options.employee.empty()) return none();
+  LoansOutput output(options.format);
+  host::read_loan_lines(session, options.db, keys, host::loan_reading_threads(keys.size()),
+                        [&output](const host::LoanLine& line) { output.add(line); });
+  if (output.count() == 0 && !options.employee.empty()) return none();  // removed meanwhile
+  output.finish();
   return runtime::exit_code(runtime::Outcome::kCompleted);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/generated_loans.h"
 #include "testing/json_schema_reader.h"
 #include "testing/pdf_reader.h"
 #include "testing/process.h"
@@ -337,6 +338,50 @@ TEST_P(LoansCommandTest, ListsTheLoansOfOneEmployeeOrAll) {
   EXPECT_EQ(csv.out,
             "employee,name,loan,class,value,start,term_days,installment,outstanding_balance,installments_left\n"
             "1001,Gómez Restrepo Carlos Andrés,P-2024-001,LIBR,12000000,2024-01-15,720,320000,9850000,32\n");
+}
+
+// A listing long enough to be read on several threads comes out in the listing's order, each
+// loan with its warnings as it is listed alone (its employee's listing, read on one thread). On
+// SQLite a loan whose row cannot be read then halts the listing at its turn: the loans before it
+// are written, none after it.
+TEST_P(LoansCommandTest, ManyLoansReadOnThreadsComeOutInOrderAsListedAlone) {
+  const auto generated = voska_testing::add_generated_loans(db_->writer(), 200);
+  ASSERT_TRUE(generated) << generated.message();
+  const ProcessResult all = voska({"loans", "--db", db_->target(), "--format", "csv"});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = all.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(all.out.substr(start, end + 1 - start));
+  }
+  ASSERT_EQ(lines.size(), 1 + 10 + generated->size());
+
+  std::string alone_out = lines.front();
+  std::string alone_err;
+  std::string last_employee;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string employee = lines[i].substr(0, lines[i].find(','));
+    if (employee == last_employee) continue;
+    last_employee = employee;
+    const ProcessResult one = voska({"loans", "--db", db_->target(), "--format", "csv", "--employee", employee});
+    ASSERT_EQ(one.exit_code, 0) << one.err;
+    alone_out += one.out.substr(one.out.find('\n') + 1);
+    alone_err += one.err;
+  }
+  EXPECT_EQ(all.out, alone_out);
+  EXPECT_EQ(all.err, alone_err);
+
+  if (GetParam() != TestEngine::kSqlite) return;  // only SQLite stores a text in a money column
+  const size_t bad = 150;  // a line of the listing, a generated loan
+  const std::string employee = lines[bad].substr(0, lines[bad].find(','));
+  const std::string loan = lines[bad].substr(lines[bad].find(',', employee.size() + 1) + 1);
+  db_->run("UPDATE MSP SET VALOR = 'abc' WHERE EMPLEADO = '" + employee + "' AND N_PRESTAMO = '" +
+           loan.substr(0, loan.find(',')) + "'");
+  const ProcessResult halted = voska({"loans", "--db", db_->target(), "--format", "csv"});
+  EXPECT_EQ(halted.exit_code, 3) << halted.err;
+  EXPECT_NE(halted.err.find("MSP.VALOR"), std::string::npos) << halted.err;
+  std::string before;
+  for (size_t i = 0; i < bad; ++i) before += lines[i];
+  EXPECT_EQ(halted.out, before);
 }
 
 // An employee without loans, and a code that tries to widen the statement, list nothing.

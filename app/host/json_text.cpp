@@ -42,6 +42,12 @@ void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
 
 }  // namespace
 
+std::string json_item_text(const nlohmann::ordered_json& value, int depth) {
+  std::string out;
+  write(value, depth, out);
+  return out;
+}
+
 std::string json_text(const nlohmann::ordered_json& document) {
   std::string out;
   write(document, 0, out);

@@ -1,6 +1,7 @@
 #include "app/host/loan_listing.h"
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/host/schedule_data.h"
@@ -12,26 +13,35 @@ namespace app::host {
 
 using Json = nlohmann::ordered_json;
 
+std::optional<LoanLine> read_loan_line(appdata::RunSession& session, const LoanKey& key) {
+  appdata::LoanMaster& MSP = session.MSP;
+  MSP.clear();
+  MSP.EMPLEADO = key.employee;
+  MSP.N_PRESTAMO = key.loan;
+  if (!appdata::get(MSP, MSP.MSPLLAVE)) return std::nullopt;  // removed meanwhile
+  const std::string lead = "préstamo " + runtime::printable_text(key.loan) + " del empleado " +
+                           runtime::printable_text(key.employee) + ": ";
+  std::ostringstream warnings;
+  std::string missing;
+  const std::optional<ScheduleView> view = build_schedule_view(session, lead, missing, warnings);
+  LoanLine line;
+  line.header = view ? view->loan : read_loan_header(session);
+  if (view) {
+    line.installments_left = view->installments_left();
+  } else {
+    warnings << "Aviso: " << lead << missing << "; no se calculan sus cuotas pendientes.\n";
+  }
+  line.warnings = warnings.str();
+  return line;
+}
+
 std::vector<LoanLine> read_loans(appdata::RunSession& session, const std::vector<LoanKey>& keys) {
   std::vector<LoanLine> lines;
-  appdata::LoanMaster& MSP = session.MSP;
   for (const LoanKey& key : keys) {
-    MSP.clear();
-    MSP.EMPLEADO = key.employee;
-    MSP.N_PRESTAMO = key.loan;
-    if (!appdata::get(MSP, MSP.MSPLLAVE)) continue;  // removed meanwhile
-    const std::string lead = "préstamo " + runtime::printable_text(key.loan) + " del empleado " +
-                             runtime::printable_text(key.employee) + ": ";
-    std::string missing;
-    const std::optional<ScheduleView> view = build_schedule_view(session, lead, missing);
-    LoanLine line;
-    line.header = view ? view->loan : read_loan_header(session);
-    if (view) {
-      line.installments_left = view->installments_left();
-    } else {
-      std::cerr << "Aviso: " << lead << missing << "; no se calculan sus cuotas pendientes.\n";
-    }
-    lines.push_back(std::move(line));
+    std::optional<LoanLine> line = read_loan_line(session, key);
+    if (!line) continue;
+    std::cerr << line->warnings;
+    lines.push_back(std::move(*line));
   }
   return lines;
 }

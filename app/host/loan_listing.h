@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,13 @@ namespace app::host {
 struct LoanLine {
   LoanHeader header;
   std::optional<int> installments_left;  // none when the schedule cannot be built
+  std::string warnings;                  // what reading it warned of, whole lines for stderr
 };
+
+// Reads the loan of `key`: its header and, from its schedule, the installments left (none, with
+// a warning, when its class, employee or payroll type is missing); nullopt when the database no
+// longer has it. A halt (a row that cannot be read) is thrown.
+std::optional<LoanLine> read_loan_line(appdata::RunSession& session, const LoanKey& key);
 
 // Reads each loan of `keys` in the session's database and builds its schedule for the count
 // of installments left; a loan removed meanwhile is left out, one whose schedule cannot be

@@ -16,23 +16,26 @@
 namespace app::host {
 namespace {
 
-// Warnings about the loan's data go to stderr and into the view; there is no progress display here.
+// Warnings about the loan's data go to `out` (stderr, or the loan's own text) and into the
+// view; there is no progress display here.
 class StderrProgress : public schedule::Progress {
  public:
-  StderrProgress(const std::string& lead, std::vector<std::string>& warnings) : lead_(lead), warnings_(warnings) {}
+  StderrProgress(const std::string& lead, std::vector<std::string>& warnings, std::ostream& out)
+      : lead_(lead), warnings_(warnings), out_(out) {}
   void set_title(std::string_view) override {}
   void set_user_string(std::string_view) override {}
   void set_pct_text(std::string_view) override {}
   void update() override {}
   void yield() override {}
   void warn(std::string_view message) override {
-    std::cerr << "Aviso: " << lead_ << message << "\n";
+    out_ << "Aviso: " << lead_ << message << "\n";
     warnings_.emplace_back(message);
   }
 
  private:
   const std::string& lead_;
   std::vector<std::string>& warnings_;
+  std::ostream& out_;
 };
 
 // The concept's description as the form prints it: empty for a blank or unknown code.
@@ -93,7 +96,7 @@ LoanHeader read_loan_header(appdata::RunSession& session) {
 }
 
 std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, const std::string& warning_lead,
-                                                std::string& missing) {
+                                                std::string& missing, std::ostream& warnings) {
   const appdata::ReadSnapshot snapshot(session);
   if (const auto not_found = loanform::read_class_employee_and_payroll_type(session)) {
     missing = *not_found;
@@ -108,7 +111,7 @@ std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, co
   schedule::Qcp qcp;
   schedule::Loc loc;
   schedule::SqlText sql_text;
-  StderrProgress progress(warning_lead, view.warnings);
+  StderrProgress progress(warning_lead, view.warnings, warnings);
   schedule::Schedule engine(session, qli, qcp, loc, sql_text, progress);
   engine.generate_schedule();
 

@@ -5,6 +5,7 @@
 // Built on the calling thread, which must have the database open and the loan in MSP.
 #pragma once
 
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,10 +57,11 @@ struct ScheduleView {
 // when missing).
 LoanHeader read_loan_header(appdata::RunSession& session);
 
-// Builds the schedule of the loan in the session's MSP inside one read snapshot. Warnings about the loan's
-// data go to stderr, each led by `warning_lead`. When the loan's class, employee or payroll
-// type is missing, returns nullopt with the form's message in `missing`.
+// Builds the schedule of the loan in the session's MSP inside one read snapshot. Warnings about
+// the loan's data go to `warnings` (stderr unless told), each led by `warning_lead`, and into the
+// view. When the loan's class, employee or payroll type is missing, returns nullopt with the
+// form's message in `missing`.
 std::optional<ScheduleView> build_schedule_view(appdata::RunSession& session, const std::string& warning_lead,
-                                                std::string& missing);
+                                                std::string& missing, std::ostream& warnings = std::cerr);
 
 }  // namespace app::host

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +20,24 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 // Prepared statements kept per connection: more than a run sends over and over.
 constexpr size_t kCachedStatements = 64;
+
+// The page cache of each connection, in KiB: SQLite's own default is 2 MiB, which a batch or a
+// listing with one connection per core multiplies by the cores while the system's file cache
+// already holds the same pages. VOSKA_SQLITE_CACHE_KIB (16 to 1048576) sets another.
+constexpr long kDefaultPageCacheKib = 128;
+constexpr long kFewestPageCacheKib = 16;
+constexpr long kMostPageCacheKib = 1L << 20;
+
+long page_cache_kib() {
+  static const long kib = [] {
+    const char* given = std::getenv("VOSKA_SQLITE_CACHE_KIB");
+    if (given == nullptr || *given == '\0') return kDefaultPageCacheKib;
+    char* end = nullptr;
+    const long value = std::strtol(given, &end, 10);
+    return *end == '\0' && value >= kFewestPageCacheKib && value <= kMostPageCacheKib ? value : kDefaultPageCacheKib;
+  }();
+  return kib;
+}
 
 // SQLite's message for the last error; it may quote bytes of the statement, so it is made UTF-8.
 std::string last_error(sqlite3* db) { return utf8_text(sqlite3_errmsg(db)); }
@@ -262,11 +281,13 @@ class SqliteConnection : public Connection {
 // The authorizer of a connection opened for writing that only reads: query_only refuses every
 // change to the database's tables, and this what it lets through: a pragma that sets or does
 // something (a journal mode, a checkpoint), ATTACH (which makes a file), temporary objects.
-// Only the reading pragmas the driver asks pass.
+// Only the reading pragmas the driver asks pass, and the bound of the connection's own page
+// cache, which changes no file.
 int only_reads(void*, int action, const char* name, const char*, const char*, const char*) {
   switch (action) {
     case SQLITE_PRAGMA:
-      return name != nullptr && (sqlite3_stricmp(name, "table_info") == 0 || sqlite3_stricmp(name, "table_xinfo") == 0)
+      return name != nullptr && (sqlite3_stricmp(name, "table_info") == 0 || sqlite3_stricmp(name, "table_xinfo") == 0 ||
+                                 sqlite3_stricmp(name, "cache_size") == 0)
                  ? SQLITE_OK
                  : SQLITE_DENY;
     case SQLITE_ATTACH:
@@ -368,6 +389,11 @@ Result<std::unique_ptr<Connection>> open_sqlite(const std::string& path, OpenMod
       return Status::error(Outcome::kNoDatabase, quoted + " no es una base de datos SQLite: " + checked.message());
     }
     return checked.with_context("No se pudo leer la base de datos " + quoted + ": ");
+  }
+  // Once the file is known to be a database it can read: the bound reads its schema.
+  if (Status bounded = connection->execute_script("PRAGMA cache_size = -" + std::to_string(page_cache_kib()));
+      !bounded) {
+    return bounded.with_context("No se pudo leer la base de datos " + quoted + ": ");
   }
   return std::unique_ptr<Connection>(std::move(connection));
 }
