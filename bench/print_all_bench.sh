@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Throughput of many forms: a database of the sample company and LOANS generated loans (1,000 by
-# default, 24 to 120 installments each), printed to Disco PDF with the spreadsheet
-#   1. as LOANS separate `voska print` processes, one after another (the way before print-all);
-#   2. by `voska print-all --jobs 1`;
-#   3. by `voska print-all --jobs C`, C the machine's cores (at most 32);
-# and the peak memory of `print-all --jobs 1` for a quarter of the loans and for all of them.
-# Prints the wall time and the loans per second of each, the ratios the batch is held to
-# (--jobs 1 against the processes; --jobs C against C times --jobs 1), and the memory.
-#   bench/print_all_bench.sh [VOSKA]   VOSKA defaults to build/voska; LOANS=1000; RUNS=3 (the
-#                                      batches are timed RUNS times, the median is kept)
+# Throughput of many forms and of the loans listing. A database of the sample company and LOANS
+# generated loans (1,000 by default, 24 to 120 installments each), then
+#   1. the LOANS loans as separate `voska print` processes to Disco PDF, one after another (the
+#      way before print-all), once;
+#   2. `voska print-all` of the LOANS loans to Disco PDF and to MetaFile with 1, 2, 4, 8 and C
+#      workers (C the machine's cores, at most 32): forms per second, the efficiency against
+#      the workers times one worker's rate, and the peak memory;
+#   3. `voska loans --format csv` of databases of 1,000, 5,000 and 20,000 generated loans: the
+#      wall time, when its first line came out, and the peak memory.
+# Each figure is the median of RUNS runs (5 by default). With BASELINE, another build's voska,
+# every figure is measured for both, the two in turn (A B A B ...), so that a machine whose
+# load changes weighs on both alike, and printed side by side with their ratio.
+#   bench/print_all_bench.sh [VOSKA]   VOSKA defaults to build/voska; LOANS=1000; RUNS=5;
+#                                      BASELINE=/other/build/voska; JOBS="1 2 4 8 C";
+#                                      LISTINGS="1000 5000 20000"; PROCESSES=0 leaves out 1.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(dirname "$(realpath "${1:-$top/build/voska}")")
 voska=$build/voska
 make_db=$build/testing/make_loans_database
+baseline=${BASELINE:-}
 loans=${LOANS:-1000}
-runs=${RUNS:-3}
-cores=$(nproc)
+runs=${RUNS:-5}
+cores=$(getconf _NPROCESSORS_ONLN)
 if [ "$cores" -gt 32 ]; then cores=32; fi
-for program in "$voska" "$make_db"; do
+jobs_list=${JOBS:-"1 2 4 8 $cores"}
+listings=${LISTINGS:-"1000 5000 20000"}
+for program in "$voska" "$make_db" ${baseline:+"$baseline"}; do
   [ -x "$program" ] || { echo "print_all_bench.sh: $program is not built (scripts/build)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "print_all_bench.sh: GNU time is missing (package time)" >&2; exit 1; }
@@ -26,55 +34,117 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/voska-pa-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$make_db" payroll.db "$loans"
+"$make_db" payroll.db "$loans" >/dev/null
 # The generated loans alone: the sample company's own include two that stop at a lookup.
 sqlite3 payroll.db "SELECT EMPLEADO || ',' || N_PRESTAMO FROM MSP WHERE EMPLEADO LIKE 'G%' ORDER BY 1" > all.csv
-head -n $((loans / 4)) all.csv > quarter.csv
 [ "$(wc -l < all.csv)" -eq "$loans" ] || { echo "print_all_bench.sh: expected $loans loans" >&2; exit 1; }
 export SOURCE_DATE_EPOCH=1735732800
 
-now_ns() { date +%s%N; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e9 }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "machine: $(getconf _NPROCESSORS_ONLN) processors, load average $(load) at the start; medians of $runs runs"
+
+# One timed run: "wall_seconds peak_kib" of the command.
+timed() {
+  /usr/bin/time -f '%e %M' -o time.txt "$@" >/dev/null 2>&1 || { echo "print_all_bench.sh: failed: $*" >&2; exit 1; }
+  cat time.txt
+}
 
 # 1. Separate processes, once (they take longest).
-mkdir single
-start=$(now_ns)
-while IFS=, read -r employee number; do
-  (cd single && "$voska" print --db ../payroll.db --employee "$employee" --loan "$number" --batch \
-     --dest Disco --genprint PDF --file libranza.pdf >/dev/null 2>&1) || { echo "print failed: $employee $number" >&2; exit 1; }
-done < all.csv
-processes_ns=$(( $(now_ns) - start ))
+if [ "${PROCESSES:-1}" != 0 ]; then
+  mkdir single
+  start=$(date +%s%N)
+  while IFS=, read -r employee number; do
+    (cd single && "$voska" print --db ../payroll.db --employee "$employee" --loan "$number" --batch \
+       --dest Disco --genprint PDF --file libranza.pdf >/dev/null 2>&1) || { echo "print failed: $employee $number" >&2; exit 1; }
+  done < all.csv
+  ns=$(( $(date +%s%N) - start ))
+  awk -v n="$loans" -v ns="$ns" 'BEGIN { printf "%d separate voska print processes: %.2f s, %.1f forms/s\n", n, ns / 1e9, n / (ns / 1e9) }'
+fi
 
-# 2. and 3. The batch, RUNS times each.
-batch_ns() {
-  local jobs=$1 times=() t
-  for _ in $(seq "$runs"); do
-    rm -rf out
-    t=$(now_ns)
-    "$voska" print-all --db payroll.db --out out --loans all.csv --jobs "$jobs" --quiet
-    times+=($(( $(now_ns) - t )))
-  done
-  printf '%s\n' "${times[@]}" | median
-}
-one_ns=$(batch_ns 1)
-cores_ns=$(batch_ns "$cores")
-
-# Memory of the batch, for a quarter of the loans and for all of them.
-peak_mb() {
+# 2. print-all: for each destination and worker count, RUNS runs of each build in turn.
+batch() {  # VOSKA DEST JOBS
   rm -rf out
-  /usr/bin/time -f %M -o rss.txt "$voska" print-all --db payroll.db --out out --loans "$1" --jobs 1 --quiet
-  awk '{ printf "%.1f", $1 / 1024 }' rss.txt
+  timed "$1" print-all --db payroll.db --out out --loans all.csv --dest "$2" --jobs "$3" --quiet
 }
-quarter_mb=$(peak_mb quarter.csv)
-all_mb=$(peak_mb all.csv)
+programs=("$voska")
+if [ -n "$baseline" ]; then programs+=("$baseline"); fi
+echo
+printf '%-9s %5s  %9s %6s %8s' "print-all" "jobs" "forms/s" "effic" "peak MB"
+if [ -n "$baseline" ]; then printf '   %9s %6s %8s  %7s' "base f/s" "effic" "peak MB" "f/s A/B"; fi
+echo
+for dest in Disco MetaFile; do
+  declare -A one_rate=()
+  for jobs in $jobs_list; do
+    declare -A walls=() peaks=()
+    for _ in $(seq "$runs"); do
+      for p in "${!programs[@]}"; do
+        read -r wall peak < <(batch "${programs[$p]}" "$dest" "$jobs")
+        walls[$p]+="$wall "
+        peaks[$p]+="$peak "
+      done
+    done
+    line=$(printf '%-9s %5s' "$dest" "$jobs")
+    rates=()
+    for p in "${!programs[@]}"; do
+      wall=$(printf '%s\n' ${walls[$p]} | median)
+      peak=$(printf '%s\n' ${peaks[$p]} | median)
+      rate=$(awk -v n="$loans" -v w="$wall" 'BEGIN { printf "%.0f", n / w }')
+      if [ "$jobs" = 1 ]; then one_rate[$p]=$rate; fi
+      effic=$(awk -v r="$rate" -v o="${one_rate[$p]:-0}" -v j="$jobs" 'BEGIN { if (o > 0) printf "%.0f%%", 100 * r / (o * j); else print "-" }')
+      line+=$(printf '  %9s %6s %8.1f' "$rate" "$effic" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')")
+      [ "$p" = 0 ] || line+=" "
+      rates+=("$rate")
+    done
+    if [ -n "$baseline" ]; then line+=$(printf '  %7s' "$(ratio "${rates[0]}" "${rates[1]}")"); fi
+    echo "$line"
+    unset walls peaks
+  done
+  unset one_rate
+done
 
-rate() { awk -v n="$loans" -v ns="$1" 'BEGIN { printf "%.1f", n / (ns / 1e9) }'; }
-printf '%-34s %9s %12s\n' "$loans loans, Disco PDF + spreadsheet" "wall s" "loans/s"
-printf '%-34s %9s %12s\n' "separate voska print processes" "$(seconds "$processes_ns")" "$(rate "$processes_ns")"
-printf '%-34s %9s %12s\n' "print-all --jobs 1" "$(seconds "$one_ns")" "$(rate "$one_ns")"
-printf '%-34s %9s %12s\n' "print-all --jobs $cores" "$(seconds "$cores_ns")" "$(rate "$cores_ns")"
-awk -v p="$processes_ns" -v o="$one_ns" -v c="$cores_ns" -v n="$cores" 'BEGIN {
-  printf "--jobs 1 against processes: %.2fx faster (target 3x)\n", p / o
-  printf "--jobs %d against %d x --jobs 1: %.2f (target 0.7)\n", n, n, (o / c) / n }'
-printf 'peak memory of --jobs 1: %s MB for %d loans, %s MB for %d\n' "$quarter_mb" $((loans / 4)) "$all_mb" "$loans"
+# 3. The loans listing: wall time, first line, peak memory.
+first_line() {  # VOSKA DB: "seconds to the first line"
+  python3 - "$@" <<'EOF'
+import subprocess, sys, time
+start = time.monotonic()
+child = subprocess.Popen([sys.argv[1], "loans", "--db", sys.argv[2], "--format", "csv"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+child.stdout.readline()
+first = time.monotonic() - start
+child.stdout.read()
+child.wait()
+print(f"{first:.3f}")
+EOF
+}
+echo
+printf '%-14s  %7s %9s %8s' "loans --format csv" "wall s" "first s" "peak MB"
+if [ -n "$baseline" ]; then printf '   %7s %9s %8s  %9s' "base s" "first s" "peak MB" "wall A/B"; fi
+echo
+for count in $listings; do
+  "$make_db" "listing-$count.db" "$count" >/dev/null
+  declare -A walls=() peaks=() firsts=()
+  for _ in $(seq "$runs"); do
+    for p in "${!programs[@]}"; do
+      read -r wall peak < <(timed "${programs[$p]}" loans --db "listing-$count.db" --format csv)
+      walls[$p]+="$wall "
+      peaks[$p]+="$peak "
+      firsts[$p]+="$(first_line "${programs[$p]}" "listing-$count.db") "
+    done
+  done
+  line=$(printf '%-18s' "$count loans")
+  medians=()
+  for p in "${!programs[@]}"; do
+    wall=$(printf '%s\n' ${walls[$p]} | median)
+    first=$(printf '%s\n' ${firsts[$p]} | median)
+    peak=$(printf '%s\n' ${peaks[$p]} | median)
+    line+=$(printf '  %7.2f %9.3f %8.1f' "$wall" "$first" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')")
+    [ "$p" = 0 ] || line+=" "
+    medians+=("$wall")
+  done
+  if [ -n "$baseline" ]; then line+=$(printf '  %9s' "$(ratio "${medians[0]}" "${medians[1]}")"); fi
+  echo "$line"
+  unset walls peaks firsts
+done
+echo "load average $(load) at the end"
