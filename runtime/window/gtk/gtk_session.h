@@ -43,6 +43,13 @@ struct Recovery {
 bool enter_recovery(Recovery* recovery);
 void leave_recovery(Recovery* recovery);
 
+// Runs `work` in a frame of its own: nothing it makes lives in run_guarded's, whose locals a
+// jump back to its recovery point may leave clobbered.
+template <class Work>
+[[gnu::noinline]] void run_in_own_frame(Work& work) {
+  work();
+}
+
 template <class Work>
 bool run_guarded(Work&& work) {
   if (display_lost()) return false;
@@ -52,7 +59,7 @@ bool run_guarded(Work&& work) {
     return false;
   }
   bool outermost = enter_recovery(&recovery);
-  work();
+  run_in_own_frame(work);
   if (outermost) leave_recovery(&recovery);
   return !display_lost();
 }
