@@ -174,37 +174,44 @@ Outcome run_users(const UsersOptions& options) {
     return Outcome::kUsage;
   }
   const std::string& action = options.action;
-  runtime::Result<UsersFile> loaded = action == "add" ? UsersFile::load_or_new(options.file) : UsersFile::load(options.file);
-  if (!loaded) return said(loaded.status());
-  UsersFile& file = *loaded;
+  // A first look, without the lock: the file's faults and the account's name are told before
+  // a password is asked.
+  runtime::Result<UsersFile> looked = action == "add" ? UsersFile::load_or_new(options.file) : UsersFile::load(options.file);
+  if (!looked) return said(looked.status());
 
   if (action == "list") {
     TextTable table({{"CUENTA"}, {"PAPEL"}, {"EMPLEADO"}, {"TOKEN"}});
-    for (const serve::accounts::Account& account : file.accounts()) {
+    for (const serve::accounts::Account& account : looked->accounts()) {
       table.add_row({account.name, std::string(serve::accounts::role_name(account.role)), account.employee,
                      account.api_token_hash.empty() ? "no" : "sí"});
     }
-    if (file.accounts().empty()) {
+    if (looked->accounts().empty()) {
       std::cerr << "El archivo de usuarios " << options.file << " no tiene cuentas.\n";
     } else {
       std::cout << table.text();
     }
     return Outcome::kCompleted;
   }
-
-  // Every other action changes the file; the account must be there before a password is asked.
-  if (action == "add" && file.find(options.name)) {
+  if (action == "add" && looked->find(options.name)) {
     std::cerr << "Ya hay una cuenta «" << options.name << "».\n";
     return Outcome::kUsage;
   }
-  if (action != "add" && !file.find(options.name)) {
+  if (action != "add" && !looked->find(options.name)) {
     std::cerr << "No hay ninguna cuenta «" << options.name << "» en " << options.file << ".\n";
     return Outcome::kCancelled;
   }
+  Password password;
+  if (action == "add" || action == "passwd") {
+    if (const Outcome read = read_password(options, password); read != Outcome::kCompleted) return read;
+  }
+
+  // The change, read again and replaced under the file's lock (never held while a person types):
+  // two commands at once both land, one after the other, each told again what the other did.
+  runtime::Result<UsersFile> locked = UsersFile::load_for_change(options.file, action == "add");
+  if (!locked) return said(locked.status());
+  UsersFile& file = *locked;
   std::optional<std::string> token;
   if (action == "add" || action == "passwd") {
-    Password password;
-    if (const Outcome read = read_password(options, password); read != Outcome::kCompleted) return read;
     const runtime::Status changed =
         action == "add" ? file.add(options.name, options.role == "empleado" ? Role::empleado : Role::nomina,
                                    options.employee, password.text)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <regex>
 #include <set>
 #include <string>
@@ -97,6 +98,33 @@ TEST_F(UsersCommandTest, AccountsThroughTheirWholeLife) {
   EXPECT_FALSE(loaded->verify_password("carlos", carlos_password));
   EXPECT_TRUE(loaded->verify_password("carlos", new_password));
   EXPECT_FALSE(loaded->find_by_api_token(token));
+}
+
+// Eight `voska users add` at once on one file: every account lands, none replaces another's.
+TEST_F(UsersCommandTest, CommandsAtOnceLoseNoChange) {
+  constexpr int kCommands = 8;
+  // One thread each, so that each command's stdin is fed while the others run.
+  std::vector<ProcessResult> runs(kCommands);
+  std::vector<std::thread> threads;
+  threads.reserve(kCommands);
+  for (int i = 0; i < kCommands; ++i) {
+    threads.emplace_back([this, i, &runs] {
+      ProcessOptions options;
+      options.cwd = folder_.path();
+      options.input = "clave-larga-" + std::to_string(i) + "\n";
+      runs[static_cast<size_t>(i)] = voska_testing::run_voska(
+          {"users", "add", "cuenta" + std::to_string(i), "--role", "nomina", "--password-stdin", "--users", file_},
+          options);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const ProcessResult& run : runs) EXPECT_EQ(run.exit_code, 0) << run.describe();
+  const runtime::Result<serve::accounts::UsersFile> loaded = serve::accounts::UsersFile::load(file_);
+  ASSERT_TRUE(loaded) << loaded.message();
+  EXPECT_EQ(loaded->accounts().size(), static_cast<size_t>(kCommands));
+  for (int i = 0; i < kCommands; ++i) {
+    EXPECT_TRUE(loaded->verify_password("cuenta" + std::to_string(i), "clave-larga-" + std::to_string(i))) << i;
+  }
 }
 
 // What a terminal shows while `voska` runs on it: the child on a pseudo-terminal of its own,

@@ -15,6 +15,7 @@
 #include "runtime/values/text.h"
 #include "serve/accounts/sessions.h"
 #include "serve/accounts/sodium_library.h"
+#include "serve/accounts/users_file_lock.h"
 
 namespace serve::accounts {
 namespace {
@@ -115,24 +116,10 @@ Result<Account> parse_line(std::string_view line) {
   return account;
 }
 
-// The whole file at `path`, checked to be a regular file no one else may change or read.
-Result<std::string> read_private_file(const std::string& path, bool& missing) {
-  missing = false;
+// The whole of the open file `fd` (named `path`), checked to be a regular file no one else may
+// change or read.
+Result<std::string> read_private_file(int fd, const std::string& path) {
   const std::string named = "El archivo de usuarios " + path;
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int e = errno;
-    missing = e == ENOENT;
-    return Status::error(missing ? Outcome::kNoDatabase : Outcome::kFailed,
-                         named + " no se pudo abrir: " + runtime::files::system_error_text(e) + ".");
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     return Status::error(named + " no se pudo leer: " + runtime::files::system_error_text(errno) + ".");
@@ -188,15 +175,35 @@ Result<UsersFile> UsersFile::load(const std::string& path) { return read(path, f
 
 Result<UsersFile> UsersFile::load_or_new(const std::string& path) { return read(path, true); }
 
+Result<UsersFile> UsersFile::load_for_change(const std::string& path, bool make_missing) {
+  Result<std::shared_ptr<UsersFileLock>> lock = UsersFileLock::take(path, make_missing);
+  if (!lock) return lock.status();
+  Result<UsersFile> file = parse(path, (*lock)->descriptor());
+  if (file) file->lock_ = std::move(*lock);
+  return file;
+}
+
 Result<UsersFile> UsersFile::read(const std::string& path, bool missing_is_empty) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);  // a FIFO never blocks the open
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == ENOENT && missing_is_empty) return UsersFile(path);
+    return Status::error(e == ENOENT ? Outcome::kNoDatabase : Outcome::kFailed,
+                         "El archivo de usuarios " + path + " no se pudo abrir: " + runtime::files::system_error_text(e) + ".");
+  }
+  Result<UsersFile> file = parse(path, fd);
+  ::close(fd);
+  return file;
+}
+
+Result<UsersFile> UsersFile::parse(const std::string& path, int fd) {
   if (!sodium_ready()) return Status::error("No se pudo iniciar libsodium.");
   UsersFile file(path);
-  bool missing = false;
-  Result<std::string> text = read_private_file(path, missing);
-  if (!text) {
-    if (missing && missing_is_empty) return file;
-    return text.status();
-  }
+  Result<std::string> text = read_private_file(fd, path);
+  if (!text) return text.status();
   std::string_view rest = *text;
   for (int number = 1; !rest.empty(); ++number) {
     const size_t end = rest.find('\n');

@@ -17,9 +17,12 @@
 // mode. Saving replaces the file whole (runtime/files/file_replacement.h), so a crash leaves
 // the old file or the new one, never half of one.
 //
-// A UsersFile is a plain value; its const members may be called from many threads at once.
+// Two `voska users` at once never lose a change: each reads and replaces the file under a lock
+// (load_for_change(), users_file_lock.h). A UsersFile is a value (its copies share that lock);
+// its const members may be called from many threads at once.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,8 @@
 #include "serve/accounts/account.h"
 
 namespace serve::accounts {
+
+class UsersFileLock;
 
 // A password holds 8 to 1024 bytes.
 inline constexpr size_t kMinPasswordLength = 8;
@@ -46,6 +51,10 @@ class UsersFile {
   static runtime::Result<UsersFile> load(const std::string& path);
   // As load(), but a missing file is an empty list of accounts that save() will make.
   static runtime::Result<UsersFile> load_or_new(const std::string& path);
+  // As load(), for a change that save() ends: the file stays locked against every other
+  // load_for_change() (another `voska users`) while this value or a copy of it lives
+  // (users_file_lock.h). With `make_missing`, a missing file is made empty, 0600, and locked.
+  static runtime::Result<UsersFile> load_for_change(const std::string& path, bool make_missing);
 
   // Writes the accounts to the file, replacing it whole (mode 0600 when it is new). A
   // failure to make the file beside the target is kCannotCreate, to write or flush it
@@ -79,10 +88,12 @@ class UsersFile {
  private:
   explicit UsersFile(std::string path) : path_(std::move(path)) {}
   static runtime::Result<UsersFile> read(const std::string& path, bool missing_is_empty);
+  static runtime::Result<UsersFile> parse(const std::string& path, int fd);
   Account* find_mutable(std::string_view name);
 
   std::string path_;
   std::vector<Account> accounts_;
+  std::shared_ptr<UsersFileLock> lock_;  // held by load_for_change()
 };
 
 }  // namespace serve::accounts

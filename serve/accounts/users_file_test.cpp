@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "testing/file_contents.h"
 #include "testing/file_size_limit.h"
@@ -205,6 +207,37 @@ TEST_F(UsersFileTest, ASaveThatCannotBeWrittenLeavesTheFileAsItWas) {
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
   ASSERT_TRUE(file.save());
   EXPECT_EQ(mode_of(path_), 0640);
+}
+
+TEST_F(UsersFileTest, AChangeHoldsTheFileLocked) {
+  EXPECT_EQ(UsersFile::load_for_change(path_, false).outcome(), Outcome::kNoDatabase);
+  {
+    runtime::Result<UsersFile> made = UsersFile::load_for_change(path_, true);
+    ASSERT_TRUE(made) << made.message();
+    EXPECT_EQ(mode_of(path_), 0600);
+  }
+  EXPECT_FALSE(fs::exists(path_)) << "a file made for a change that did not happen goes again";
+  {
+    UsersFile made = *UsersFile::load_for_change(path_, true);
+    ASSERT_TRUE(made.add("ana", Role::nomina, "", "clave-de-ana-1"));
+    ASSERT_TRUE(made.save());
+  }
+  // A second change waits for the first and then reads the file the first wrote, whichever
+  // of the two took the lock first on the file that was there.
+  std::optional<UsersFile> first = *UsersFile::load_for_change(path_, false);
+  std::optional<Account> seen;
+  std::thread second([this, &seen] {
+    runtime::Result<UsersFile> after = UsersFile::load_for_change(path_, false);
+    ASSERT_TRUE(after) << after.message();
+    seen = after->find("luis");
+  });
+  ASSERT_TRUE(first->add("luis", Role::empleado, "1002", "clave-de-luis-1"));
+  ASSERT_TRUE(first->save());
+  first.reset();
+  second.join();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->employee, "1002");
+  EXPECT_EQ(UsersFile::load(path_)->accounts().size(), 2u);
 }
 
 }  // namespace
