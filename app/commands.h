@@ -30,6 +30,9 @@ void add_print_all_command(CLI::App& voska);
 void add_resumen_command(CLI::App& voska);
 // `voska users add|remove|list|passwd|token [NAME] --users FILE`: the accounts of `voska serve`.
 void add_users_command(CLI::App& voska);
+// `voska serve --db D --users F --audit F [--listen A:P] [--tls-cert F --tls-key F] [--workers N]
+// [--queue N]`: the loans and their forms over HTTP.
+void add_serve_command(CLI::App& voska);
 // `voska demo [DIR]`: the sample database and its richest loan printed three ways.
 void add_demo_command(CLI::App& voska);
 

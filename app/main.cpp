@@ -93,6 +93,7 @@ int run_voska(int argc, char** argv) {
   app::add_print_all_command(voska);
   app::add_resumen_command(voska);
   app::add_users_command(voska);
+  app::add_serve_command(voska);
   app::add_demo_command(voska);
   app::add_documentation_flags(voska);
 

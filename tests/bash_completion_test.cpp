@@ -69,7 +69,7 @@ TEST_F(BashCompletionTest, OffersSubcommandsOptionsAndValues) {
     Set expected;
   };
   const Case cases[] = {
-      {{"voska", "s"}, Set{"schedule"}},
+      {{"voska", "s"}, Set{"schedule", "serve"}},
       {{"voska", "print", "--dest", ""}, Set{"Impresora", "Disco", "MetaFile"}},
       {{"voska", "print", "--dest", "Me"}, Set{"MetaFile"}},
       {{"voska", "print", "--genprint", "P"}, Set{"PDF", "PDF/A", "PostScript"}},

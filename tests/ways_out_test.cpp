@@ -162,7 +162,7 @@ TEST_F(WaysOutTest, CommandLineOrDatabaseThatCannotBeUsed) {
   }
   const std::vector<WayOut> rows = {
       {"unknown subcommand", {"imprimir", "--db", "{db}"}, 64,
-       {"no existe la suborden «imprimir»; las subórdenes son init, loans, schedule, print, print-all, resumen, users o demo."}, {}},
+       {"no existe la suborden «imprimir»; las subórdenes son init, loans, schedule, print, print-all, resumen, users, serve o demo."}, {}},
       {"copies that are no number", print_args({"--copies", "tres"}), 64,
        {"el valor de --copies no vale: debe ser un número entero de 1 a 999, no «tres»."}, {}},
       {"value of no option", print_args({"--dest"}), 64, {"a la opción --dest le falta su valor"}, {}},

@@ -1,0 +1,56 @@
+// WorkerDatabase: the one database connection of a worker of the pool, lent to the fresh run
+// session of each request the worker answers and taken back after it.
+//
+// The connection is opened (read-only, its tables checked, as every run opens it) when the
+// first request needs it, and opened again after a request that found it broken, so that the
+// service recovers by itself when a database that was down comes back. Used by its worker's
+// thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "appdata/run_session.h"
+#include "runtime/core/status.h"
+#include "runtime/sql/connection.h"
+
+namespace serve {
+
+class WorkerDatabase {
+ public:
+  explicit WorkerDatabase(std::string path_or_url) : path_or_url_(std::move(path_or_url)) {}
+
+  // Gives `session` the worker's connection, opening it when the worker has none. On error
+  // (the database cannot be reached, is not one, ...) the session has none.
+  runtime::Status lend_to(appdata::RunSession& session);
+  // Takes the connection back from `session`; drops it when `broken`, or when the connection
+  // says it gave up, so that the next request opens it again.
+  void take_back(appdata::RunSession& session, bool broken);
+
+ private:
+  std::string path_or_url_;
+  std::unique_ptr<runtime::sql::Connection> connection_;
+};
+
+// A request's run session on its worker's connection, given back when the request ends.
+class LentSession {
+ public:
+  explicit LentSession(WorkerDatabase& database) : database_(database) { opened_ = database_.lend_to(session_); }
+  ~LentSession() { database_.take_back(session_, broken_); }
+  LentSession(const LentSession&) = delete;
+  LentSession& operator=(const LentSession&) = delete;
+
+  // Whether the database could be given; the failure's message and outcome when not.
+  const runtime::Status& opened() const { return opened_; }
+  appdata::RunSession& session() { return session_; }
+  // The request found the connection broken: the worker opens another for the next one.
+  void mark_broken() { broken_ = true; }
+
+ private:
+  WorkerDatabase& database_;
+  appdata::RunSession session_;
+  runtime::Status opened_ = runtime::Status::ok();
+  bool broken_ = false;
+};
+
+}  // namespace serve
