@@ -9,6 +9,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/dynamic_body.hpp>
@@ -51,7 +52,7 @@ std::string url_encoded(const std::string& text) {
   return out;
 }
 
-HttpClient::HttpClient(const std::string& base_url) {
+HttpClient::HttpClient(const std::string& base_url, std::string tls_ca) : tls_(base_url.rfind("https://", 0) == 0), tls_ca_(std::move(tls_ca)) {
   // "http://HOST:PORT/"
   std::string rest = base_url.substr(base_url.find("://") + 3);
   rest = rest.substr(0, rest.find('/'));
@@ -60,8 +61,43 @@ HttpClient::HttpClient(const std::string& base_url) {
   port_ = static_cast<uint16_t>(std::stoi(rest.substr(colon + 1)));
 }
 
-HttpAnswer HttpClient::raw(const std::string& bytes) {
+HttpAnswer HttpClient::read_answer(const std::string& bytes, auto& stream) {
   HttpAnswer answer;
+  boost::system::error_code sent;
+  asio::write(stream, asio::buffer(bytes), sent);  // the service may refuse before it has all
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(size_t{256} * 1024 * 1024);
+  boost::system::error_code read;
+  http::read(stream, buffer, parser, read);
+  if (read && !parser.is_header_done()) {
+    answer.error = read.message() + (sent ? " (al enviar: " + sent.message() + ")" : "");
+    return answer;
+  }
+  const auto& response = parser.get();
+  answer.status = static_cast<int>(response.result_int());
+  for (const auto& field : response) {
+    const std::string name = lower(std::string(field.name_string()));
+    const std::string value(field.value());
+    answer.headers[name] = value;
+    if (name == "set-cookie") {
+      const std::string pair = value.substr(0, value.find(';'));
+      const size_t equals = pair.find('=');
+      if (equals != std::string::npos) {
+        const std::string cookie_value = pair.substr(equals + 1);
+        if (cookie_value.empty()) {
+          cookies.erase(pair.substr(0, equals));
+        } else {
+          cookies[pair.substr(0, equals)] = cookie_value;
+        }
+      }
+    }
+  }
+  answer.body = response.body();
+  return answer;
+}
+
+HttpAnswer HttpClient::raw(const std::string& bytes) {
   try {
     asio::io_context io;
     tcp::socket socket(io);
@@ -69,41 +105,19 @@ HttpAnswer HttpClient::raw(const std::string& bytes) {
     timeval limit{120, 0};
     setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    boost::system::error_code sent;
-    asio::write(socket, asio::buffer(bytes), sent);  // the service may refuse before it has all
-    boost::beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(size_t{256} * 1024 * 1024);
-    boost::system::error_code read;
-    http::read(socket, buffer, parser, read);
-    if (read && !parser.is_header_done()) {
-      answer.error = read.message() + (sent ? " (al enviar: " + sent.message() + ")" : "");
-      return answer;
-    }
-    const auto& response = parser.get();
-    answer.status = static_cast<int>(response.result_int());
-    for (const auto& field : response) {
-      const std::string name = lower(std::string(field.name_string()));
-      const std::string value(field.value());
-      answer.headers[name] = value;
-      if (name == "set-cookie") {
-        const std::string pair = value.substr(0, value.find(';'));
-        const size_t equals = pair.find('=');
-        if (equals != std::string::npos) {
-          const std::string cookie_value = pair.substr(equals + 1);
-          if (cookie_value.empty()) {
-            cookies.erase(pair.substr(0, equals));
-          } else {
-            cookies[pair.substr(0, equals)] = cookie_value;
-          }
-        }
-      }
-    }
-    answer.body = response.body();
+    if (!tls_) return read_answer(bytes, socket);
+    asio::ssl::context context(asio::ssl::context::tls_client);
+    context.load_verify_file(tls_ca_);
+    asio::ssl::stream<tcp::socket&> stream(socket, context);
+    stream.set_verify_mode(asio::ssl::verify_peer);
+    stream.set_verify_callback(asio::ssl::host_name_verification(host_));
+    stream.handshake(asio::ssl::stream_base::client);
+    return read_answer(bytes, stream);
   } catch (const std::exception& error) {
+    HttpAnswer answer;
     answer.error = error.what();
+    return answer;
   }
-  return answer;
 }
 
 HttpAnswer HttpClient::request(const std::string& method, const std::string& target, const std::string& body,

@@ -21,8 +21,10 @@ struct HttpAnswer {
 
 class HttpClient {
  public:
-  // The service at "http://127.0.0.1:PORT/" (as it tells on stdout).
-  explicit HttpClient(const std::string& base_url);
+  // The service at "http://127.0.0.1:PORT/" or "https://..." (as it tells on stdout). Over
+  // HTTPS the server's certificate must be signed by `tls_ca` (a PEM file), as a browser
+  // checks it against its authorities.
+  explicit HttpClient(const std::string& base_url, std::string tls_ca = "");
 
   HttpAnswer get(const std::string& target, const std::map<std::string, std::string>& headers = {});
   // A form's fields, encoded as a browser encodes them.
@@ -46,8 +48,12 @@ class HttpClient {
   uint16_t port() const { return port_; }
 
  private:
+  HttpAnswer read_answer(const std::string& bytes, auto& stream);
+
   std::string host_;
   uint16_t port_ = 0;
+  bool tls_ = false;
+  std::string tls_ca_;
 };
 
 // "a b&c" as a URL's component ("a%20b%26c").

@@ -49,9 +49,6 @@ class Process {
   // Waits until `ready()` holds, checking every 20 ms; false when the child ended first or
   // `limit` passed.
   bool wait_until(const std::function<bool()>& ready, std::chrono::seconds limit = std::chrono::seconds(60));
-  // What the child has said so far on stdout and stderr (read by wait_until while it runs).
-  const std::string& out_so_far() const { return result_.out; }
-  const std::string& err_so_far() const { return result_.err; }
   // Sends `signal_number` to the child while it runs.
   void signal(int signal_number) const;
   // Waits for the end (killing the child at the timeout) and returns what it did.

@@ -4,13 +4,13 @@
 // openpyxl, a print on the test CUPS queue, a full queue, and a SIGTERM that lets the request
 // in flight finish.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -19,6 +19,7 @@
 
 #include "serve/accounts/sodium_library.h"
 #include "serve/accounts/users_file.h"
+#include "testing/background_server.h"
 #include "testing/cups_jobs.h"
 #include "testing/file_contents.h"
 #include "testing/http_client.h"
@@ -76,36 +77,28 @@ class ServeTest : public voska_testing::SampleCompanyTest {
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-  // Starts `voska serve` on a free port of loopback with `extra` options; its stderr goes to a
-  // file of the test's folder, so that a long run never fills a pipe nobody reads.
-  void start(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>serve-stderr", voska_testing::voska_command(),
-                                     "serve", "--db", db_->target(), "--listen", "127.0.0.1:0", "--users",
-                                     path("usuarios"), "--audit", path("auditoria.jsonl")};
+  // Starts `voska serve` on a free port of loopback with `extra` options (on `db`, else the sample).
+  void start(const std::vector<std::string>& extra = {}, const std::string& db = "") {
+    std::vector<std::string> argv = voska_testing::voska_argv({"serve", "--db", db.empty() ? db_->target() : db, "--listen",
+                                                               "127.0.0.1:0", "--users", path("usuarios"), "--audit",
+                                                               path("auditoria.jsonl")});
     argv.insert(argv.end(), extra.begin(), extra.end());
     voska_testing::ProcessOptions options;
     options.cwd = folder_;
     options.environment["SOURCE_DATE_EPOCH"] = kEpoch;
-    server_ = std::make_unique<voska_testing::Process>(argv, options);
-    const std::regex serving("Sirviendo en (http://127\\.0\\.0\\.1:[0-9]+/)");
-    std::smatch found;
-    ASSERT_TRUE(server_->wait_until([&] {
-      const std::string& out = server_->out_so_far();
-      return std::regex_search(out, found, serving);
-    })) << stderr_text();
-    base_ = found[1];
+    server_ = std::make_unique<voska_testing::BackgroundServer>(
+        argv, folder_, "serve", std::regex("Sirviendo en (https?://127\\.0\\.0\\.1:[0-9]+/)"), options);
+    ASSERT_TRUE(server_->ready()) << server_->describe();
+    base_ = server_->announced();
   }
 
   ProcessResult stop() {
-    server_->signal(SIGTERM);
-    ProcessResult result = server_->wait();
+    ProcessResult result = server_->stop();
     server_.reset();
     return result;
   }
 
-  std::string stderr_text() const {
-    return fs::exists(folder_ / "serve-stderr") ? read_file(folder_ / "serve-stderr") : std::string();
-  }
+  std::string stderr_text() const { return server_ ? server_->err() : std::string(); }
 
   HttpClient staff() {
     HttpClient client(base_);
@@ -140,7 +133,7 @@ class ServeTest : public voska_testing::SampleCompanyTest {
   std::string staff_;
   std::string staff_token_;
   std::string employee_token_;
-  std::unique_ptr<voska_testing::Process> server_;
+  std::unique_ptr<voska_testing::BackgroundServer> server_;
   std::string base_;
 };
 
@@ -232,7 +225,8 @@ TEST_F(ServeTest, AttacksGetTheirAnswers) {
   EXPECT_FALSE(locked.header("Retry-After").empty());
   // The staff session still works, and the database is as it was.
   EXPECT_EQ(staff_client.get("/prestamos").status, 200);
-  EXPECT_EQ(stop().exit_code, 0) << stderr_text();
+  const std::string said = stderr_text();
+  EXPECT_EQ(stop().exit_code, 0) << said;
 }
 
 TEST_F(ServeTest, ThePdfIsTheBatchRunsByteForByteAndTheSheetItsRows) {
@@ -393,17 +387,58 @@ TEST_F(ServeTest, SigtermFinishesTheRequestInFlightAndExitsZero) {
   const std::string pdf = loan_path(kEmployee, kLoan) + "/libranza.pdf";
   std::future<HttpAnswer> in_flight = std::async(std::launch::async, [client, pdf]() mutable { return client.get(pdf); });
   // Signalled once the service has read the request (its access log says so).
-  ASSERT_TRUE(server_->wait_until([&] { return stderr_text().find("Petición GET " + pdf) != std::string::npos; }));
-  server_->signal(SIGTERM);
+  for (int i = 0; i < 3000 && stderr_text().find("Petición GET " + pdf) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(stderr_text().find("Petición GET " + pdf), std::string::npos) << stderr_text();
+  const std::string said = stderr_text();
+  const ProcessResult ended = stop();  // SIGTERM, then the end
   const HttpAnswer answer = in_flight.get();
   EXPECT_EQ(answer.status, 200) << answer.error;
   EXPECT_EQ(answer.body.rfind("%PDF-", 0), 0u);
-  const ProcessResult ended = server_->wait();
-  server_.reset();
-  EXPECT_EQ(ended.exit_code, 0) << stderr_text();
+  EXPECT_EQ(ended.exit_code, 0) << said;
   // The health check answers before, and the listener is gone after.
   HttpClient late(base_);
   EXPECT_EQ(late.get("/healthz").status, 0);
+}
+
+// With a certificate the service speaks HTTPS only, and its session cookie is Secure.
+TEST_F(ServeTest, ACertificateMakesItHttpsWithSecureCookies) {
+  const ProcessResult made = voska_testing::run_process(
+      {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("clave.pem"), "-out",
+       path("certificado.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  ASSERT_EQ(made.exit_code, 0) << made.describe();
+  start({"--tls-cert", path("certificado.pem"), "--tls-key", path("clave.pem")});
+  ASSERT_EQ(base_.rfind("https://", 0), 0u) << base_;
+  HttpClient client(base_, path("certificado.pem"));
+  ASSERT_TRUE(client.sign_in(staff_, kStaffPassword));
+  const HttpAnswer signed_in = client.post_form("/entrar", {{"usuario", staff_}, {"clave", kStaffPassword}});
+  EXPECT_NE(signed_in.header("Set-Cookie").find("; Secure"), std::string::npos) << signed_in.header("Set-Cookie");
+  EXPECT_EQ(client.get("/prestamos").status, 200);
+  // Plain HTTP on the same port gets no answer.
+  std::string plain = base_;
+  plain.replace(0, 5, "http");
+  EXPECT_EQ(HttpClient(plain).get("/healthz").status, 0);
+  EXPECT_EQ(stop().exit_code, 0);
+}
+
+// A database that is not there yet: the health check and the pages say so with 503, and the
+// service answers once it is there, with no restart.
+TEST_F(ServeTest, ADatabaseThatComesBackIsServedWithoutARestart) {
+  const std::string later = path("mas-tarde.db");
+  start({"--workers", "1"}, later);
+  HttpClient client(base_);
+  ASSERT_TRUE(client.sign_in(staff_, kStaffPassword));
+  const HttpAnswer down = client.get("/healthz");
+  EXPECT_EQ(down.status, 503);
+  const HttpAnswer page = client.get("/prestamos");
+  EXPECT_EQ(page.status, 503);
+  EXPECT_NE(page.body.find("No se puede consultar la base de datos"), std::string::npos);
+  const ProcessResult init = voska({"init", "--db", later, "--sample"});
+  ASSERT_EQ(init.exit_code, 0) << init.describe();
+  EXPECT_EQ(client.get("/healthz").status, 200);
+  EXPECT_EQ(client.get("/prestamos").status, 200);
+  EXPECT_EQ(stop().exit_code, 0);
 }
 
 }  // namespace
