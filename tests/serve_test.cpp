@@ -56,8 +56,8 @@ class ServeTest : public voska_testing::SampleCompanyTest {
     set_up(TestEngine::kSqlite);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(serve::accounts::sodium_ready());
-    // A unique staff name: it is the page header's user, which finds this run's print job.
-    staff_ = "nomina-" + std::to_string(getpid());
+    // A unique staff name (the page header shows 12 characters of its user): it finds this run's print job.
+    staff_ = "n" + std::to_string(getpid());
     runtime::Result<serve::accounts::UsersFile> users = serve::accounts::UsersFile::load_or_new(path("usuarios"));
     ASSERT_TRUE(users) << users.message();
     ASSERT_TRUE(users->add(staff_, serve::accounts::Role::nomina, "", kStaffPassword));
