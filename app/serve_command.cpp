@@ -27,7 +27,7 @@ void add_serve_command(CLI::App& voska) {
       ->check(whole_number_between(1, 256).description(""))
       ->type_name(kNumberValue);
   command->add_option("--queue", settings->queue,
-                      "Peticiones que esperan un hilo, de 1 a 10000 (por omisión, 4 por hilo); más reciben 503")
+                      "Peticiones que esperan un hilo, de 1 a 10000 (por omisión, 256); más reciben 503")
       ->check(whole_number_between(1, 10000).description(""))
       ->type_name(kNumberValue);
   command->add_option("--users", settings->users, "Archivo de cuentas (voska users)")->required()->type_name(kFileValue);

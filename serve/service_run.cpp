@@ -76,7 +76,9 @@ int run_service(const ServeSettings& settings) {
   if (settings.workers < 0 || settings.queue < 0) return usage("--workers y --queue deben ser positivos.");
   const int workers =
       settings.workers > 0 ? settings.workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int queue = settings.queue > 0 ? settings.queue : 4 * workers;
+  // Room for a request of every connection but a few: a burst of clients waits its turn, and
+  // only more than the service can hold gets 503.
+  const int queue = settings.queue > 0 ? settings.queue : kDefaultQueue;
 
   if (!accounts::sodium_ready()) {
     return refuse(runtime::Status::error("No se pudo iniciar libsodium: sin ella no se comprueban las claves."));

@@ -10,13 +10,16 @@
 
 namespace serve {
 
+// The requests that may wait for a worker unless --queue says otherwise.
+inline constexpr int kDefaultQueue = 256;
+
 struct ServeSettings {
   std::string db;
   std::string listen = "127.0.0.1:8080";
   std::string tls_cert;  // both or neither
   std::string tls_key;
   int workers = 0;       // 0: one per processor
-  int queue = 0;         // requests waiting for a worker; 0: 4 per worker
+  int queue = 0;         // requests waiting for a worker; 0: kDefaultQueue
   std::string users;
   std::string audit;
   ServerLimits limits;
