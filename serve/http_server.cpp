@@ -1,6 +1,7 @@
 #include "serve/http_server.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <iostream>
 #include <optional>
@@ -88,6 +89,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
 
  private:
   static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+  // After a refusal, what the client goes on sending is dropped for at most this long, or this much.
+  static constexpr std::chrono::seconds kDrainTime{5};
+  static constexpr size_t kMostDrained = size_t{256} * 1024 * 1024;
 
   beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
 
@@ -167,6 +171,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
 
   void refuse(const std::string& target, http::status status, const char* message) {
     answering_ = true;
+    refused_ = true;
     Response answer = error_answer(target, status, message);
     answer.keep_alive(false);  // what is left of the request is not read
     write(std::move(answer));
@@ -200,7 +205,19 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     } else {
       error_code ignored;
       lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+      // A client still sending what was refused (a body past the limit) would get a reset, which
+      // can drop the answer before it reads it: what it sends is read and dropped a while first.
+      if (refused_) drain_input();
     }
+  }
+
+  void drain_input() {
+    lowest().expires_after(kDrainTime);
+    lowest().async_read_some(asio::buffer(discarded_),
+                             [self = this->shared_from_this()](const error_code& error, size_t bytes) {
+                               self->drained_ += bytes;
+                               if (!error && self->drained_ < kMostDrained) self->drain_input();
+                             });
   }
 
   std::shared_ptr<HttpServer::Shared> server_;
@@ -217,6 +234,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
   uint64_t answered_ = 0;  // the last request answered
   bool answering_ = false;
   bool draining_ = false;
+  bool refused_ = false;  // a request was refused unread: the connection ends after its answer
+  std::array<char, 16384> discarded_{};
+  size_t drained_ = 0;
 };
 
 }  // namespace

@@ -196,6 +196,8 @@ TEST_F(ServeTest, AttacksGetTheirAnswers) {
        {{"Content-Type", "application/x-www-form-urlencoded"}}, 403},
       {"sign-out without the CSRF token", &staff_client, "POST", "/salir", "", {}, 403},
       {"a 100 MB body", &anonymous, "POST", "/entrar", "", {{"Content-Length", "104857600"}}, 413},
+      {"a 4 MB body sent whole", &anonymous, "POST", "/entrar", std::string(size_t{4} * 1024 * 1024, 'x'),
+       {{"Content-Type", "application/x-www-form-urlencoded"}}, 413},
       {"a 1 MB header", &anonymous, "GET", "/healthz", "", {{"X-Relleno", std::string(size_t{1024} * 1024, 'a')}}, 431},
   };
   for (const Attack& attack : attacks) {
