@@ -17,6 +17,9 @@
 
 namespace appdata {
 
+// What a run cancelled by its user says, at the device dialog or in the progress window.
+inline constexpr std::string_view kCancelledByUser = "Impresión cancelada por el usuario.";
+
 struct RunOutcome {
   runtime::Outcome outcome = runtime::Outcome::kCompleted;
   // Why the run ended early: the missing record's message or the halt's.

@@ -1,6 +1,8 @@
 #include "form/progress_display.h"
 
+#include "appdata/run_outcome.h"
 #include "runtime/core/interruption.h"
+#include "runtime/core/stop.h"
 
 namespace form {
 
@@ -11,8 +13,9 @@ void ProgressDisplay::start_phase(int32_t records_to_process) {
 }
 
 void ProgressDisplay::progress_update() {
-  // Each unit of work is a point where a signal may end the run.
+  // Each unit of work is a point where a signal, or the user, may end the run.
   runtime::check_interruption();
+  check_cancel();
   ++counters_.records_processed;
   if (counters_.percent >= 100) return;
   int64_t percent = 100;
@@ -36,9 +39,14 @@ void ProgressDisplay::set_user_string(std::string_view text) { window_.set_text(
 
 void ProgressDisplay::set_pct_text(std::string_view text) { window_.set_text("?PROGRESS:PCTTEXT", text); }
 
+void ProgressDisplay::check_cancel() const {
+  if (window_.cancel_requested()) runtime::stop(runtime::Outcome::kCancelled, appdata::kCancelledByUser);
+}
+
 void ProgressDisplay::yield() {
   windows_.yield();
   runtime::check_interruption();
+  check_cancel();
 }
 
 void ProgressDisplay::warn(std::string_view message) { windows_.warning(message); }

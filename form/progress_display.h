@@ -5,7 +5,8 @@
 // (measured against the rows of the schedule). The bar moves only when the whole percentage
 // changes, so a phase of many units repaints at most 100 times. Every update and yield is an
 // interruption point: a signal that asked the run to end halts it there
-// (runtime/core/interruption.h). Used from the procedure's thread only.
+// (runtime/core/interruption.h), and so does the progress window's cancel button, as a cancel.
+// Used from the procedure's thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class ProgressDisplay : public schedule::Progress {
   // Counts one unit and repaints when the whole percentage changes. The fraction of the
   // percentage is dropped; a phase of 0 units counts as complete.
   void progress_update();
+
+  // Ends the run as cancelled by its user (a halt with the outcome kCancelled) when the
+  // progress window's cancel button was pressed; returns otherwise.
+  void check_cancel() const;
 
   void set_title(std::string_view title) override;
   void set_user_string(std::string_view text) override;

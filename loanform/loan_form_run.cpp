@@ -83,6 +83,8 @@ void LoanFormRun::run() {
   } catch (const runtime::Stopped& halt) {
     outcome_.outcome = halt.outcome();
     outcome_.message = halt.what();
+    // A cancel in the progress window may come after the form was made: it delivers nothing.
+    if (halt.outcome() == runtime::Outcome::kCancelled) local_response_ = appdata::kResponseCancelled;
   } catch (const std::exception& fault) {
     // Nothing else may leave a call with C linkage; the exit step still runs.
     outcome_.outcome = runtime::Outcome::kFailed;
@@ -155,6 +157,8 @@ void LoanFormRun::run_steps() {
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
   local_response_ = appdata::kResponseCompleted;
   runtime::check_interruption();
+  // The last press of the progress window's "Cancel" may have come with the last band.
+  progress_->check_cancel();
   OutputCompletion completion(session_, *report_, *preview_queue_, *preview_);
   completion.complete_output();
   // A signal during the preview closes it: nothing is printed, the run ends here.

@@ -15,6 +15,7 @@
 
 #include "appdata/database.h"
 #include "appdata/globals.h"
+#include "appdata/run_outcome.h"
 #include "testing/gtk_windows.h"
 #include "runtime/window/window_system.h"
 #include "testing/temporary_folder.h"
@@ -99,6 +100,58 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   EXPECT_TRUE(fs::exists(folder + "/" + base + "001.wmf"));
   EXPECT_TRUE(fs::exists(folder + "/" + base + ".wsy"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
+
+  session.set_windows(nullptr);
+  session.close_database();
+  fs::current_path(previous);
+}
+
+// Presses the progress window's "Cancel" as soon as the window shows.
+gboolean press_cancel(gpointer pressed) {
+  GtkWidget* window = find_window("voska-progress");
+  if (window == nullptr) return G_SOURCE_CONTINUE;
+  click(find_widget(window, "?PROGRESS:CANCEL"));
+  *static_cast<bool*>(pressed) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// "Cancel" in the progress window ends the run at its next step as a cancel by the user: no
+// preview, no page copies, no index and no spreadsheet.
+TEST(DesktopRun, CancelInTheProgressWindowEndsTheRunWithNothingDelivered) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
+  const voska_testing::TemporaryFolder temporary;
+  const std::string folder = temporary.path().string();
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  appdata::RunSession session;
+  open_sample_loan(session, folder + "/payroll.db");
+  if (HasFatalFailure()) return;
+  use_desktop_windows(session);
+  if (HasFatalFailure()) return;
+
+  answer_device_dialog_with_metafile("libranza");
+  bool pressed = false;
+  g_timeout_add(1, press_cancel, &pressed);
+  bool previewed = false;
+  when_shown("voska-preview", [&](GtkWidget* preview) {
+    if (preview == nullptr) return;  // no preview: as it should be
+    previewed = true;
+    click(find_widget(preview, "cerrar"));
+  });
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
+
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(session.GLOBALRESPONSE, appdata::kResponseCancelled);
+  EXPECT_EQ(session.outcome.outcome, runtime::Outcome::kCancelled);
+  EXPECT_EQ(session.outcome.message, appdata::kCancelledByUser);
+  EXPECT_TRUE(session.outcome.written.empty());
+  for (const char* output : {"libranza001.wmf", "libranza.wsy", "TRMB.xlsx"}) {
+    EXPECT_FALSE(fs::exists(folder + "/" + output)) << output;
+  }
 
   session.set_windows(nullptr);
   session.close_database();

@@ -89,7 +89,7 @@ int report_outcome(const FormRun& run) {
   // The operator's "Cancelar" (or --cancel) ends the run without a message of its own: say why
   // nothing was printed.
   if (outcome.outcome == runtime::Outcome::kCancelled && outcome.message.empty()) {
-    std::cerr << "Impresión cancelada por el usuario.\n";
+    std::cerr << appdata::kCancelledByUser << "\n";
   }
   if (!run.told_on_stderr) {
     for (const std::string& failure : outcome.failures) std::cerr << failure << "\n";

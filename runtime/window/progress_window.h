@@ -1,7 +1,8 @@
 // ProgressWindow: the window that shows which phase of a run is working and how far it got.
 //
 // Built from a WindowLayout by WindowSystem::create_progress_window. Created closed;
-// destroying it closes it. Used from the thread that runs the windows.
+// destroying it closes it. Used from the thread that runs the windows. Its button, where a
+// backend shows one, asks the run to end as cancelled (cancel_requested).
 #pragma once
 
 #include <string_view>
@@ -26,6 +27,9 @@ class ProgressWindow {
   virtual void set_percent(int percent) = 0;
   // Refreshes every control from its current value.
   virtual void redisplay() = 0;
+  // Whether the user pressed the window's cancel button. A press is seen while the window
+  // system handles events (a redisplay, a yield); the run ends at its next step.
+  virtual bool cancel_requested() const { return false; }
 };
 
 }  // namespace runtime::window

@@ -57,6 +57,8 @@ class FallbackProgressWindow final : public ProgressWindow {
     if (on_desktop([&] { desktop_->redisplay(); })) return;
     batch_->redisplay();
   }
+  // A press made before the display was lost still counts.
+  bool cancel_requested() const override { return desktop_->cancel_requested(); }
 
  private:
   // Runs `work` on the desktop window; returns false once the display is gone (and then

@@ -286,10 +286,15 @@ TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
   progress->set_percent(95);
   EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.87);
 
-  // "Cancel" does nothing, and the desktop cannot close the window under the run.
-  click(find_widget(window, "?PROGRESS:CANCEL"));
+  // "Cancel" asks the run to end, and greys out; the desktop cannot close the window under
+  // the run, which ends it at its next step.
+  GtkWidget* cancel = find_widget(window, "?PROGRESS:CANCEL");
+  EXPECT_FALSE(progress->cancel_requested());
+  click(cancel);
   gtk_window_close(GTK_WINDOW(window));
   windows().yield();
+  EXPECT_TRUE(progress->cancel_requested());
+  EXPECT_FALSE(gtk_widget_get_sensitive(cancel));
   EXPECT_TRUE(gtk_widget_get_visible(window));
 
   bool shot = false;

@@ -67,6 +67,7 @@ class GtkProgressWindow final : public ProgressWindow {
     if (bar_ != nullptr) gtk_progress_bar_set_fraction(bar_, percent_ / 100.0);
     process_pending_events();
   }
+  bool cancel_requested() const override { return cancel_requested_; }
 
  private:
   GtkWidget* make_control(const ControlLayout& control) {
@@ -85,11 +86,20 @@ class GtkProgressWindow final : public ProgressWindow {
         labels_[control.name] = GTK_LABEL(label);
         return label;
       }
-      case ControlLayout::kButton:
-        // Pressing it does nothing: the run cannot be cancelled once it has started.
-        return gtk_button_new_with_label(control.text.c_str());
+      case ControlLayout::kButton: {
+        // The run asks after a press at its next step and ends there as cancelled; the button
+        // greys out, so that the user sees the press was taken.
+        GtkWidget* button = gtk_button_new_with_label(control.text.c_str());
+        g_signal_connect(button, "clicked", G_CALLBACK(on_cancel), this);
+        return button;
+      }
     }
     return gtk_label_new("");
+  }
+
+  static void on_cancel(GtkButton* button, gpointer self) {
+    static_cast<GtkProgressWindow*>(self)->cancel_requested_ = true;
+    gtk_widget_set_sensitive(GTK_WIDGET(button), FALSE);
   }
 
   // The bar fills the height its layout gives it, as a thermometer does.
@@ -112,6 +122,7 @@ class GtkProgressWindow final : public ProgressWindow {
   GtkProgressBar* bar_ = nullptr;
   std::map<std::string, GtkLabel*> labels_;
   int percent_ = 0;
+  bool cancel_requested_ = false;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace runtime::window::gtk {
 // A GTK window with the layout's controls at their places (dialog units converted with the
 // window's font). Its widgets are named after the controls ("?PROGRESS:THERMOMETER"); the
 // window is named "voska-progress". Closing it from the desktop is refused: the run owns it.
+// Its button ("?PROGRESS:CANCEL") asks the run to end as cancelled and greys out.
 std::unique_ptr<ProgressWindow> make_progress_window(const WindowLayout& layout);
 
 }  // namespace runtime::window::gtk
