@@ -93,6 +93,10 @@ runtime::Status refuse_output_clashes(std::string_view db, const runtime::window
   return runtime::Status::ok();
 }
 
+std::function<runtime::Status(const runtime::window::DeviceChoice&)> output_clash_check(std::string db) {
+  return [db = std::move(db)](const runtime::window::DeviceChoice& device) { return refuse_output_clashes(db, device); };
+}
+
 runtime::Status refuse_batch_clashes(std::string_view db, const fs::path& out,
                                      const std::vector<std::string>& loan_folders) {
   const std::vector<std::string> databases = database_files(db);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ std::string spreadsheet_file_name();
 // `voska print`: the file of "Disco", the page copies and index of "MetaFile" named from
 // `device.file`, and the spreadsheet in the current folder.
 runtime::Status refuse_output_clashes(std::string_view db, const runtime::window::DeviceChoice& device);
+
+// refuse_output_clashes for the choices of the desktop's device dialog, with the database `db`.
+std::function<runtime::Status(const runtime::window::DeviceChoice&)> output_clash_check(std::string db);
 
 // `voska print-all`: the folder `out`, the files of each loan's folder `loan_folders` there
 // (app/loan_folder.h) and the batch's own files in `out`.

@@ -145,6 +145,8 @@ int run_print(PrintOptions& options) {
   appdata::RunSession session;
   const runtime::Outcome loaded = host::open_and_load_loan(session, options.db, options.employee, options.loan);
   if (runtime::failed(loaded) || runtime::interruption_signal() != 0) return host::finish_outcome(loaded);
+  // A file chosen in the desktop's dialog is held to the same rule as --file.
+  options.run.device_check = output_clash_check(options.db);
   const host::FormRun run = host::run_loan_form(session, options.run);
   if (!options.quiet && run.told_on_stderr) {
     // A form written to stdout (--file /dev/stdout, into a pipe) is all that goes there: the

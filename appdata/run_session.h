@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -108,6 +109,11 @@ class RunSession {
 
   // Where the run prints: the report gets them when it is made.
   runtime::printer::PrinterSettings printer;
+
+  // The host's own check of a choice made in the desktop's device dialog, asked when the user
+  // accepts it (app/output_clashes.h: no output may be the database); a refusal's message is
+  // shown in the dialog. Unset: the host checks nothing more.
+  std::function<runtime::Status(const runtime::window::DeviceChoice&)> device_check;
 
   // The folder the spreadsheet export writes into (its file base name is this folder, "/" and
   // PVT:PROCESO), set by the host before the call: a batch gives each loan its own folder.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_clashes.h"
 #include "appdata/database.h"
 #include "appdata/globals.h"
 #include "appdata/run_outcome.h"
@@ -100,6 +101,73 @@ TEST(DesktopRun, TheFormRunsInWindowsThroughItsPhases) {
   EXPECT_TRUE(fs::exists(folder + "/" + base + "001.wmf"));
   EXPECT_TRUE(fs::exists(folder + "/" + base + ".wsy"));
   EXPECT_TRUE(fs::exists(folder + "/TRMB.xlsx"));
+
+  session.set_windows(nullptr);
+  session.close_database();
+  fs::current_path(previous);
+}
+
+// "Aceptar" refuses, with the message a batch run gives, what the run would only fail on later:
+// "Impresora" with no CUPS to print on, a file that is the database, a file in no folder. The
+// dialog stays open with the message; here it is cancelled at the end.
+TEST(DesktopRun, TheDialogRefusesWhatTheRunWouldFailOn) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
+  const voska_testing::TemporaryFolder temporary;
+  const fs::path previous = fs::current_path();
+  fs::current_path(temporary.path());
+  // No CUPS server: no queue to print on (each test runs in a process of its own).
+  setenv("CUPS_SERVER", (temporary.path() / "no-cups.sock").c_str(), 1);
+  appdata::RunSession session;
+  open_sample_loan(session, "payroll.db");
+  if (HasFatalFailure()) return;
+  use_desktop_windows(session);
+  if (HasFatalFailure()) return;
+  session.device_check = app::output_clash_check("payroll.db");
+
+  struct Case {
+    guint destination;  // 0 Impresora, 1 Disco, 2 MetaFile
+    const char* file;
+    std::string message_start;
+    std::string message_end;
+  };
+  const std::vector<Case> cases = {
+      {0, "", "No se puede imprimir: ", " Para un archivo PDF elija el destino Disco."},
+      {1, "payroll.db", "«payroll.db», el archivo de --file, es la base de datos de --db", "Elija otro nombre."},
+      {1, "TRMB.xlsx", "«TRMB.xlsx», el archivo de --file, es también la hoja de cálculo de la corrida",
+       "Elija otro nombre."},
+      {1, "no-hay/libranza.pdf", "La carpeta «no-hay» de --file no existe.", ""},
+  };
+  bool seen = false;
+  when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    GtkWidget* warning = find_widget(dialog, "aviso");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message_start);
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), c.destination);
+      gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), c.file);
+      click(find_widget(dialog, "aceptar"));
+      if (!gtk_widget_get_visible(warning)) {
+        ADD_FAILURE() << "the dialog took the choice";
+        when_shown("voska-preview", [](GtkWidget* preview) {
+          if (preview != nullptr) click(find_widget(preview, "cerrar"));
+        });
+        return;
+      }
+      const std::string shown = gtk_label_get_text(GTK_LABEL(warning));
+      EXPECT_TRUE(shown.starts_with(c.message_start)) << shown;
+      EXPECT_TRUE(shown.ends_with(c.message_end)) << shown;
+    }
+    EXPECT_FALSE(save_screenshot(dialog, "run-device-dialog-refusal.png").empty());
+    click(find_widget(dialog, "cancelar"));
+  });
+  {
+    const appdata::SessionScope current(session);
+    VOSKA();
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(session.outcome.outcome, runtime::Outcome::kCancelled);
+  EXPECT_TRUE(fs::exists("payroll.db"));
 
   session.set_windows(nullptr);
   session.close_database();

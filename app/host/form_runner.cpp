@@ -74,6 +74,7 @@ FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& option
   }
 
   session.set_windows(choose_windows(options, session.font_faces(), run.told_on_stderr));
+  session.device_check = options.device_check;
   {
     const appdata::SessionScope current(session);
     VOSKA();

@@ -2,6 +2,7 @@
 // the call of VOSKA for the loan already in MSP.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct FormRunOptions {
   runtime::window::BatchAnswers answers;     // what batch answers for the dialog and the preview
   std::optional<std::string> company;        // GLO:EMPRESA; else the database's, else blank
   std::optional<std::string> user;           // GLO:USUARIO; else the database's, else the login name
+  // The host's check of what the desktop's device dialog chooses (RunSession::device_check).
+  std::function<runtime::Status(const runtime::window::DeviceChoice&)> device_check;
 };
 
 // Returns true iff a run with `options` shows no windows: batch was asked for, or no display

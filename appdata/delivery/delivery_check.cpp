@@ -61,9 +61,14 @@ Status check_named_printer(runtime::window::DeviceChoice& choice) {
   return usage("La impresora «" + choice.printer + "» no existe; las que hay son " + listed(known) + ".");
 }
 
+// What a refusal of a printer tells to do for a file instead: in the terms of the command line
+// or of the dialog.
+constexpr std::string_view kBatchHint = " Para un archivo PDF use --dest Disco --file ARCHIVO.";
+constexpr std::string_view kDialogHint = " Para un archivo PDF elija el destino Disco.";
+
 // Pages that go to a printer need a CUPS queue to go to.
-Status check_printer_for_pages(const runtime::window::DeviceChoice& choice) {
-  const std::string hint = " Para un archivo PDF use --dest Disco --file ARCHIVO.";
+Status check_printer_for_pages(const runtime::window::DeviceChoice& choice, std::string_view hint_text) {
+  const std::string hint(hint_text);
   std::string device = choice.printer;
   if (device.empty()) {
     const runtime::Result<std::vector<std::string>> queues = runtime::printer::queues();
@@ -105,7 +110,20 @@ Status check_batch_delivery(runtime::window::DeviceChoice& choice, bool print) {
     if (Status named = check_named_printer(choice); !named) return named;
   }
   // "Disco" prints through its file device; any other destination prints to the printer.
-  if (print && !disk) return check_printer_for_pages(choice);
+  if (print && !disk) return check_printer_for_pages(choice, kBatchHint);
+  return Status::ok();
+}
+
+Status check_dialog_delivery(const runtime::window::DeviceChoice& choice) {
+  const Destination destination = destination_of_setting(choice.destination);
+  if (destination == Destination::kPrinter) {
+    // Without queues the dialog names the current device, a file device: what is missing is
+    // a queue, and the check says so.
+    runtime::window::DeviceChoice asked = choice;
+    if (runtime::printer::file_device(asked.printer) != nullptr) asked.printer.clear();
+    return check_printer_for_pages(asked, kDialogHint);
+  }
+  if (!runtime::clip(choice.file).empty()) return check_file_folder(std::string(runtime::clip(choice.file)));
   return Status::ok();
 }
 

@@ -1,5 +1,6 @@
 #include "appdata/delivery/output_device.h"
 
+#include "appdata/delivery/delivery_check.h"
 #include "appdata/run_session.h"
 #include "runtime/printer/printer.h"
 #include "runtime/values/text.h"
@@ -44,6 +45,15 @@ void O_GETDEV(RunSession& session) {
   if (windows.shows_device_dialog()) {
     if (runtime::Result<std::vector<std::string>> queues = runtime::printer::queues()) request.printers = *queues;
     request.current_printer = printer.device_name();
+    // The dialog refuses what the run would refuse or fail on, while its user can still choose.
+    request.refusal = [&session](const runtime::window::DeviceChoice& chosen) -> std::optional<std::string> {
+      if (auto unfitting = refuse_unfitting_choice(chosen)) return unfitting;
+      if (const runtime::Status checked = check_dialog_delivery(chosen); !checked) return checked.message();
+      if (session.device_check) {
+        if (const runtime::Status checked = session.device_check(chosen); !checked) return checked.message();
+      }
+      return std::nullopt;
+    };
   }
   const std::optional<runtime::window::DeviceChoice> choice = windows.device_dialog(request);
   if (!choice) {

@@ -107,7 +107,7 @@ TEST(BatchWindows, DeviceDialogAnswersAsGiven) {
   answers.device.file = "/tmp/salida.pdf";
   answers.device.copies = 3;
   answers.device.font = FontChoice{"Courier New", 10, 0xFF, 700};
-  DeviceDialogRequest request{{"oficina", "gerencia"}, "oficina", {"PDF", "PostScript"}};
+  DeviceDialogRequest request{{"oficina", "gerencia"}, "oficina", {"PDF", "PostScript"}, {}};
 
   std::unique_ptr<WindowSystem> given = make_batch_windows(answers, stderr, false);
   std::optional<DeviceChoice> choice = given->device_dialog(request);

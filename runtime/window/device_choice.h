@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,15 @@ struct DeviceChoice {
 };
 
 // What the dialog offers: the printers (CUPS queues), the one now current, and the file
-// devices for "Disco".
+// devices for "Disco"; and what it refuses.
 struct DeviceDialogRequest {
   std::vector<std::string> printers;
   std::string current_printer;
   std::vector<std::string> file_devices = printer::file_device_names();
+  // Why a choice cannot be delivered, asked when the user accepts it: the dialog then shows
+  // the message and stays open. Returns nullopt for a choice it takes; unset, every choice is
+  // taken. A dialog whose answers were given beforehand does not ask it.
+  std::function<std::optional<std::string>(const DeviceChoice&)> refusal;
 };
 
 }  // namespace runtime::window

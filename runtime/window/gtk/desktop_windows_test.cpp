@@ -101,7 +101,7 @@ TEST_F(DesktopWindows, MessageBoxShowsTheTextAndReturnsWhenClosed) {
   windows().message_box("Empleado no localizado");
 }
 
-const DeviceDialogRequest kRequest{{"gerencia", "oficina", "tesoreria"}, "oficina", {"PDF", "PostScript"}};
+const DeviceDialogRequest kRequest{{"gerencia", "oficina", "tesoreria"}, "oficina", {"PDF", "PostScript"}, {}};
 
 TEST_F(DesktopWindows, DeviceDialogCancelledByButtonOrByClosing) {
   for (bool by_button : {true, false}) {
@@ -125,7 +125,7 @@ TEST_F(DesktopWindows, DeviceDialogCancelledByButtonOrByClosing) {
 // from "Impresora"; a remembered destination of files is kept.
 TEST_F(DesktopWindows, DeviceDialogWithoutPrintersStartsFromDisco) {
   fs::remove(device_settings_path());
-  const DeviceDialogRequest no_printers{{}, "PDF", {"PDF", "PostScript"}};
+  const DeviceDialogRequest no_printers{{}, "PDF", {"PDF", "PostScript"}, {}};
   struct Case {
     const char* remembered;  // nullptr: nothing remembered
     guint destination;

@@ -202,6 +202,9 @@ class DeviceDialog {
     gtk_widget_set_name(GTK_WIDGET(warning_), "aviso");
     gtk_widget_add_css_class(GTK_WIDGET(warning_), "error");
     gtk_label_set_xalign(warning_, 0.0f);
+    // A refusal's message may be long: it wraps rather than widening the dialog.
+    gtk_label_set_wrap(warning_, TRUE);
+    gtk_label_set_max_width_chars(warning_, 60);
     gtk_widget_set_visible(GTK_WIDGET(warning_), FALSE);
 
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
@@ -275,21 +278,31 @@ class DeviceDialog {
       refuse("El nombre del archivo tiene más de 60 caracteres; elija uno más corto.");
       return;
     }
+    // What would fail only once the form is made (no printer to print on, a file that is the
+    // database) is refused now, with the message the run would give.
+    if (request_.refusal) {
+      if (const std::optional<std::string> why = request_.refusal(chosen)) {
+        refuse(why->c_str(), chosen.destination == kPrinterDestination ? GTK_WIDGET(destination_) : GTK_WIDGET(file_));
+        return;
+      }
+    }
     Status saved = save_device_settings(settings_path_, chosen);
     if (!saved.is_ok()) std::fprintf(stderr, "%s\n", saved.message().c_str());
     answer_ = chosen;
     done_ = true;
   }
 
-  void refuse(const char* why) {
+  // Shows `why` under the controls and puts the focus on `field` (the file by default).
+  void refuse(const char* why, GtkWidget* field = nullptr) {
     gtk_label_set_text(warning_, why);
     gtk_widget_set_visible(GTK_WIDGET(warning_), TRUE);
-    gtk_widget_grab_focus(GTK_WIDGET(file_));
+    gtk_widget_grab_focus(field != nullptr ? field : GTK_WIDGET(file_));
   }
 
   // For "MetaFile" the file names the base of the page copies: a document's ending (".pdf",
   // ".ps") left from "Disco" goes, as the copies' own ending would.
   void destination_changed() {
+    gtk_widget_set_visible(GTK_WIDGET(warning_), FALSE);
     if (destination() == kMetaFileDestination) {
       const std::string file = gtk_editable_get_text(GTK_EDITABLE(file_));
       const std::string_view base = runtime::printer::without_document_extension(file);
