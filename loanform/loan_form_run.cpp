@@ -15,6 +15,7 @@
 #include "form/voska001.h"
 #include "runtime/core/interruption.h"
 #include "runtime/core/stop.h"
+#include "runtime/files/absolute_name.h"
 #include "runtime/files/folder_flushes.h"
 #include "runtime/printer/printer.h"
 #include "runtime/pages/font_lookup.h"
@@ -26,14 +27,15 @@ using appdata::counted;
 
 namespace {
 
-// The line that tells what a print delivered: the file with its pages, or the CUPS job.
+// The line that tells what a print delivered: the file (by its absolute name) with its pages,
+// or the CUPS job.
 std::string printed_line(const runtime::printer::Printed& printed) {
   const std::string pages = counted(static_cast<size_t>(printed.pages), "página", "páginas");
   if (!printed.file.empty()) {
     // Named by its format: a queue's print to a file is a PDF.
     const runtime::printer::FileDevice* device = runtime::printer::file_device(printed.device);
-    return std::string(device != nullptr ? device->name : runtime::printer::kPdfDevice) + ": " + printed.file + " (" +
-           pages + ")";
+    return std::string(device != nullptr ? device->name : runtime::printer::kPdfDevice) + ": " +
+           runtime::files::absolute_name(printed.file) + " (" + pages + ")";
   }
   return "Impresión: trabajo " + std::to_string(printed.job_id) + " en la cola " + printed.device + " (" + pages +
          ", " + counted(static_cast<size_t>(printed.copies), "copia", "copias") + ")";
@@ -174,7 +176,8 @@ void LoanFormRun::run_steps() {
   delivery(exported);
   if (exported) {
     if (const runtime::Result<std::string> base = export_->base_name()) {
-      outcome_.wrote("Hoja de cálculo: " + *base + ".xlsx (" + counted(export_->QDATA.count(), "fila", "filas") + ")");
+      outcome_.wrote("Hoja de cálculo: " + runtime::files::absolute_name(*base + ".xlsx") + " (" +
+                     counted(export_->QDATA.count(), "fila", "filas") + ")");
     }
   }
   delivery(folders.flush());

@@ -5,6 +5,7 @@
 
 #include "appdata/globals.h"
 #include "appdata/delivery/destination_setting.h"
+#include "runtime/files/absolute_name.h"
 #include "runtime/files/folder_flushes.h"
 #include "runtime/values/text.h"
 
@@ -64,11 +65,12 @@ void OutputCompletion::complete_output() {
     copy_pages(base_name);
     const bool indexed = !copied_.empty() && write_index(base_name);
     report_failure(folder.flush());
-    // The copies on disk are told whether or not the index could list them.
+    // The copies on disk are told whether or not the index could list them, by absolute names.
     if (!copied_.empty()) {
-      outcome_.wrote("Copias de página: " + copy_ranges(base_name, copied_) + " (" +
+      const std::string absolute_base = runtime::files::absolute_name(base_name);
+      outcome_.wrote("Copias de página: " + copy_ranges(absolute_base, copied_) + " (" +
                      counted(copied_.size(), "página", "páginas") + ")" +
-                     (indexed ? ", índice " + base_name + ".wsy" : std::string()));
+                     (indexed ? ", índice " + absolute_base + ".wsy" : std::string()));
     }
   }
   if (preview() != 0) report_.set_flush_preview(true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host/form_runner.h"
 #include "app/output_clashes.h"
 #include "appdata/database.h"
 #include "appdata/globals.h"
@@ -170,6 +171,51 @@ TEST(DesktopRun, TheDialogRefusesWhatTheRunWouldFailOn) {
   EXPECT_TRUE(fs::exists("payroll.db"));
 
   session.set_windows(nullptr);
+  session.close_database();
+  fs::current_path(previous);
+}
+
+// Run as `voska print` runs it in windows: "Disco" to a PDF, "Imprimir" in the preview, and a
+// message that says where the form went, with the lines a batch run prints on stdout and the
+// files by their absolute names.
+TEST(DesktopRun, AfterImprimirAMessageSaysWhereTheFormWent) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "DISPLAY is not set: no desktop to test on";
+  const voska_testing::TemporaryFolder temporary;
+  const fs::path previous = fs::current_path();
+  fs::current_path(temporary.path());
+  const std::string here = fs::current_path().string();
+  appdata::RunSession session;
+  open_sample_loan(session, "payroll.db");
+  if (HasFatalFailure()) return;
+
+  std::string shown;
+  when_shown("voska-device-dialog", [&shown](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "destino")), 1);  // Disco
+    gtk_drop_down_set_selected(GTK_DROP_DOWN(find_widget(dialog, "formato")), 0);  // PDF
+    gtk_editable_set_text(GTK_EDITABLE(find_widget(dialog, "archivo")), "libranza.pdf");
+    click(find_widget(dialog, "aceptar"));
+    when_shown("voska-preview", [&shown](GtkWidget* preview) {
+      ASSERT_NE(preview, nullptr);
+      click(find_widget(preview, "imprimir"));
+      when_shown("voska-message-box", [&shown](GtkWidget* box) {
+        ASSERT_NE(box, nullptr);
+        shown = gtk_label_get_text(GTK_LABEL(find_widget(box, "texto")));
+        EXPECT_FALSE(save_screenshot(box, "run-delivered-message.png").empty());
+        click(find_widget(box, "aceptar"));
+      });
+    });
+  });
+  const app::host::FormRun run = app::host::run_loan_form(session, app::host::FormRunOptions{});
+
+  EXPECT_FALSE(run.told_on_stderr);  // in windows
+  EXPECT_EQ(run.outcome.outcome, runtime::Outcome::kCompleted);
+  ASSERT_EQ(run.outcome.written.size(), 2u);
+  EXPECT_EQ(run.outcome.written[0], "PDF: " + here + "/libranza.pdf (2 páginas)");
+  EXPECT_TRUE(run.outcome.written[1].starts_with("Hoja de cálculo: " + here + "/TRMB.xlsx (")) << run.outcome.written[1];
+  EXPECT_EQ(shown, "Se entregó:\n" + run.outcome.written[0] + "\n" + run.outcome.written[1]);
+  EXPECT_TRUE(fs::exists("libranza.pdf"));
+
   session.close_database();
   fs::current_path(previous);
 }

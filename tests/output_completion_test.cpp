@@ -13,6 +13,7 @@
 
 #include "appdata/run_session.h"
 #include "appdata/delivery/print_preview.h"
+#include "runtime/files/absolute_name.h"
 #include "runtime/report/layout.h"
 #include "runtime/report/report.h"
 #include "runtime/window/batch_windows.h"
@@ -143,7 +144,9 @@ TEST_F(OutputCompletionTest, ANameEndingInWmfOrWsyLosesThatEnding) {
     EXPECT_EQ(read_file(base + ".wsy"), std::string(kFirstRecord) + "\r\n" + base + "001.wmf\r\n");
     EXPECT_FALSE(fs::exists(std::string(given) + "001.wmf"));
     EXPECT_EQ(messages(), "");
-    EXPECT_EQ(outcome_.written.back(), "Copias de página: " + base + "001.wmf (1 página), índice " + base + ".wsy");
+    // The line names the files by their absolute names.
+    const std::string named = runtime::files::absolute_name(base);
+    EXPECT_EQ(outcome_.written.back(), "Copias de página: " + named + "001.wmf (1 página), índice " + named + ".wsy");
   }
 }
 
@@ -263,8 +266,9 @@ TEST_F(OutputCompletionTest, AFailedCopyKeepsTheNextPagesOnTheirOwnNumbers) {
   ASSERT_EQ(outcome_.failures.size(), 1u);
   EXPECT_NE(outcome_.failures[0].find(base + "002.wmf"), std::string::npos) << outcome_.failures[0];
   ASSERT_EQ(outcome_.written.size(), 1u);
-  EXPECT_EQ(outcome_.written[0], "Copias de página: " + base + "001.wmf, " + base + "003.wmf a " + base +
-                                     "004.wmf (3 páginas), índice " + base + ".wsy");
+  const std::string named = runtime::files::absolute_name(base);
+  EXPECT_EQ(outcome_.written[0], "Copias de página: " + named + "001.wmf, " + named + "003.wmf a " + named +
+                                     "004.wmf (3 páginas), índice " + named + ".wsy");
 }
 
 // On a disk that fills up, the pages too big for it fail each with its name, and a page that
@@ -288,7 +292,8 @@ TEST_F(OutputCompletionTest, AFullDiskNeverPutsAPageUnderAnotherNumber) {
   EXPECT_NE(outcome_.failures[0].find(base + "001.wmf"), std::string::npos) << outcome_.failures[0];
   EXPECT_NE(outcome_.failures[1].find(base + "002.wmf"), std::string::npos) << outcome_.failures[1];
   ASSERT_EQ(outcome_.written.size(), 1u);
-  EXPECT_EQ(outcome_.written[0], "Copias de página: " + base + "003.wmf (1 página), índice " + base + ".wsy");
+  const std::string named = runtime::files::absolute_name(base);
+  EXPECT_EQ(outcome_.written[0], "Copias de página: " + named + "003.wmf (1 página), índice " + named + ".wsy");
   for (const auto& entry : fs::directory_iterator(folder_)) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary left: " << entry.path();
   }

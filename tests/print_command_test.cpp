@@ -291,7 +291,7 @@ TEST_F(PrintCommandTest, DiscoInAnyLetterCaseWritesTheFile) {
                                      env_or_null("VOSKA_CUPS_QUEUE"), "--empresa", marker});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("PDF: libranza.pdf"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("PDF: " + path("libranza.pdf")), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Impresión"), std::string::npos) << run.out;
     ASSERT_TRUE(fs::exists(path("libranza.pdf")));
     EXPECT_NE(pdf_text(path("libranza.pdf")).find(marker), std::string::npos);

@@ -51,6 +51,12 @@ std::unique_ptr<runtime::window::WindowSystem> choose_windows(const FormRunOptio
 
 }  // namespace
 
+std::string delivered_message(const std::vector<std::string>& written) {
+  std::string text = "Se entregó:";
+  for (const std::string& line : written) text += "\n" + line;
+  return text;
+}
+
 bool runs_in_batch(const FormRunOptions& options) { return options.batch || !display_available(); }
 
 runtime::Status set_page_header_globals(appdata::RunSession& session, const std::optional<std::string>& company,
@@ -78,6 +84,11 @@ FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& option
   {
     const appdata::SessionScope current(session);
     VOSKA();
+  }
+  // In windows nothing else tells where the form went: the lines a batch run prints on stdout
+  // are shown before the windows go (not to an operator who asked the run to end).
+  if (!run.told_on_stderr && !session.outcome.written.empty() && runtime::interruption_signal() == 0) {
+    session.windows().message_box(delivered_message(session.outcome.written));
   }
   session.set_windows(nullptr);
   run.outcome = session.outcome;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "appdata/run_outcome.h"
 #include "appdata/run_session.h"
@@ -37,9 +38,14 @@ struct FormRun {
 runtime::Status set_page_header_globals(appdata::RunSession& session, const std::optional<std::string>& company,
                                         const std::optional<std::string>& user);
 
+// What a run in windows shows once it has written its outputs: "Se entregó:" and the lines
+// of `written` (RunOutcome::written, those a batch run prints on stdout), one a line.
+std::string delivered_message(const std::vector<std::string>& written);
+
 // Chooses the window backend (desktop when a display is there and batch is not asked for;
 // batch otherwise, and when the display cannot be opened), sets the company, user and MAM of
-// the page header, calls VOSKA with `session` current and returns what the run came to.
+// the page header, calls VOSKA with `session` current and returns what the run came to. In
+// windows, a run that wrote outputs ends with a message box of delivered_message().
 // report_outcome() tells it. Precondition: the session's database is open and its MSP holds
 // the loan.
 FormRun run_loan_form(appdata::RunSession& session, const FormRunOptions& options);
