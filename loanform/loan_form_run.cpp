@@ -1,6 +1,7 @@
 #include "loanform/loan_form_run.h"
 
 #include <string>
+#include <vector>
 
 #include "appdata/delivery/destination_setting.h"
 #include "appdata/delivery/output_device.h"
@@ -39,6 +40,19 @@ std::string printed_line(const runtime::printer::Printed& printed) {
   }
   return "Impresión: trabajo " + std::to_string(printed.job_id) + " en la cola " + printed.device + " (" + pages +
          ", " + counted(static_cast<size_t>(printed.copies), "copia", "copias") + ")";
+}
+
+// "Aviso: con la fuente Arial de 10 puntos, negrita, no caben en su espacio: Empleado, Vlr Excento."
+std::string unfitting_fields_warning(const appdata::OutputSettings& PVT, const std::vector<std::string>& fields) {
+  constexpr int32_t kBold = 700;
+  runtime::pages::Font chosen;
+  chosen.style = PVT.FONTSTYLE;
+  std::string font = std::string(PVT.TYPEFACE.clipped()) + " de " + std::to_string(PVT.FONTSIZE) + " puntos";
+  if (chosen.weight() >= kBold) font += ", negrita";
+  if (chosen.italic()) font += ", cursiva";
+  std::string list;
+  for (const std::string& field : fields) list += (list.empty() ? "" : ", ") + field;
+  return "Aviso: con la fuente " + font + ", no caben en su espacio: " + list + ".";
 }
 
 }  // namespace
@@ -155,8 +169,12 @@ void LoanFormRun::run_steps() {
   form::FormPrinter printer(session_, *report_, *QLI_, *LOC_, RPT_, *progress_, *export_);
   delivery(printer.print_form());
   export_->end_export_rows();
-  // Told once per run, before the preview: what the printed pages show as "?".
+  // Told once per run, before the preview: what the printed pages show as "?", and the fields a
+  // font override made run into each other.
   for (const std::string& unshown : report_->take_unshown_characters()) windows.warning(unshown);
+  if (const std::vector<std::string> unfitting = report_->take_unfitting_fields(); !unfitting.empty()) {
+    windows.warning(unfitting_fields_warning(PVT, unfitting));
+  }
   local_response_ = appdata::kResponseCompleted;
   runtime::check_interruption();
   // The last press of the progress window's "Cancel" may have come with the last band.

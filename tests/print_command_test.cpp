@@ -411,7 +411,14 @@ TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
     if (c.font != nullptr) extra.insert(extra.end(), {"--font", c.font});
     const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Courier New 9 bold is wider than the form's boxes: the one line on stderr warns of it.
+    if (c.font != nullptr) {
+      EXPECT_EQ(lines_of(run.err, "\n").size(), 1u) << run.err;
+      EXPECT_TRUE(run.err.starts_with("Aviso: con la fuente Courier New de 9 puntos, negrita, no caben en su espacio: "))
+          << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
     int numbered = 0;
     for (const char* page : {"001.wmf", "002.wmf"}) {
       const voska_testing::WmfPage read = read_wmf(path(base) + page);
@@ -431,6 +438,44 @@ TEST_F(PrintCommandTest, FontOverrideReachesEveryNumberedControl) {
       }
     }
     EXPECT_GT(numbered, 100);
+  }
+}
+
+// A font override that makes the form's texts run into each other is warned about once, on
+// stderr, naming the fields that no longer fit their boxes; the form's own font, given or not,
+// and a font its texts fit in are not.
+TEST_F(PrintCommandTest, AFontThatMakesFieldsRunIntoEachOtherIsWarnedAboutOnce) {
+  const std::string warning = "no caben en su espacio";
+  const struct {
+    std::vector<std::string> font;
+    std::string start;                 // empty: no warning
+    std::vector<std::string> named;    // fields the warning names, among others
+    std::vector<std::string> unnamed;  // fields it does not name
+  } cases[] = {
+      {{}, "", {}, {}},
+      {{"--font", "Arial,8"}, "", {}, {}},
+      {{"--font", "Arial,7,0,700"}, "", {}, {}},
+      {{"--font", "Arial,10,0,700"},
+       "Aviso: con la fuente Arial de 10 puntos, negrita, no caben en su espacio: Empleado, ",
+       {" Vlr Excento,", " Aprobado,"},
+       {"Prestamo No.", "Clase", "Plazo"}},
+      {{"--font", "Arial,10,0,0x1000"}, "Aviso: con la fuente Arial de 10 puntos, cursiva, no caben", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font.empty() ? "the form's font" : c.font[1]);
+    std::vector<std::string> extra = {"--dest", "Disco", "--file", "libranza.pdf", "--quiet"};
+    extra.insert(extra.end(), c.font.begin(), c.font.end());
+    const ProcessResult run = print(kSampleEmployee, kSampleLoan, extra);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    if (c.start.empty()) {
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_TRUE(run.err.starts_with(c.start)) << run.err;
+    EXPECT_EQ(lines_of(run.err, "\n").size(), 1u) << run.err;
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << "told once: " << run.err;
+    for (const std::string& field : c.named) EXPECT_NE(run.err.find(field), std::string::npos) << field;
+    for (const std::string& field : c.unnamed) EXPECT_EQ(run.err.find(field), std::string::npos) << field;
   }
 }
 

@@ -146,7 +146,17 @@ Status Report::prepare_band(const Band& band, int width, PreparedBand& out) {
     if (control.x < 0 || control.y < 0 || control.x + box_width > width || control.y + box_height > band.height) {
       return Status::error(at + ": el control queda fuera de su banda");
     }
+    pc.box = pages::Box{control.x, control.y, control.x + box_width, control.y + box_height};
     out.controls.push_back(std::move(pc));
+  }
+  // A text of automatic size may grow to the next control that stands beside it on its line.
+  for (PreparedControl& pc : out.controls) {
+    pc.room = width - pc.box.left;
+    for (const PreparedControl& other : out.controls) {
+      if (&other == &pc || other.control->kind == ControlKind::kLine) continue;
+      const bool beside = other.box.top < pc.box.bottom && pc.box.top < other.box.bottom;
+      if (beside && other.box.left > pc.box.left) pc.room = std::min(pc.room, other.box.left - pc.box.left);
+    }
   }
   return Status::ok();
 }
@@ -282,6 +292,29 @@ void Report::note_unshown_characters(const Control& control, std::string_view te
   }
 }
 
+void Report::note_unfitting_text(const PreparedControl& prepared, const PreparedBand& band, const pages::PageFont& font,
+                                 const std::string& text) {
+  const Control& control = *prepared.control;
+  std::string field = control.kind == ControlKind::kVariable ? control.variable : std::string(clip(control.text));
+  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  if (field.empty() || unfitting_noted_.contains(field)) return;
+  const int limit = control.width ? *control.width : prepared.room;
+  const auto needs = [&](const pages::PageFont& in) { return measurer_.width(in, text) + control.inset; };
+  if (needs(font) <= limit) return;
+  // Not the override's doing when the text does not fit in the layout's own font either.
+  PreparedControl own = prepared;
+  own.font_override.reset();
+  if (needs(page_font(font_of(own, band))) > limit) return;
+  unfitting_noted_.insert(field);
+  unfitting_.push_back(std::move(field));
+}
+
+std::vector<std::string> Report::take_unfitting_fields() {
+  std::vector<std::string> fields(unfitting_.begin() + static_cast<std::ptrdiff_t>(unfitting_told_), unfitting_.end());
+  unfitting_told_ = unfitting_.size();
+  return fields;
+}
+
 std::vector<std::string> Report::take_unshown_characters() {
   std::vector<std::string> messages;
   for (const auto& [field, characters] : unshown_) {
@@ -379,6 +412,7 @@ void Report::draw_control(PreparedControl& prepared, const PreparedBand& band, i
   pages::TextRun run;
   run.font = page_font(font);
   run.rgb = font.rgb();
+  if (prepared.font_override) note_unfitting_text(prepared, band, run.font, text);
   const pages::FontMetrics metrics = measurer_.metrics(run.font);
   const int width = control.width ? *control.width : automatic_width(prepared, run.font, text);
   const int height = control.height ? *control.height : ceil_units(metrics.height());

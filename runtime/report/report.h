@@ -96,6 +96,13 @@ class Report {
   // characters; each field is told once per report. Such characters print as "?".
   std::vector<std::string> take_unshown_characters();
 
+  // The fields whose printed text, in the font set_font gave them, no longer fits its box
+  // (its width, or for a box of automatic size the room up to the next control on its line or
+  // the band's edge) where the text would fit in the layout's own font: texts that run into
+  // each other because of the override. Named by caption (without its ":") or variable, in
+  // the order met; each field is told once per report.
+  std::vector<std::string> take_unfitting_fields();
+
  private:
   struct PreparedControl {
     const Control* control = nullptr;
@@ -103,6 +110,10 @@ class Report {
     std::optional<pages::Font> font_override;
     // The width of the picture's sample text, measured once in the font it was measured in.
     std::optional<std::pair<pages::PageFont, double>> sample_width;
+    // The box in the layout's own fonts, relative to its band.
+    pages::Box box;
+    // How wide a text of automatic size may print: up to the next control on its line.
+    int room = 0;
   };
   struct PreparedBand {
     const Band* band = nullptr;
@@ -130,6 +141,8 @@ class Report {
   std::string control_text(const PreparedControl& prepared) const;
   int automatic_width(PreparedControl& prepared, const pages::PageFont& font, const std::string& text);
   void note_unshown_characters(const Control& control, std::string_view text);
+  void note_unfitting_text(const PreparedControl& prepared, const PreparedBand& band, const pages::PageFont& font,
+                           const std::string& text);
   void release_folder();
 
   Layout layout_;
@@ -165,6 +178,10 @@ class Report {
   // Per field: the characters its texts had that the pages could not show, in order met.
   std::map<std::string, std::u32string> unshown_;
   std::set<std::string> unshown_told_;
+  // The fields that did not fit their boxes in a font override, in order met, and those told.
+  std::vector<std::string> unfitting_;
+  std::set<std::string> unfitting_noted_;
+  size_t unfitting_told_ = 0;
 };
 
 }  // namespace runtime::report
