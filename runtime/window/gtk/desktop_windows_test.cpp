@@ -244,6 +244,79 @@ TEST_F(DesktopWindows, DeviceDialogSwitchedToMetaFileDropsTheDocumentsEnding) {
   fs::remove(device_settings_path());
 }
 
+// The shown top-level window that is a `type` (a chooser the dialog opened), or nullptr.
+GtkWidget* find_shown(GType type) {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+    g_object_unref(window);  // the list keeps its own reference
+    if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) && gtk_widget_get_visible(window)) return window;
+  }
+  return nullptr;
+}
+
+// A long file shows its end, the file name, with the whole path as the field's tooltip; the
+// file chooser opens on that file's folder and name, and the font chooser on the current font.
+TEST_F(DesktopWindows, DeviceDialogShowsTheFileNameAndOpensItsChoosersOnTheCurrentValues) {
+  const voska_testing::TemporaryFolder folder;
+  const std::string file = (folder.path() / "una-carpeta-de-nombre-largo" / "libranza-de-prueba.pdf").string();
+  fs::create_directories(folder.path() / "una-carpeta-de-nombre-largo");
+  DeviceChoice remembered;
+  remembered.destination = "Disco";
+  remembered.file = file;
+  remembered.font = FontChoice{"Liberation Serif", 12, 0, 700};
+  ASSERT_TRUE(save_device_settings(device_settings_path(), remembered));
+  when_shown("voska-device-dialog", [&](GtkWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    GtkWidget* entry = find_widget(dialog, "archivo");
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry)), file.c_str());
+    EXPECT_EQ(gtk_editable_get_position(GTK_EDITABLE(entry)), g_utf8_strlen(file.c_str(), -1));
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(entry), file.c_str());
+    // The text is scrolled to its end: its start is out of view.
+    int scrolled = 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(entry); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_TEXT(child)) g_object_get(child, "scroll-offset", &scrolled, nullptr);
+    }
+    EXPECT_GT(scrolled, 0);
+    EXPECT_FALSE(save_screenshot(dialog, "device-dialog-long-file.png").empty());
+
+    click(find_widget(dialog, "examinar"));
+    GtkWidget* files = find_shown(GTK_TYPE_FILE_CHOOSER);
+    ASSERT_NE(files, nullptr);
+    char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(files));
+    EXPECT_STREQ(name, "libranza-de-prueba.pdf");
+    g_free(name);
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    GFile* opened = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(files));
+    char* opened_path = opened != nullptr ? g_file_get_path(opened) : nullptr;
+    EXPECT_EQ(std::string(opened_path != nullptr ? opened_path : "(none)"), fs::path(file).parent_path().string());
+    g_free(opened_path);
+    if (opened != nullptr) g_object_unref(opened);
+    gtk_window_close(GTK_WINDOW(files));
+
+    GtkWidget* font_button = find_widget(dialog, "fuente");
+    for (GtkWidget* child = gtk_widget_get_first_child(font_button); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_BUTTON(child)) click(child);
+    }
+    GtkWidget* fonts = find_shown(GTK_TYPE_FONT_CHOOSER);
+    if (fonts == nullptr) {
+      ADD_FAILURE() << "no font chooser";
+      click(find_widget(dialog, "cancelar"));
+      return;
+    }
+    // The chooser fills its list of families while events are handled.
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    char* font = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(fonts));
+    EXPECT_STREQ(font, "Liberation Serif Bold 12");
+    g_free(font);
+    EXPECT_FALSE(save_screenshot(fonts, "device-dialog-font-chooser.png").empty());
+    gtk_window_close(GTK_WINDOW(fonts));
+    click(find_widget(dialog, "cancelar"));
+  });
+  EXPECT_FALSE(windows().device_dialog(kRequest));
+  fs::remove(device_settings_path());
+}
+
 TEST_F(DesktopWindows, ProgressWindowShowsThePhases) {
   std::unique_ptr<ProgressWindow> progress = windows().create_progress_window(progress_layout());
   progress->open();

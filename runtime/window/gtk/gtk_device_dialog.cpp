@@ -148,8 +148,8 @@ class DeviceDialog {
     file_ = GTK_ENTRY(gtk_entry_new());
     gtk_widget_set_name(GTK_WIDGET(file_), "archivo");
     gtk_widget_set_hexpand(GTK_WIDGET(file_), TRUE);
-    gtk_editable_set_text(GTK_EDITABLE(file_), remembered.file.c_str());
     gtk_entry_set_activates_default(file_, TRUE);
+    show_file(remembered.file);
     g_signal_connect(file_, "changed", G_CALLBACK(on_file_changed), this);
     browse_ = gtk_button_new_with_mnemonic("E_xaminar…");
     gtk_widget_set_name(browse_, "examinar");
@@ -194,6 +194,10 @@ class DeviceDialog {
     gtk_color_button_set_title(GTK_COLOR_BUTTON(colour_), "Color de la fuente");
     GdkRGBA colour = colour_of(remembered.font ? remembered.font->color : 0);
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(colour_), &colour);
+    // Pressed, the button opens its chooser; then the chooser is put on the button's font.
+    for (GtkWidget* child = gtk_widget_get_first_child(font_); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_BUTTON(child)) g_signal_connect_after(child, "clicked", G_CALLBACK(on_font_chooser_opened), this);
+    }
     gtk_box_append(GTK_BOX(font_row), font_);
     gtk_box_append(GTK_BOX(font_row), colour_);
     gtk_grid_attach(grid, font_row, 1, 7, 1, 1);
@@ -232,6 +236,14 @@ class DeviceDialog {
   }
 
   std::string destination() const { return selected_text(destination_, device_destinations()); }
+
+  // Puts `file` in the field with its end in view: a long path shows its file name, not only
+  // the start of its folders; the whole path is the field's tooltip.
+  void show_file(const std::string& file) {
+    gtk_editable_set_text(GTK_EDITABLE(file_), file.c_str());
+    gtk_editable_set_position(GTK_EDITABLE(file_), -1);
+    gtk_widget_set_tooltip_text(GTK_WIDGET(file_), file.empty() ? nullptr : file.c_str());
+  }
 
   // What does not apply to the chosen destination is greyed out.
   void update_sensitivity() {
@@ -306,7 +318,7 @@ class DeviceDialog {
     if (destination() == kMetaFileDestination) {
       const std::string file = gtk_editable_get_text(GTK_EDITABLE(file_));
       const std::string_view base = runtime::printer::without_document_extension(file);
-      if (base.size() != file.size()) gtk_editable_set_text(GTK_EDITABLE(file_), std::string(base).c_str());
+      if (base.size() != file.size()) show_file(std::string(base));
     }
     update_sensitivity();
   }
@@ -314,8 +326,10 @@ class DeviceDialog {
   static void on_destination_changed(GObject*, GParamSpec*, gpointer self) {
     static_cast<DeviceDialog*>(self)->destination_changed();
   }
-  static void on_file_changed(GtkEditable*, gpointer self) {
+  static void on_file_changed(GtkEditable* field, gpointer self) {
     gtk_widget_set_visible(GTK_WIDGET(static_cast<DeviceDialog*>(self)->warning_), FALSE);
+    const char* file = gtk_editable_get_text(field);
+    gtk_widget_set_tooltip_text(GTK_WIDGET(field), *file == '\0' ? nullptr : file);
   }
   static void on_toggled(GtkCheckButton*, gpointer self) { static_cast<DeviceDialog*>(self)->update_sensitivity(); }
   static void on_accept(GtkButton*, gpointer self) { static_cast<DeviceDialog*>(self)->accept(); }
@@ -325,11 +339,91 @@ class DeviceDialog {
     return TRUE;  // destroyed by run()
   }
 
+  // GTK's font chooser fills its list of families bit by bit and selects the first family it
+  // lists, whatever font it was opened on: once the list is whole, it is put on the font again.
+  static void on_font_chooser_opened(GtkButton*, gpointer data) {
+    auto* self = static_cast<DeviceDialog*>(data);
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+      auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+      g_object_unref(window);  // the list keeps its own reference
+      if (!GTK_IS_FONT_CHOOSER(window) || gtk_window_get_transient_for(window) != GTK_WINDOW(self->window_)) continue;
+      GtkFilterListModel* families = family_list(list_view_in(GTK_WIDGET(window)));
+      if (families != nullptr && gtk_filter_list_model_get_pending(families) > 0) {
+        g_signal_connect_object(families, "notify::pending", G_CALLBACK(on_families_listed), window, G_CONNECT_DEFAULT);
+      }
+      reselect_font(GTK_FONT_CHOOSER(window), GTK_FONT_CHOOSER(self->font_));
+    }
+  }
+  static void on_families_listed(GtkFilterListModel* families, GParamSpec*, gpointer chooser) {
+    if (gtk_filter_list_model_get_pending(families) > 0) return;
+    g_signal_handlers_disconnect_by_func(families, reinterpret_cast<gpointer>(on_families_listed), chooser);
+    // Not while the list tells of its change: the chooser selects once it is done with it.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, reselect_when_idle, g_object_ref(chooser), g_object_unref);
+  }
+  static gboolean reselect_when_idle(gpointer chooser) {
+    GtkWindow* dialog = gtk_window_get_transient_for(GTK_WINDOW(chooser));
+    if (GtkWidget* font = dialog != nullptr ? find_named(GTK_WIDGET(dialog), "fuente") : nullptr) {
+      reselect_font(GTK_FONT_CHOOSER(chooser), GTK_FONT_CHOOSER(font));
+    }
+    return G_SOURCE_REMOVE;
+  }
+  // Selects the button's font in the chooser and scrolls its list to it.
+  static void reselect_font(GtkFontChooser* chooser, GtkFontChooser* button) {
+    PangoFontDescription* description = gtk_font_chooser_get_font_desc(button);
+    if (description == nullptr) return;
+    gtk_font_chooser_set_font_desc(chooser, description);
+    pango_font_description_free(description);
+    GtkWidget* list = list_view_in(GTK_WIDGET(chooser));
+    if (list == nullptr) return;
+    GtkSelectionModel* selection = gtk_list_view_get_model(GTK_LIST_VIEW(list));
+    if (selection == nullptr || !GTK_IS_SINGLE_SELECTION(selection)) return;
+    const guint selected = gtk_single_selection_get_selected(GTK_SINGLE_SELECTION(selection));
+    if (selected != GTK_INVALID_LIST_POSITION) gtk_widget_activate_action(list, "list.scroll-to-item", "u", selected);
+  }
+  // The chooser's list of families (a list view of filtered families); nullptr if not found.
+  static GtkWidget* list_view_in(GtkWidget* root) {
+    if (GTK_IS_LIST_VIEW(root) && family_list(root) != nullptr) return root;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GtkWidget* found = list_view_in(child)) return found;
+    }
+    return nullptr;
+  }
+  // The model the list's selection filters the families with; nullptr if not found.
+  static GtkFilterListModel* family_list(GtkWidget* list) {
+    if (list == nullptr) return nullptr;
+    GtkSelectionModel* selection = gtk_list_view_get_model(GTK_LIST_VIEW(list));
+    if (selection == nullptr || !GTK_IS_SINGLE_SELECTION(selection)) return nullptr;
+    GListModel* model = gtk_single_selection_get_model(GTK_SINGLE_SELECTION(selection));
+    return model != nullptr && GTK_IS_FILTER_LIST_MODEL(model) ? GTK_FILTER_LIST_MODEL(model) : nullptr;
+  }
+  static GtkWidget* find_named(GtkWidget* root, const char* name) {
+    if (g_strcmp0(gtk_widget_get_name(root), name) == 0) return root;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (GtkWidget* found = find_named(child, name)) return found;
+    }
+    return nullptr;
+  }
+
   static void on_browse(GtkButton*, gpointer data) {
     auto* self = static_cast<DeviceDialog*>(data);
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
         "Archivo de salida", GTK_WINDOW(self->window_), GTK_FILE_CHOOSER_ACTION_SAVE, "_Guardar", "_Cancelar");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    // It opens on the file the field names: its folder, when there, and its name to keep or edit.
+    const std::string current = gtk_editable_get_text(GTK_EDITABLE(self->file_));
+    if (!current.empty()) {
+      GFile* file = g_file_new_for_path(current.c_str());  // a relative name is taken from the current folder
+      GFile* folder = g_file_get_parent(file);
+      if (folder != nullptr && g_file_query_file_type(folder, G_FILE_QUERY_INFO_NONE, nullptr) == G_FILE_TYPE_DIRECTORY) {
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+      }
+      gchar* name = g_file_get_basename(file);
+      if (name != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name);
+      g_free(name);
+      if (folder != nullptr) g_object_unref(folder);
+      g_object_unref(file);
+    }
     g_signal_connect(chooser, "response", G_CALLBACK(on_browse_response), self);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   }
@@ -339,7 +433,7 @@ class DeviceDialog {
       GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
       if (file != nullptr) {
         gchar* path = g_file_get_path(file);
-        if (path != nullptr) gtk_editable_set_text(GTK_EDITABLE(self->file_), path);
+        if (path != nullptr) self->show_file(path);
         g_free(path);
         g_object_unref(file);
       }
