@@ -78,7 +78,7 @@ TEST_F(ArchivePdfTest, EveryFormOfTheSampleIsValidPdfA1bWithTheTextOfItsPdf) {
     const ProcessResult run = print(loan, "PDF/A", archive_name);
     if (run.exit_code == 2) continue;  // a loan whose class is missing prints no form
     ASSERT_EQ(run.exit_code, 0) << loan.number << ": " << run.describe();
-    EXPECT_NE(run.out.find("PDF/A: " + archive_name + " ("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("PDF/A: " + archive.string() + " ("), std::string::npos) << run.out;
     ASSERT_EQ(print(loan, "PDF", plain_name).exit_code, 0) << loan.number;
     EXPECT_EQ(voska_testing::pdf_text(archive), voska_testing::pdf_text(plain)) << loan.number;
     const voska_testing::PdfInfo info = voska_testing::pdf_info(archive);

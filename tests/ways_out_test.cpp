@@ -42,7 +42,8 @@ constexpr const char* kLoan = "P-2024-001";
 // text "{db}" is the test database and "{dir}" the output folder, which is also the run's
 // current folder (where the spreadsheet goes): "{dir}" is ".", as the run names it, so that
 // the file names given fit the output setting's 60 characters however long TMPDIR is;
-// "{folder}" is its whole path, as the run names the spreadsheet it writes there.
+// "{folder}" is its whole path, as the run names the spreadsheet it writes there. On stdout,
+// where the run tells what it wrote by absolute names, "{dir}" is the whole path too.
 struct WayOut {
   const char* name;
   std::vector<std::string> arguments;
@@ -84,10 +85,10 @@ class WaysOutTest : public ::testing::Test {
     return names;
   }
 
-  // `text` with {db}, {dir} and {folder} put in.
-  std::string filled(std::string text, const std::string& db) const {
+  // `text` with {db}, {dir} and {folder} put in; {dir} as the whole path when `absolute`.
+  std::string filled(std::string text, const std::string& db, bool absolute = false) const {
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{db}", db},
-                                     {"{dir}", "."},
+                                     {"{dir}", absolute ? (root_ / "out").string() : std::string(".")},
                                      {"{folder}", (root_ / "out").string()}}) {
       for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
     }
@@ -126,7 +127,7 @@ class WaysOutTest : public ::testing::Test {
       EXPECT_NE(run.err.find(filled(text, db)), std::string::npos) << filled(text, db) << "\n" << run.err;
     }
     for (const std::string& text : row.stdout_holds) {
-      EXPECT_NE(run.out.find(filled(text, db)), std::string::npos) << filled(text, db) << "\n" << run.out;
+      EXPECT_NE(run.out.find(filled(text, db, true)), std::string::npos) << filled(text, db, true) << "\n" << run.out;
     }
     if (row.stdout_holds.empty()) {
       EXPECT_EQ(run.out, "");
