@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "app/host/json_text.h"
 #include "app/host/loan_list.h"
@@ -188,18 +189,21 @@ Response Exchange::health() {
 
 bool Exchange::identify() {
   const auto now = accounts::Clock::now();
+  // First the accounts as the file holds them now: reading a changed file ends the sessions
+  // of the accounts it removed or changed, before this request's session is looked up.
+  const std::shared_ptr<const accounts::UsersFile> users = parts_.users.current();
   if (api_) {
     const std::string_view authorization = request_[http::field::authorization];
     constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer) return false;
-    account_ = parts_.users.find_by_api_token(authorization.substr(kBearer.size()));
+    account_ = users->find_by_api_token(authorization.substr(kBearer.size()));
     return account_.has_value();
   }
   const std::optional<std::string_view> token = accounts::session_token_from_cookies(request_[http::field::cookie]);
   if (!token) return false;
   session_ = parts_.sessions.find(*token, now);
   if (!session_) return false;
-  account_ = parts_.users.find(session_->account);
+  account_ = users->find(session_->account);
   if (!account_) {  // removed from the users file since it signed in
     parts_.sessions.remove(*token);
     session_.reset();
@@ -261,7 +265,7 @@ Response Exchange::sign_in() {
     response.set(http::field::retry_after, std::to_string(locked.count()));
     return response;
   }
-  account_ = parts_.users.verify_password(user, password);
+  account_ = parts_.users.current()->verify_password(user, password);
   if (!account_) {
     parts_.limiter.failed(user, peer_.address, now);
     if (!record(action::kSignIn, "", "", 401, "clave equivocada " + user)) {

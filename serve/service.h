@@ -23,13 +23,14 @@
 #include "serve/accounts/sessions.h"
 #include "serve/accounts/sign_in_limiter.h"
 #include "serve/accounts/users_file.h"
+#include "serve/users_source.h"
 #include "serve/http_server.h"
 #include "serve/page_images.h"
 
 namespace serve {
 
 struct ServiceParts {
-  const accounts::UsersFile& users;
+  UsersSource& users;  // the users file, read again when it changes
   accounts::SessionStore& sessions;
   accounts::SignInLimiter& limiter;
   accounts::AuditLog& audit;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
@@ -108,7 +109,8 @@ int run_service(const ServeSettings& settings) {
   runtime::drain_on_interruption();
   accounts::SessionStore sessions;
   accounts::SignInLimiter limiter;
-  Service service(ServiceParts{*users, sessions, limiter, **audit});
+  UsersSource users_source(std::move(*users), sessions);
+  Service service(ServiceParts{users_source, sessions, limiter, **audit});
   asio::io_context io(1);
   FormPool pool(settings.db, workers, static_cast<size_t>(queue));
   runtime::Result<std::unique_ptr<HttpServer>> server =

@@ -231,6 +231,49 @@ TEST_F(ServeTest, AttacksGetTheirAnswers) {
   EXPECT_EQ(stop().exit_code, 0) << said;
 }
 
+// The users file is read again when `voska users` changes it: a new password ends the account's
+// sessions and holds at the next sign-in, a removed account's session and API token stop at
+// once, and the others go on; no restart.
+TEST_F(ServeTest, WhatVoskaUsersChangesHoldsFromTheNextRequest) {
+  start();
+  HttpClient staff_browser = staff();
+  HttpClient employee_browser = employee();
+  const std::string loan_page = std::string("/prestamos/") + kEmployee + "/" + kLoan;
+  ASSERT_EQ(employee_browser.get(loan_page).status, 200);
+  const auto users = [&](const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::vector<std::string> argv = {"users"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"--users", path("usuarios")});
+    voska_testing::ProcessOptions options;
+    options.input = input;
+    const ProcessResult run = voska_testing::run_voska(argv, options);
+    EXPECT_EQ(run.exit_code, 0) << run.describe();
+  };
+
+  users({"passwd", "empleado1001", "--password-stdin"}, "otra-clave-nueva\n");
+  const HttpAnswer after_password = employee_browser.get(loan_page);
+  EXPECT_EQ(after_password.status, 303);
+  EXPECT_EQ(after_password.header("location"), "/entrar");
+  EXPECT_FALSE(HttpClient(base_).sign_in("empleado1001", kEmployeePassword));
+  HttpClient again(base_);
+  EXPECT_TRUE(again.sign_in("empleado1001", "otra-clave-nueva"));
+  EXPECT_EQ(again.get(loan_page).status, 200);
+  EXPECT_EQ(staff_browser.get("/prestamos").status, 200);  // the other accounts go on
+
+  users({"remove", staff_});
+  EXPECT_EQ(staff_browser.get("/prestamos").status, 303);
+  EXPECT_EQ(HttpClient(base_).get("/api/v1/prestamos", {{"Authorization", "Bearer " + staff_token_}}).status, 401);
+  EXPECT_EQ(again.get(loan_page).status, 200);
+
+  // A users file broken by hand keeps the accounts read before it, told once.
+  std::ofstream(path("usuarios"), std::ios::app) << "una línea que no es una cuenta\n";
+  EXPECT_EQ(again.get(loan_page).status, 200);
+  EXPECT_EQ(again.get(loan_page).status, 200);
+  const std::string told = stderr_text();
+  EXPECT_NE(told.find("Siguen las cuentas leídas antes."), std::string::npos) << told;
+  EXPECT_EQ(told.find("Siguen las cuentas leídas antes."), told.rfind("Siguen las cuentas leídas antes.")) << told;
+}
+
 TEST_F(ServeTest, ThePdfIsTheBatchRunsByteForByteAndTheSheetItsRows) {
   start();
   HttpClient client = staff();
