@@ -23,6 +23,9 @@ make_db=$build/testing/make_loans_database
 loans=${LOANS:-1000}
 connections=${CONNECTIONS:-64}
 seconds=${SECONDS_PER_LOAD:-30}
+# Room in the service's queue for every connection: a request the queue cannot take is answered
+# 503 at once, which would measure the refusals instead of the forms.
+queue=${QUEUE:-$((2 * connections))}
 cores=$(nproc)
 if [ "$cores" -gt 32 ]; then cores=32; fi
 for program in "$voska" "$make_db"; do
@@ -35,7 +38,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/voska-serve-bench.XXXXXX")
 server=
 cleanup() {
-  if [ -n "$server" ]; then kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then kill -KILL "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,12 +52,13 @@ export SOURCE_DATE_EPOCH=1735732800
 # Two accounts: payroll staff, and an employee of the sample company, whose loans are none of
 # the generated ones.
 password=$(head -c 18 /dev/urandom | base64)
-"$voska" users add banco --role nomina --users usuarios <<<"$password" >/dev/null
-"$voska" users add empleado --role empleado --employee 1001 --users usuarios <<<"$password" >/dev/null
-staff_token=$("$voska" users token banco --users usuarios)
-employee_token=$("$voska" users token empleado --users usuarios)
+"$voska" users add banco --role nomina --users usuarios --password-stdin <<<"$password" >>users.log 2>&1
+"$voska" users add empleado --role empleado --employee 1001 --users usuarios --password-stdin <<<"$password" >>users.log 2>&1
+staff_token=$("$voska" users token banco --users usuarios 2>>users.log)
+employee_token=$("$voska" users token empleado --users usuarios 2>>users.log)
 
-"$voska" serve --db payroll.db --listen 127.0.0.1:0 --workers "$cores" --users usuarios --audit auditoria.jsonl \
+"$voska" serve --db payroll.db --listen 127.0.0.1:0 --workers "$cores" --queue "$queue" --users usuarios \
+  --audit auditoria.jsonl \
   >serve.out 2>serve.err &
 server=$!
 for _ in $(seq 1 200); do
@@ -75,18 +79,23 @@ for line in io.lines("all.csv") do
 end
 local threads = {}
 function setup(thread) table.insert(threads, thread) end
-function init(args) math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16)); bad = 0 end
+function init(args) math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16)); bad = 0; busy = 0 end
 function request()
   return wrk.format("GET", loans[math.random(#loans)], { ["Authorization"] = "Bearer " .. token })
 end
-function response(status, headers, body) if status ~= 200 then bad = bad + 1 end end
+function response(status, headers, body)
+  if status == 503 then busy = busy + 1 elseif status ~= 200 then bad = bad + 1 end
+end
 function done(summary, latency, requests)
-  local not_ok = 0
-  for _, thread in ipairs(threads) do not_ok = not_ok + thread:get("bad") end
+  local not_ok, busy_ones = 0, 0
+  for _, thread in ipairs(threads) do
+    not_ok = not_ok + thread:get("bad")
+    busy_ones = busy_ones + thread:get("busy")
+  end
   local e = summary.errors
-  io.write(string.format("FIGURES %.1f %.1f %.1f %d %d\n", summary.requests / (summary.duration / 1e6),
+  io.write(string.format("FIGURES %.1f %.1f %.1f %d %d %d\n", summary.requests / (summary.duration / 1e6),
     latency:percentile(50) / 1000, latency:percentile(99) / 1000,
-    e.connect + e.read + e.write + e.timeout + not_ok, summary.requests))
+    e.connect + e.read + e.write + e.timeout + not_ok + busy_ones, busy_ones, summary.requests))
 end
 LUA
 
@@ -96,14 +105,15 @@ load() {  # load NAME SUFFIX: one run of wrk; prints its line of the table
   local figures
   figures=$(VOSKA_BENCH_SUFFIX=$2 VOSKA_BENCH_TOKEN=$staff_token \
     wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 30s -s load.lua "$base" | sed -n 's/^FIGURES //p')
-  read -r rate p50 p99 errors requests <<<"$figures"
-  printf '%-24s %10s %10s %10s %8s %10s\n' "$1" "$rate" "$p50" "$p99" "$errors" "$requests"
+  read -r rate p50 p99 errors busy requests <<<"$figures"
+  printf '%-24s %10s %10s %10s %8s %8s %10s\n' "$1" "$rate" "$p50" "$p99" "$errors" "$busy" "$requests"
   if [ "$errors" != 0 ]; then failed=1; fi
   last_rate=$rate
 }
 
-printf 'voska serve, %d loans, %d workers, %d connections, %d s a load\n' "$loans" "$cores" "$connections" "$seconds"
-printf '%-24s %10s %10s %10s %8s %10s\n' "load" "req/s" "p50 ms" "p99 ms" "errors" "requests"
+printf 'voska serve, %d loans, %d workers, queue %d, %d connections, %d s a load\n' "$loans" "$cores" "$queue" \
+  "$connections" "$seconds"
+printf '%-24s %10s %10s %10s %8s %8s %10s\n' "load" "req/s" "p50 ms" "p99 ms" "errors" "of: 503" "requests"
 start=$(date +%s)
 load "PDF (libranza.pdf)" libranza.pdf
 pdf_rate=$last_rate
@@ -147,10 +157,18 @@ printf 'employee asking for %d other loans'"'"' answers: %d refused (403), %d ca
   "$((3 * loans))" "$refused" "$leaked"
 if [ "$refused" != $((3 * loans)) ] || [ "$leaked" != 0 ]; then failed=1; fi
 
-# print-all on the same database, machine and cores, for the comparison.
+# SIGTERM drains the service: it must end by itself, within a minute.
 kill -TERM "$server"
-wait "$server" || true
+for _ in $(seq 1 600); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$server" 2>/dev/null; then
+  echo "the service did not end within 60 s of SIGTERM: stopped with SIGKILL" >&2
+  kill -KILL "$server"
+  failed=1
+fi
+wait "$server" 2>/dev/null || true
 server=
+
+# print-all on the same database, machine and cores, for the comparison.
 batch_start=$(date +%s%N)
 "$voska" print-all --db payroll.db --out out --loans all.csv --jobs "$cores" --quiet
 batch_ns=$(( $(date +%s%N) - batch_start ))
