@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "serve/accounts/audit_log.h"
@@ -51,20 +52,28 @@ void BM_SignInLimiterCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_SignInLimiterCheck);
 
+// One audit line flushed to disk, on one thread and on several at once (requests of a busy
+// service), where lines appended together share a flush. One log for all the threads: the first
+// opens it before the loop, at whose start every thread waits.
+std::unique_ptr<serve::accounts::AuditLog> shared_log;
+
 void BM_AuditAppend(benchmark::State& state) {
   const std::string path = scratch_path("voska-bench-accesos");
-  auto log = serve::accounts::AuditLog::open(path);
-  if (!log) {
-    state.SkipWithError(log.message().c_str());
-    return;
+  if (state.thread_index() == 0) {
+    auto log = serve::accounts::AuditLog::open(path);
+    if (!log) {
+      state.SkipWithError(log.message().c_str());
+      return;
+    }
+    shared_log = std::move(*log);
   }
   serve::accounts::AuditEntry entry{std::chrono::system_clock::now(), "ana", "nomina", "127.0.0.1",
                                     serve::accounts::audit_action::kDownloadPdf, "1001", "P-2024-001", 200, "ok"};
   for (auto _ : state) {
-    if (!(*log)->append(entry)) state.SkipWithError("append");
+    if (!shared_log->append(entry)) state.SkipWithError("append");
   }
-  unlink(path.c_str());
+  if (state.thread_index() == 0) unlink(path.c_str());
 }
-BENCHMARK(BM_AuditAppend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuditAppend)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
 
 }  // namespace

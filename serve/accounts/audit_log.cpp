@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -87,28 +88,63 @@ AuditLog::~AuditLog() {
 
 Status AuditLog::append(const AuditEntry& entry) {
   std::string line = audit_line(entry) + "\n";
-  const std::lock_guard<std::mutex> lock(mutex_);
-  // The end of a line a failed write cut short goes first, so that line stays apart.
-  const size_t ending = line_open_ ? 1 : 0;
-  if (line_open_) line.insert(0, "\n");
-  size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t wrote = ::write(fd_, line.data() + written, line.size() - written);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int e = wrote < 0 ? errno : EIO;
-      if (written >= ending) line_open_ = written > ending;
-      return Status::error("No se pudo escribir en el registro de accesos " + path_ + ": " +
-                           runtime::files::system_error_text(e) + ".");
+  uint64_t number = 0;
+  {
+    const std::lock_guard<std::mutex> lock(write_mutex_);
+    // The end of a line a failed write cut short goes first, so that line stays apart.
+    const size_t ending = line_open_ ? 1 : 0;
+    if (line_open_) line.insert(0, "\n");
+    size_t written = 0;
+    while (written < line.size()) {
+      const ssize_t wrote = ::write(fd_, line.data() + written, line.size() - written);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        const int e = wrote < 0 ? errno : EIO;
+        if (written >= ending) line_open_ = written > ending;
+        return Status::error("No se pudo escribir en el registro de accesos " + path_ + ": " +
+                             runtime::files::system_error_text(e) + ".");
+      }
+      written += static_cast<size_t>(wrote);
     }
-    written += static_cast<size_t>(wrote);
+    line_open_ = false;
+    number = ++lines_written_;
   }
-  line_open_ = false;
-  if (::fdatasync(fd_) != 0) {
-    return Status::error("No se pudo guardar en disco el registro de accesos " + path_ + ": " +
-                         runtime::files::system_error_text(errno) + ".");
+  return flush_through(number);
+}
+
+Status AuditLog::flush_through(uint64_t number) {
+  std::unique_lock<std::mutex> lock(flush_mutex_);
+  for (;;) {
+    if (failed_errno_ != 0 && number > sure_through_) {
+      return Status::error("No se pudo guardar en disco el registro de accesos " + path_ + ": " +
+                           runtime::files::system_error_text(failed_errno_) +
+                           "; desde entonces no se da ninguna línea por guardada: reinicie el servicio.");
+    }
+    if (lines_flushed_ >= number) return Status::ok();
+    if (flushing_) {
+      flushed_.wait(lock);
+      continue;
+    }
+    // No flush is running: this one makes the next, for every line written until now.
+    flushing_ = true;
+    uint64_t covered = 0;
+    {
+      const std::lock_guard<std::mutex> writing(write_mutex_);
+      covered = lines_written_;
+    }
+    lock.unlock();
+    const int result = ::fdatasync(fd_);
+    const int error = errno;
+    lock.lock();
+    flushing_ = false;
+    if (result == 0) {
+      lines_flushed_ = std::max(lines_flushed_, covered);
+    } else if (failed_errno_ == 0) {
+      failed_errno_ = error;
+      sure_through_ = lines_flushed_;
+    }
+    flushed_.notify_all();
   }
-  return Status::ok();
 }
 
 }  // namespace serve::accounts

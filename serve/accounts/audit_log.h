@@ -15,6 +15,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,16 +62,30 @@ class AuditLog {
   AuditLog(const AuditLog&) = delete;
   AuditLog& operator=(const AuditLog&) = delete;
 
-  // Appends the line of `entry` and flushes it to disk.
+  // Appends the line of `entry` and returns once it is flushed to disk. Lines appended at the
+  // same time on several threads share one flush (the first to find none running makes it,
+  // covering every line written so far; the others wait for it): the disk's flush time is paid
+  // once per group, not once per request. After a flush that failed, no later line is taken
+  // for written: the system may have dropped what that flush should have kept, and a later
+  // flush that succeeds would not say so; every append fails until the log is opened again.
   runtime::Status append(const AuditEntry& entry);
 
  private:
   AuditLog(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  // Flushes the file until line `number` is on disk.
+  runtime::Status flush_through(uint64_t number);
 
   std::string path_;
   int fd_ = -1;
-  std::mutex mutex_;
+  std::mutex write_mutex_;  // guards the writing and what follows
   bool line_open_ = false;  // a failed write left part of a line
+  uint64_t lines_written_ = 0;
+  std::mutex flush_mutex_;  // guards what follows
+  std::condition_variable flushed_;
+  bool flushing_ = false;
+  uint64_t lines_flushed_ = 0;
+  int failed_errno_ = 0;         // not 0: a flush failed with this error
+  uint64_t sure_through_ = 0;    // after a failed flush: the lines flushed before it
 };
 
 }  // namespace serve::accounts
