@@ -575,7 +575,12 @@ Response Exchange::print(LentSession& lent, const LoanAsk& ask, std::string& out
   }
   const appdata::RunOutcome& run = made->outcome;
   const bool printed = run.outcome == runtime::Outcome::kCompleted && run.failures.empty();
-  std::vector<std::string> lines = printed ? run.written : run.failures;
+  // Of what the run wrote, the print job: the spreadsheet it also wrote stays in the request's
+  // folder on the server, which goes with the request (a download gives the spreadsheet).
+  std::vector<std::string> lines;
+  for (const std::string& line : printed ? run.written : run.failures) {
+    if (!printed || line.starts_with("Impresión: ")) lines.push_back(line);
+  }
   if (!run.message.empty()) lines.insert(lines.begin(), run.message);
   outcome = printed ? "impreso en " + queue : "no se imprimió";
   return html_answer(print_outcome_page(signed_in(), ask.employee, ask.loan, printed, lines),

@@ -387,6 +387,10 @@ TEST_F(ServeTest, StaffPrintsOnTheTestQueue) {
   const HttpAnswer printed = client.post_form(page + "/imprimir", {{"csrf", csrf}, {"cola", queue}, {"copias", "2"}});
   ASSERT_EQ(printed.status, 200) << printed.body;
   EXPECT_NE(printed.body.find("Formato enviado a imprimir"), std::string::npos);
+  // The job, and nothing of the server's own files.
+  EXPECT_NE(printed.body.find("Impresión: trabajo "), std::string::npos) << printed.body;
+  EXPECT_EQ(printed.body.find("Hoja de cálculo"), std::string::npos) << printed.body;
+  EXPECT_EQ(printed.body.find("/proc/"), std::string::npos) << printed.body;
   const std::vector<voska_testing::StoredJob> jobs = voska_testing::wait_for_jobs_with(staff_);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(jobs[0].options.find("copies=2"), std::string::npos) << jobs[0].options;
