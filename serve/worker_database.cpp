@@ -9,6 +9,7 @@ runtime::Status WorkerDatabase::lend_to(appdata::RunSession& session) {
     connection_ = opening.take_connection();
   }
   session.lend_connection(std::move(connection_));
+  session.lend_font_faces(faces_);
   return runtime::Status::ok();
 }
 

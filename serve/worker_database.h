@@ -1,5 +1,10 @@
 // WorkerDatabase: the one database connection of a worker of the pool, lent to the fresh run
-// session of each request the worker answers and taken back after it.
+// session of each request the worker answers and taken back after it, with the worker's font
+// faces (lent as print-all's worker lends them: faces hold font files and glyphs, no request's
+// data). One set per worker, not one per request, keeps the scaled fonts and glyphs cairo makes
+// of them few and alive: cairo 1.16 evicts glyphs of one font while drawing with another, and
+// fonts made and dropped by every request keep it evicting, where two threads can lock each
+// other (seen under a load of PDFs: every worker waiting in cairo's glyph cache).
 //
 // The connection is opened (read-only, its tables checked, as every run opens it) when the
 // first request needs it, and opened again after a request that found it broken, so that the
@@ -12,6 +17,7 @@
 
 #include "appdata/run_session.h"
 #include "runtime/core/status.h"
+#include "runtime/pages/cairo_fonts.h"
 #include "runtime/sql/connection.h"
 
 namespace serve {
@@ -30,6 +36,7 @@ class WorkerDatabase {
  private:
   std::string path_or_url_;
   std::unique_ptr<runtime::sql::Connection> connection_;
+  std::shared_ptr<runtime::pages::FontFaces> faces_ = std::make_shared<runtime::pages::FontFaces>();
 };
 
 // A request's run session on its worker's connection, given back when the request ends.
