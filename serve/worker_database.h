@@ -42,7 +42,13 @@ class WorkerDatabase {
 // A request's run session on its worker's connection, given back when the request ends.
 class LentSession {
  public:
-  explicit LentSession(WorkerDatabase& database) : database_(database) { opened_ = database_.lend_to(session_); }
+  explicit LentSession(WorkerDatabase& database) : database_(database) {
+    // The worker is the request's one thread, as print-all's worker is its loan's: the form
+    // draws its document and writes its spreadsheet on it (the same bytes) instead of starting
+    // two threads for each request.
+    session_.threads_of_its_own = false;
+    opened_ = database_.lend_to(session_);
+  }
   ~LentSession() { database_.take_back(session_, broken_); }
   LentSession(const LentSession&) = delete;
   LentSession& operator=(const LentSession&) = delete;
