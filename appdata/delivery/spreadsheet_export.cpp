@@ -403,7 +403,8 @@ Status WINEXPEXCEL(Qhl& columns, ExportRows& rows, QFieldPar& fields, int16_t op
 // workbooks written on two threads would write and read that buffer at once. The program's own
 // gmtime, which the library's call binds to ahead of the C library's, keeps the result per
 // thread, so every workbook may be written on a thread of its own. Nothing in the program keeps
-// the result of a call past the next one on the same thread, as the C library's allows.
+// the result of a call past the next one on the same thread, as the C library's allows. The
+// result cannot be the run session's: the C library's interface hands no session to gmtime().
 extern "C" __attribute__((visibility("default"))) std::tm* gmtime(const std::time_t* seconds) noexcept {
   thread_local std::tm parts{};
   return gmtime_r(seconds, &parts);

@@ -11,6 +11,10 @@ namespace {
 
 constexpr int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
 
+// Per thread, not the run session's: its readers are the runtime's own (the procedure's date and
+// clock built-ins, the document writer's PDF dates), rooms below the session that take no
+// session, as the procedure calls them with none; the run's host sets it for the run's length,
+// and the run's threads inherit it (worker_thread.h).
 thread_local std::optional<RunMoment> t_scoped;
 
 }  // namespace

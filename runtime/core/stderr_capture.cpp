@@ -9,6 +9,9 @@
 namespace runtime {
 namespace {
 
+// Per thread, not the run session's: what it keeps is what a library call on this thread wrote
+// to stderr, a call that knows no session (libxlsxwriter's fprintf), and two runs' calls on two
+// threads must each keep their own lines.
 thread_local std::string* tls_kept = nullptr;
 
 ssize_t write_to_stderr(void* /*cookie*/, const char* data, size_t size) {
