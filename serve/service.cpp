@@ -453,13 +453,19 @@ Response Exchange::loan_action(const LoanAsk& ask) {
 Response Exchange::on_loan(LentSession& lent, const LoanAsk& ask, std::string& outcome) {
   appdata::RunSession& session = lent.session();
   appdata::LoanMaster& MSP = session.MSP;
-  MSP.clear();
-  MSP.EMPLEADO = ask.employee;
-  MSP.N_PRESTAMO = ask.loan;
-  if (!appdata::get(MSP, MSP.MSPLLAVE)) {
+  // The loan asked for, read into MSP (again before the form: building the schedule reads MSP's
+  // neighbours, and the form reads the loan from MSP itself).
+  const auto read_loan = [&] {
+    MSP.clear();
+    MSP.EMPLEADO = ask.employee;
+    MSP.N_PRESTAMO = ask.loan;
+    return appdata::get(MSP, MSP.MSPLLAVE);
+  };
+  const auto no_such_loan = [&] {
     outcome = "no existe";
     return refuse(http::status::not_found, "No existe el préstamo " + ask.loan + " del empleado " + ask.employee + ".");
-  }
+  };
+  if (!read_loan()) return no_such_loan();
   if (ask.what == "imprimir") return print(lent, ask, outcome);
 
   const bool schedule_only = ask.what == "cuotas" || ask.what == "cuotas.csv" || ask.what.empty();
@@ -487,14 +493,7 @@ Response Exchange::on_loan(LentSession& lent, const LoanAsk& ask, std::string& o
     FormRequest form;
     form.user = account_->name;
     form.output = (ask.what.empty() || ask.what == "pagina") ? FormOutput::kPageImages : FormOutput::kDocument;
-    // The schedule built above read MSP's neighbours: the form reads the loan again itself.
-    MSP.clear();
-    MSP.EMPLEADO = ask.employee;
-    MSP.N_PRESTAMO = ask.loan;
-    if (!appdata::get(MSP, MSP.MSPLLAVE)) {
-      outcome = "no existe";
-      return refuse(http::status::not_found, "No existe el préstamo " + ask.loan + " del empleado " + ask.employee + ".");
-    }
+    if (!read_loan()) return no_such_loan();
     runtime::Result<MadeForm> made = make_form(session, form);
     if (!made) {
       outcome = "falló";
