@@ -147,6 +147,19 @@ class PrintAllTest : public voska_testing::SampleCompanyTest {
     return path.string();
   }
 
+  // A proxy in front of the PostgreSQL test server's socket, and the test database's URL
+  // through it (the test must run on PostgreSQL).
+  std::unique_ptr<voska_testing::TcpProxy> postgres_proxy(std::string& url) const {
+    const std::string& target = db_->target();
+    const size_t host = target.find("host=");
+    const size_t host_end = target.find('&', host);
+    auto proxy =
+        std::make_unique<voska_testing::TcpProxy>(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
+    url = target;
+    url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy->port()) + "&connect_timeout=2");
+    return proxy;
+  }
+
   // Runs `jobs` for every index below `count` on `threads` threads at once.
   static void in_parallel(size_t count, int threads, const std::function<void(size_t)>& job) {
     std::atomic<size_t> next{0};
@@ -573,13 +586,9 @@ TEST_F(PrintAllTest, AStatementTimeoutIsTheLoansHaltAsPrintedAlone) {
 TEST_F(PrintAllTest, AServerThatVanishesEndsTheBatchWithTheLoansNotRun) {
   set_up(TestEngine::kPostgres);
   if (IsSkipped()) return;
-  const std::string& target = db_->target();
-  const size_t host = target.find("host=");
-  const size_t host_end = target.find('&', host);
-  voska_testing::TcpProxy proxy(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
-  std::string url = target;
-  url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy.port()) + "&connect_timeout=2");
-  proxy.cut_when_client_sends("FROM LIB");
+  std::string url;
+  const std::unique_ptr<voska_testing::TcpProxy> proxy = postgres_proxy(url);
+  proxy->cut_when_client_sends("FROM LIB");
   const ProcessResult batch = voska({"print-all", "--db", url, "--out", (folder_ / "o").string(), "--jobs", "1"});
   EXPECT_EQ(batch.exit_code, 69) << batch.describe();
   const std::vector<SummaryRow> rows = read_run_summary(folder_ / "o");
@@ -601,17 +610,13 @@ TEST_F(PrintAllTest, AServerThatVanishesEndsTheBatchWithTheLoansNotRun) {
 TEST_F(PrintAllTest, ASignalWhileALoanWaitsOnTheServerIsThatLoansEnd) {
   set_up(TestEngine::kPostgres);
   if (IsSkipped()) return;
-  const std::string& target = db_->target();
-  const size_t host = target.find("host=");
-  const size_t host_end = target.find('&', host);
-  voska_testing::TcpProxy proxy(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
-  std::string url = target;
-  url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy.port()) + "&connect_timeout=2");
-  proxy.freeze_when_client_sends("FROM LIB");
+  std::string url;
+  const std::unique_ptr<voska_testing::TcpProxy> proxy = postgres_proxy(url);
+  proxy->freeze_when_client_sends("FROM LIB");
   ProcessOptions options;
   options.cwd = folder_;  // names short enough for the output setting, however long TMPDIR is
   Process batch(voska_testing::voska_argv({"print-all", "--db", url, "--out", "o", "--jobs", "1"}), options);
-  ASSERT_TRUE(batch.wait_until([&] { return proxy.frozen(); })) << batch.wait().describe();
+  ASSERT_TRUE(batch.wait_until([&] { return proxy->frozen(); })) << batch.wait().describe();
   batch.signal(SIGINT);
   const ProcessResult ended = batch.wait();
   EXPECT_EQ(ended.exit_code, 130) << ended.describe();
