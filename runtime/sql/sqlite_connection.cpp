@@ -18,8 +18,12 @@ namespace runtime::sql {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-// Prepared statements kept per connection: more than a run sends over and over.
-constexpr size_t kCachedStatements = 64;
+// Prepared statements kept per connection: more than a run sends over and over (20 forms of 24
+// to 120 installments take the same instructions with 16 as with 64, callgrind). Each keeps its
+// program and column names in the process, about 7 KiB (massif), and a listing has a connection
+// per core: with 32 instead of 64, `voska loans` of 20,000 loans peaks at 21.9 MiB instead of
+// 26.1. (PostgreSQL's statements live on the server; its driver keeps 64.)
+constexpr size_t kCachedStatements = 32;
 
 // The page cache of each connection, in KiB: SQLite's own default is 2 MiB, which a batch or a
 // listing with one connection per core multiplies by the cores while the system's file cache
