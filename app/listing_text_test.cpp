@@ -90,5 +90,21 @@ TEST(TextTable, ColumnsLineUpByCharactersNotBytes) {
             "Sin valor\n");
 }
 
+// A listing of every loan keeps tens of thousands of rows: rows past the first block of kept
+// text, and a cell longer than a block, come out whole, in order, with their control
+// characters shown as every output shows them.
+TEST(TextTable, ManyRowsAndAVeryLongCellComeOutWholeAndInOrder) {
+  TextTable table({{"N", TextTable::Align::kRight}, {"Texto", TextTable::Align::kLeft}});
+  std::string expected;
+  const std::string long_cell(100 * 1024, 'x');
+  for (int n = 1; n <= 3000; ++n) {
+    const std::string text = n == 1500 ? long_cell : n == 2 ? "a\tb" : "fila " + std::to_string(n);
+    table.add_row({std::to_string(n), text});
+    const std::string number = std::to_string(n);
+    expected += std::string(4 - number.size(), ' ') + number + "  " + (n == 2 ? "a b" : text) + "\n";
+  }
+  EXPECT_EQ(table.text(), "   N  Texto\n" + expected);
+}
+
 }  // namespace
 }  // namespace app

@@ -60,31 +60,32 @@ std::string csv_line(const host::LoanLine& line) {
   return out + "\n";
 }
 
-std::string loans_table(const std::vector<host::LoanLine>& lines) {
+TextTable loans_table() {
   using Align = TextTable::Align;
+  return TextTable({{"Empleado", Align::kLeft},
+                    {"Nombre", Align::kLeft},
+                    {"Préstamo", Align::kLeft},
+                    {"Clase", Align::kLeft},
+                    {"Valor", Align::kRight},
+                    {"Iniciación", Align::kRight},
+                    {"Plazo", Align::kRight},
+                    {"Cuota", Align::kRight},
+                    {"Saldo", Align::kRight},
+                    {"Cuotas pendientes", Align::kRight}});
+}
+
+std::vector<std::string> table_cells(const host::LoanLine& line) {
   static const runtime::Picture date = *runtime::Picture::parse("@d6.");
-  TextTable table({{"Empleado", Align::kLeft},
-                   {"Nombre", Align::kLeft},
-                   {"Préstamo", Align::kLeft},
-                   {"Clase", Align::kLeft},
-                   {"Valor", Align::kRight},
-                   {"Iniciación", Align::kRight},
-                   {"Plazo", Align::kRight},
-                   {"Cuota", Align::kRight},
-                   {"Saldo", Align::kRight},
-                   {"Cuotas pendientes", Align::kRight}});
-  for (const host::LoanLine& line : lines) {
-    const host::LoanHeader& loan = line.header;
-    table.add_row({loan.employee, loan.name, loan.loan, loan.loan_class, host::grouped_cents(loan.value),
-                   loan.start > 0 ? date.format(loan.start) : "", std::to_string(loan.term_days),
-                   host::grouped_cents(loan.installment), host::grouped_cents(loan.outstanding),
-                   line.installments_left ? std::to_string(*line.installments_left) : ""});
-  }
-  return table.text();
+  const host::LoanHeader& loan = line.header;
+  return {loan.employee, loan.name, loan.loan, loan.loan_class, host::grouped_cents(loan.value),
+          loan.start > 0 ? date.format(loan.start) : "", std::to_string(loan.term_days),
+          host::grouped_cents(loan.installment), host::grouped_cents(loan.outstanding),
+          line.installments_left ? std::to_string(*line.installments_left) : ""};
 }
 
 // The listing as it comes, loan by loan, in each format: CSV and JSON write each line when it
-// is ready; a table waits for every line, as its columns are as wide as their widest cell.
+// is ready; a table waits for every line, as its columns are as wide as their widest cell, and
+// keeps of each only the text of its cells.
 class LoansOutput {
  public:
   explicit LoansOutput(const std::string& format) : format_(format) {
@@ -101,8 +102,7 @@ class LoansOutput {
     } else if (format_ == "csv") {
       std::cout << csv_line(line);
     } else {
-      table_.push_back(line);
-      table_.back().warnings.clear();
+      table_.add_row(table_cells(line));
     }
   }
 
@@ -112,7 +112,11 @@ class LoansOutput {
     if (format_ == "json") {
       std::cout << (count_ == 0 ? host::json_text(host::loans_document({})) : "\n  ]\n}\n");
     } else if (format_ == "table") {
-      std::cout << (table_.empty() ? "No hay préstamos en la base de datos.\n" : loans_table(table_));
+      if (count_ == 0) {
+        std::cout << "No hay préstamos en la base de datos.\n";
+      } else {
+        table_.write(std::cout);
+      }
     }
     std::cout.flush();
   }
@@ -120,7 +124,7 @@ class LoansOutput {
  private:
   const std::string& format_;
   size_t count_ = 0;
-  std::vector<host::LoanLine> table_;
+  TextTable table_ = loans_table();
 };
 
 int run_loans(const LoansOptions& options) {

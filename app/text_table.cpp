@@ -1,40 +1,69 @@
 #include "app/text_table.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string_view>
 
 #include "runtime/values/printable.h"
 #include "runtime/values/text.h"
 
 namespace app {
 
-std::string TextTable::text() const {
-  // A text as every output shows it: a control character never reaches the terminal.
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& row : rows_) {
-    rows.emplace_back();
-    for (const std::string& cell : row) rows.back().push_back(runtime::printable_text(cell));
+TextTable::TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {
+  for (const Column& column : columns_) widths_.push_back(runtime::char_count(column.title));
+}
+
+void TextTable::add_row(const std::vector<std::string>& cells) {
+  std::string row;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    // A text as every output shows it: a control character never reaches the terminal.
+    const std::string cell = i < cells.size() ? runtime::printable_text(cells[i]) : std::string();
+    widths_[i] = std::max(widths_[i], runtime::char_count(cell));
+    row += cell;
+    row += '\0';
   }
-  std::vector<size_t> widths;
-  for (const Column& column : columns_) widths.push_back(runtime::char_count(column.title));
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-      widths[i] = std::max(widths[i], runtime::char_count(row[i]));
-    }
+  constexpr size_t kBlock = 64 * 1024;
+  if (blocks_.empty() || blocks_.back().size() + row.size() > blocks_.back().capacity()) {
+    blocks_.emplace_back().reserve(std::max(kBlock, row.size()));
   }
-  const auto line = [&](const auto& cell_of) {
-    std::string out;
+  blocks_.back() += row;
+}
+
+void TextTable::write(std::ostream& out) const {
+  std::string line;
+  // `next_cell` gives column i's text, for i from 0 up.
+  const auto write_line = [&](const auto& next_cell) {
+    line.clear();
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const std::string cell = cell_of(i);
-      const std::string fill(widths[i] - runtime::char_count(cell), ' ');
-      if (i > 0) out += "  ";
-      out += columns_[i].align == Align::kRight ? fill + cell : cell + fill;
+      const std::string_view cell = next_cell(i);
+      const std::string fill(widths_[i] - runtime::char_count(cell), ' ');
+      if (i > 0) line += "  ";
+      if (columns_[i].align == Align::kRight) line += fill;
+      line += cell;
+      if (columns_[i].align == Align::kLeft) line += fill;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += '\n';
+    out << line;
   };
-  std::string out = line([&](size_t i) { return columns_[i].title; });
-  for (const auto& row : rows) out += line([&](size_t i) { return i < row.size() ? row[i] : std::string(); });
-  return out;
+  write_line([&](size_t i) { return std::string_view(columns_[i].title); });
+  for (const std::string& block : blocks_) {
+    size_t start = 0;
+    while (start < block.size()) {
+      write_line([&](size_t) {
+        const size_t end = block.find('\0', start);
+        const std::string_view cell(block.data() + start, end - start);
+        start = end + 1;
+        return cell;
+      });
+    }
+  }
+}
+
+std::string TextTable::text() const {
+  std::ostringstream out;
+  write(out);
+  return out.str();
 }
 
 }  // namespace app
