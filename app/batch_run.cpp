@@ -1,5 +1,7 @@
 #include "app/batch_run.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -158,11 +160,16 @@ class Batch {
     for (int i = 0; i < workers; ++i) threads.push_back(runtime::start_worker_thread([this] { work(); }));
     {
       std::unique_lock lock(mutex_);
+      unsigned wakes = 0;
       while (counts_.done < static_cast<int>(loans_.size()) && alive_ > 0) {
         changed_.wait_for(lock, std::chrono::milliseconds(200));
         const BatchCounts now = counts_;
         lock.unlock();
         progress(now);
+        // The workers' heaps keep pages that each form's scratch freed between the results kept
+        // of the loans before it: given back once a second, 20,000 loans on 15 workers peak at
+        // 61 MiB instead of 67 (1,000 loans: 43 either way).
+        if (++wakes % 5 == 0) malloc_trim(0);
         lock.lock();
       }
     }

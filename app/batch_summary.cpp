@@ -51,28 +51,44 @@ std::string moment_text(std::chrono::system_clock::time_point moment) {
   return text;
 }
 
-std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::system_clock::time_point ended) {
-  std::string text = std::string(kSummaryHeader) + "\r\n";
-  for (const LoanResult& loan : loans) {
-    const std::string fields[] = {loan.key.employee,
-                                  loan.key.loan,
-                                  loan.folder,
-                                  std::to_string(runtime::exit_code(loan.outcome)),
-                                  meaning(loan.outcome),
-                                  std::to_string(loan.pages),
-                                  joined(loan.files, ";"),
-                                  joined(loan.messages, " | "),
-                                  moment_text(loan.finished.value_or(ended))};
-    std::string row;
-    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + host::csv_field(field);
-    text += row + "\r\n";
-  }
-  return text;
+namespace {
+
+// The summary's row of `loan`, ended by CRLF.
+std::string summary_row(const LoanResult& loan, std::chrono::system_clock::time_point ended) {
+  const std::string fields[] = {loan.key.employee,
+                                loan.key.loan,
+                                loan.folder,
+                                std::to_string(runtime::exit_code(loan.outcome)),
+                                meaning(loan.outcome),
+                                std::to_string(loan.pages),
+                                joined(loan.files, ";"),
+                                joined(loan.messages, " | "),
+                                moment_text(loan.finished.value_or(ended))};
+  std::string row;
+  for (const std::string& field : fields) row += (row.empty() ? "" : ",") + host::csv_field(field);
+  return row + "\r\n";
 }
+
+}  // namespace
 
 runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
                               std::chrono::system_clock::time_point ended) {
-  runtime::Status written = runtime::files::replace_file(path, summary_csv(loans, ended));
+  // Written as it is made, a block at a time: a batch of 20,000 loans has a summary of some
+  // 4 MB, which one text would hold twice over while it grows.
+  constexpr size_t kBlock = 64 * 1024;
+  runtime::Status written = [&]() -> runtime::Status {
+    runtime::Result<runtime::files::FileReplacement> replacement = runtime::files::FileReplacement::begin(path);
+    if (!replacement) return replacement.status();
+    std::string block = std::string(kSummaryHeader) + "\r\n";
+    for (const LoanResult& loan : loans) {
+      block += summary_row(loan, ended);
+      if (block.size() < kBlock) continue;
+      if (runtime::Status done = replacement->write(block); !done) return done;
+      block.clear();
+    }
+    if (runtime::Status done = replacement->write(block); !done) return done;
+    return replacement->commit();
+  }();
   if (written) return written;
   return runtime::Status::error("No se pudo escribir el resumen " + path + ": " + written.message());
 }

@@ -22,14 +22,12 @@ inline constexpr std::string_view kSummaryHeader =
 // that the texts of two moments sort as the moments do.
 std::string moment_text(std::chrono::system_clock::time_point moment);
 
-// The CSV text of the summary: kSummaryHeader, then one row per loan in the order given: its
-// folder, its outcome's exit code and meaning, the pages of the form, the files written
-// (relative to the batch's folder, separated by ";"), what the run told (messages separated
-// by " | ") and when its run ended (`ended`, the batch's end, for a loan no worker took).
-// UTF-8, lines ended by CRLF as RFC 4180 has them.
-std::string summary_csv(const std::vector<LoanResult>& loans, std::chrono::system_clock::time_point ended);
-
-// Writes the summary to `path` whole (through a temporary file and a rename).
+// Writes the summary to `path` whole (through a temporary file and a rename), as CSV:
+// kSummaryHeader, then one row per loan in the order given: its folder, its outcome's exit
+// code and meaning, the pages of the form, the files written (relative to the batch's folder,
+// separated by ";"), what the run told (messages separated by " | ") and when its run ended
+// (`ended`, the batch's end, for a loan no worker took). UTF-8, lines ended by CRLF as RFC
+// 4180 has them.
 runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
                               std::chrono::system_clock::time_point ended);
 
