@@ -75,7 +75,7 @@ runtime::Status write_summary(const std::string& path, const std::vector<LoanRes
                               std::chrono::system_clock::time_point ended) {
   // Written as it is made, a block at a time: a batch of 20,000 loans has a summary of some
   // 4 MB, which one text would hold twice over while it grows.
-  constexpr size_t kBlock = 64 * 1024;
+  constexpr size_t kBlock = size_t{64} * 1024;
   runtime::Status written = [&]() -> runtime::Status {
     runtime::Result<runtime::files::FileReplacement> replacement = runtime::files::FileReplacement::begin(path);
     if (!replacement) return replacement.status();

@@ -22,7 +22,7 @@ void TextTable::add_row(const std::vector<std::string>& cells) {
     row += cell;
     row += '\0';
   }
-  constexpr size_t kBlock = 64 * 1024;
+  constexpr size_t kBlock = size_t{64} * 1024;
   if (blocks_.empty() || blocks_.back().size() + row.size() > blocks_.back().capacity()) {
     blocks_.emplace_back().reserve(std::max(kBlock, row.size()));
   }
