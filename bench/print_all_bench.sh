@@ -7,13 +7,18 @@
 #      workers (C the machine's cores, at most 32): forms per second, the efficiency against
 #      the workers times one worker's rate, and the peak memory;
 #   3. `voska loans --format csv` of databases of 1,000, 5,000 and 20,000 generated loans: the
-#      wall time, when its first line came out, and the peak memory.
+#      wall time, when its first line came out, and the peak memory; and the peak of the same
+#      listing as a table (the default format, which waits for its last row);
+#   4. with PEAKS (e.g. PEAKS="1000 20000"), the peak memory of `voska print-all` to Disco PDF
+#      on C workers for databases of that many generated loans, once each (it should not grow
+#      with the loans).
 # Each figure is the median of RUNS runs (5 by default). With BASELINE, another build's voska,
 # every figure is measured for both, the two in turn (A B A B ...), so that a machine whose
 # load changes weighs on both alike, and printed side by side with their ratio.
 #   bench/print_all_bench.sh [VOSKA]   VOSKA defaults to build/voska; LOANS=1000; RUNS=5;
 #                                      BASELINE=/other/build/voska; JOBS="1 2 4 8 C";
-#                                      LISTINGS="1000 5000 20000"; PROCESSES=0 leaves out 1.
+#                                      LISTINGS="1000 5000 20000"; PROCESSES=0 leaves out 1;
+#                                      PEAKS="1000 20000" adds 4.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(dirname "$(realpath "${1:-$top/build/voska}")")
@@ -119,18 +124,20 @@ print(f"{first:.3f}")
 EOF
 }
 echo
-printf '%-14s  %7s %9s %8s' "loans --format csv" "wall s" "first s" "peak MB"
-if [ -n "$baseline" ]; then printf '   %7s %9s %8s  %9s' "base s" "first s" "peak MB" "wall A/B"; fi
+printf '%-14s  %7s %9s %8s %8s' "loans --format csv" "wall s" "first s" "peak MB" "table MB"
+if [ -n "$baseline" ]; then printf '   %7s %9s %8s %8s  %9s' "base s" "first s" "peak MB" "table MB" "wall A/B"; fi
 echo
 for count in $listings; do
   "$make_db" "listing-$count.db" "$count" >/dev/null
-  declare -A walls=() peaks=() firsts=()
+  declare -A walls=() peaks=() firsts=() tables=()
   for _ in $(seq "$runs"); do
     for p in "${!programs[@]}"; do
       read -r wall peak < <(timed "${programs[$p]}" loans --db "listing-$count.db" --format csv)
       walls[$p]+="$wall "
       peaks[$p]+="$peak "
       firsts[$p]+="$(first_line "${programs[$p]}" "listing-$count.db") "
+      read -r _ peak < <(timed "${programs[$p]}" loans --db "listing-$count.db" --format table)
+      tables[$p]+="$peak "
     done
   done
   line=$(printf '%-18s' "$count loans")
@@ -139,12 +146,35 @@ for count in $listings; do
     wall=$(printf '%s\n' ${walls[$p]} | median)
     first=$(printf '%s\n' ${firsts[$p]} | median)
     peak=$(printf '%s\n' ${peaks[$p]} | median)
-    line+=$(printf '  %7.2f %9.3f %8.1f' "$wall" "$first" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')")
+    table=$(printf '%s\n' ${tables[$p]} | median)
+    line+=$(printf '  %7.2f %9.3f %8.1f %8.1f' "$wall" "$first" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$table" 'BEGIN { print k / 1024 }')")
     [ "$p" = 0 ] || line+=" "
     medians+=("$wall")
   done
   if [ -n "$baseline" ]; then line+=$(printf '  %9s' "$(ratio "${medians[0]}" "${medians[1]}")"); fi
   echo "$line"
-  unset walls peaks firsts
+  unset walls peaks firsts tables
 done
+
+# 4. print-all's peak against the count of loans.
+if [ -n "${PEAKS:-}" ]; then
+  echo
+  printf '%-22s %8s' "print-all, $cores jobs" "peak MB"
+  if [ -n "$baseline" ]; then printf ' %8s' "base MB"; fi
+  echo
+  for count in $PEAKS; do
+    "$make_db" "peak-$count.db" "$count" >/dev/null
+    sqlite3 "peak-$count.db" "SELECT EMPLEADO || ',' || N_PRESTAMO FROM MSP WHERE EMPLEADO LIKE 'G%' ORDER BY 1" > "peak-$count.csv"
+    line=$(printf '%-22s' "$count loans")
+    for p in "${!programs[@]}"; do
+      rm -rf out
+      read -r _ peak < <(timed "${programs[$p]}" print-all --db "peak-$count.db" --out out --loans "peak-$count.csv" \
+        --dest Disco --jobs "$cores" --quiet)
+      line+=$(printf ' %8.1f' "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')")
+    done
+    echo "$line"
+  done
+  rm -rf out
+fi
 echo "load average $(load) at the end"
