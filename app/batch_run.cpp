@@ -49,8 +49,11 @@ struct PageHeader {
 };
 
 // A worker's private folder in TMPDIR for the spreadsheet library's temporary files (about
-// ten a workbook, each made and unlinked at once): the workers' files never share a folder,
-// whose lock every making and unlinking takes. Registered as a leftover while it lives and
+// ten a workbook, each made and unlinked at once) and its reports' page folder, made by the
+// first loan and kept for the next: the workers' files never share a folder, whose lock every
+// making and unlinking takes, and no loan makes or removes a folder in TMPDIR (removing one
+// frees its block, which on a file system mounted with `discard` waits for the device while
+// holding TMPDIR's lock). Registered as a leftover while it lives and
 // removed, with what is in it, when the worker ends. Empty when it cannot be made: each
 // workbook then makes its own, and says so if that fails too.
 class WorkerScratch {

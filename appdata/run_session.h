@@ -125,8 +125,11 @@ class RunSession {
   // runs one loan per core already, turns it off: each of its forms is then made on the worker's
   // thread alone, the same bytes, and no form starts or joins a thread.
   bool threads_of_its_own = true;
-  // A private folder of the host's for the spreadsheet library's temporary files, which a
-  // batch's worker lends each of its loans; empty: the workbook makes one of its own in TMPDIR.
+  // A private folder of the host's (mode 0700, registered as a leftover folder while it
+  // lives), which a batch's worker lends each of its loans, one at a time, for the run's
+  // temporary files: the spreadsheet library's, and the report's pages in a folder inside it
+  // that stays for the next loan (each run removes only its own pages). Empty: the workbook
+  // and the report each make a folder of their own in TMPDIR.
   std::string scratch_folder;
 
  private:

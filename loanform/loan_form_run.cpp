@@ -78,6 +78,7 @@ LoanFormRun::LoanFormRun(appdata::RunSession& session)
                                       session_.font_faces());
   if (!report) runtime::stop(report.message());
   report_ = std::move(*report);
+  report_->lend_scratch_folder(session_.scratch_folder);
   report_->set_document_info({"Formato de Libranza " + std::string(session_.MSP.N_PRESTAMO.clipped()),
                               std::string(session_.GLO.EMPRESA.clipped())});
 

@@ -43,8 +43,9 @@ pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 }
 
 // Removes the files of the folder open as `folder` with the system calls a signal handler may
-// use (readdir is not one of them).
-void remove_files_in(int folder) {
+// use (readdir is not one of them), and, with `inner_folders`, each folder in it with its
+// files (a host's scratch folder holds the page folder its reports keep there).
+void remove_files_in(int folder, bool inner_folders) {
   alignas(8) char entries[4096];
   for (;;) {
     const long n = syscall(SYS_getdents64, folder, entries, sizeof entries);
@@ -60,7 +61,14 @@ void remove_files_in(int folder) {
       const auto* entry = reinterpret_cast<const Entry*>(entries + at);
       const bool dots = entry->name[0] == '.' &&
                         (entry->name[1] == '\0' || (entry->name[1] == '.' && entry->name[2] == '\0'));
-      if (!dots) unlinkat(folder, entry->name, 0);
+      if (!dots && unlinkat(folder, entry->name, 0) != 0 && inner_folders && (errno == EISDIR || errno == EPERM)) {
+        const int inner = openat(folder, entry->name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (inner >= 0) {
+          remove_files_in(inner, false);
+          close(inner);
+        }
+        unlinkat(folder, entry->name, AT_REMOVEDIR);
+      }
       at += entry->length;
     }
   }
@@ -77,7 +85,7 @@ void remove_path(const Slot& slot) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (folder >= 0) {
       lseek(folder, 0, SEEK_SET);
-      remove_files_in(folder);
+      remove_files_in(folder, true);
     }
     if (rmdir(slot.path) == 0 || errno != ENOTEMPTY) break;
   }

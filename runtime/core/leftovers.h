@@ -18,14 +18,15 @@
 
 namespace runtime {
 
-// Each worker of a batch holds up to four at once (its page folder, the document and the
-// spreadsheet being replaced, the spreadsheet library's folder): 32 workers' fit.
+// Each worker of a batch holds up to three at once (the document and the spreadsheet being
+// replaced, its scratch folder with the pages and the spreadsheet library's files): 32
+// workers' fit, and a run's own page folder beside them.
 inline constexpr size_t kMaxLeftovers = 128;
 inline constexpr size_t kMaxLeftoverPath = 4096;
 
 class Leftover {
  public:
-  // A folder is removed with the files in it (not with folders inside it).
+  // A folder is removed with the files in it and the folders of files in it (not deeper).
   enum class Kind { kFile, kFolder };
 
   Leftover() = default;

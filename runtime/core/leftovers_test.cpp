@@ -71,6 +71,32 @@ TEST_F(LeftoversTest, ASecondSignalRemovesTheLeftoversAndEndsAtOnce) {
   EXPECT_TRUE(fs::exists(kept_));
 }
 
+// A host's scratch folder holds a folder of pages that its reports keep there: the second
+// signal removes the scratch folder with that folder and its pages; a folder deeper down is
+// not looked into, and keeps the scratch folder (and the folder in it) from going.
+TEST_F(LeftoversTest, AFolderGoesWithTheFoldersOfFilesInIt) {
+  const fs::path scratch = root_ / "voska-lote-x";
+  fs::create_directories(scratch / "paginas");
+  std::ofstream(scratch / "workbook.tmp") << "cells";
+  for (const char* page : {"page-0001.wmf", "page-0002.wmf"}) std::ofstream(scratch / "paginas" / page) << "page";
+  const fs::path deep = root_ / "voska-lote-y";
+  fs::create_directories(deep / "a" / "b");
+  std::ofstream(deep / "a" / "b" / "page-0001.wmf") << "page";
+  EXPECT_EXIT(
+      {
+        catch_interruptions();
+        Leftover folder(scratch.string(), Leftover::Kind::kFolder);
+        Leftover deeper(deep.string(), Leftover::Kind::kFolder);
+        std::raise(SIGINT);
+        std::raise(SIGTERM);
+        std::_Exit(99);
+      },
+      ::testing::ExitedWithCode(143), "");
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_TRUE(fs::exists(deep / "a" / "b" / "page-0001.wmf"));
+  EXPECT_TRUE(fs::exists(kept_));
+}
+
 // The first signal is only noted: the wake descriptor turns readable and the next
 // interruption point halts with the signal's outcome.
 TEST_F(LeftoversTest, TheFirstSignalHaltsAtTheNextInterruptionPoint) {

@@ -1,8 +1,11 @@
 #include "runtime/report/report.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -164,21 +167,35 @@ Status Report::prepare_band(const Band& band, int width, PreparedBand& out) {
 Status Report::open() {
   if (open_) return Status::ok();
   if (folder_.empty()) {
-    std::string pattern = temp_root() + "/voska-report-XXXXXX";
     // The preview queue holds each page's full name in a field of fixed width: a longer name
     // would be cut, the page then not found, and the run would deliver nothing without a word.
     constexpr size_t kQueueName = decltype(PreviewQueueRow::FILENAME)::kCapacity;
     constexpr size_t kLongestPageName = sizeof "/page-99999.wmf" - 1;
-    if (char_count(pattern) + kLongestPageName > kQueueName) {
-      return Status::error("La carpeta temporal " + temp_root() + " tiene un nombre demasiado largo para las páginas del reporte (" +
-                           std::to_string(char_count(temp_root())) + " caracteres; como máximo " +
-                           std::to_string(kQueueName - kLongestPageName - (sizeof "/voska-report-XXXXXX" - 1)) +
-                           "): elija otra con la variable TMPDIR.");
-    }
-    // Registered before it is made (0700), so no moment leaves it to a second signal.
-    folder_ = make_leftover_folder(temp_root(), "voska-report-", folder_leftover_);
-    if (folder_.empty()) {
-      return Status::error("No se pudo crear la carpeta temporal del reporte en " + temp_root());
+    auto fits = [&](const std::string& folder) { return char_count(folder) + kLongestPageName <= kQueueName; };
+    const std::string in_scratch = scratch_folder_ + "/" + std::string(kPageFolder);
+    // A lent folder whose name leaves too little room is passed over for one of the report's
+    // own, whose name is shorter: it serves wherever the report alone would.
+    if (!scratch_folder_.empty() && !fits(in_scratch)) scratch_folder_.clear();
+    if (!scratch_folder_.empty()) {
+      // The host's folder is private and registered: the page folder in it needs neither.
+      if (mkdir(in_scratch.c_str(), 0700) != 0 && errno != EEXIST) {
+        return Status::error("No se pudo crear la carpeta temporal del reporte en " + scratch_folder_);
+      }
+      folder_ = in_scratch;
+    } else {
+      const std::string root = temp_root();
+      constexpr std::string_view kOwnFolder = "/voska-report-XXXXXX";
+      if (!fits(root + std::string(kOwnFolder))) {
+        return Status::error("La carpeta temporal " + root + " tiene un nombre demasiado largo para las páginas del reporte (" +
+                             std::to_string(char_count(root)) + " caracteres; como máximo " +
+                             std::to_string(kQueueName - kLongestPageName - kOwnFolder.size()) +
+                             "): elija otra con la variable TMPDIR.");
+      }
+      // Registered before it is made (0700), so no moment leaves it to a second signal.
+      folder_ = make_leftover_folder(root, "voska-report-", folder_leftover_);
+      if (folder_.empty()) {
+        return Status::error("No se pudo crear la carpeta temporal del reporte en " + root);
+      }
     }
   }
   open_ = true;
@@ -446,6 +463,7 @@ Status Report::end_page() {
   page_.reset();
   detail_used_ = 0;
   if (!bytes) return Status::error("Página " + std::to_string(page_number_) + ": " + bytes.message());
+  if (!scratch_folder_.empty()) pages_written_.insert(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
   out.close();
@@ -484,9 +502,15 @@ Status Report::close() {
 
 void Report::release_folder() {
   if (folder_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-  folder_leftover_.release();
+  if (scratch_folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    folder_leftover_.release();
+  } else {
+    // The lent folder's page folder stays for the host's next report.
+    for (const std::string& page : pages_written_) ::unlink(page.c_str());
+    pages_written_.clear();
+  }
   folder_.clear();
 }
 

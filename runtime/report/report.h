@@ -7,7 +7,10 @@
 // metafile in a private temporary folder (mode 0700) and, when a preview queue is set, its
 // full name is appended to the queue. Releasing the report removes the folder with its page
 // files; while it exists it is a registered leftover (runtime/core/leftovers.h), removed too
-// when the process ends at once.
+// when the process ends at once. A host that lends the report a scratch folder of its own
+// (lend_scratch_folder) has the pages kept in a folder inside it instead, made by the first
+// report and left for the next: releasing then removes only the page files the report wrote,
+// and the host's registration of its scratch folder covers them.
 // Opening reads where the pages will print (the Destination of its run's printer settings as
 // they are then); each page, as it is written, is also drawn into the document of that
 // destination's format (runtime/pages/document_render.h): on a thread of its own while the
@@ -24,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/leftovers.h"
@@ -52,7 +56,17 @@ class Report {
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
-  // Creates the private folder for the page files. Opening an open report does nothing.
+  // Before the first open: the page files go into the folder kPageFolder inside `folder`, a
+  // private folder (mode 0700) of the host's that it registered as a leftover folder and
+  // lends to one report at a time; empty: into a folder of the report's own in TMPDIR. A
+  // worker that runs one form after another spares each a folder made and removed in the
+  // shared TMPDIR, whose lock every other worker's making and removing waits for.
+  void lend_scratch_folder(std::string folder) { scratch_folder_ = std::move(folder); }
+  // The name of the page folder inside a lent scratch folder.
+  static constexpr std::string_view kPageFolder = "paginas";
+
+  // Creates the private folder for the page files (or, in a lent scratch folder, makes sure
+  // it is there). Opening an open report does nothing.
   Status open();
   bool is_open() const { return open_; }
 
@@ -162,7 +176,9 @@ class Report {
   std::optional<printer::Printed> printed_;
   bool open_ = false;
   std::string folder_;
-  Leftover folder_leftover_;
+  Leftover folder_leftover_;   // of a folder of the report's own
+  std::string scratch_folder_;  // lent by the host; empty: none
+  std::set<std::string> pages_written_;  // the page files written in a lent folder
   bool print_expected_ = true;
   bool draw_ahead_ = true;
   printer::Destination destination_;               // read when the report was opened
