@@ -82,17 +82,18 @@ void OutputCompletion::copy_pages(const std::string& base_name) {
   for (size_t row = 1; row <= pages; ++row) {
     queue_.get(row);
     disk_.set_name(queue_.FILENAME.clipped());
-    bool usable = false;
-    if (disk_.open_read_deny_all()) {
-      const runtime::Result<int64_t> size = disk_.size();
-      usable = size.is_ok() && *size != 0;
+    // A page is tested and copied under one open: the copy is of the file tested.
+    if (!disk_.open_read_deny_all()) continue;  // a missing page is skipped without a message
+    const runtime::Result<int64_t> size = disk_.size();
+    if (!size.is_ok() || *size == 0) {  // and so is an empty one
       (void)disk_.close();
+      continue;
     }
-    if (!usable) continue;  // a missing or empty page is skipped without a message
     // Each page with content takes the next number whether or not its copy succeeds: a page is
     // written under its own number or not at all, never under a number a failed one left.
     ++number;
-    const runtime::Status copied = disk_.copy_to(page_copy_name(base_name, number));
+    const runtime::Status copied = disk_.copy_open_to(page_copy_name(base_name, number));
+    (void)disk_.close();
     if (!copied) {
       report_failure(copied);
       continue;

@@ -87,17 +87,18 @@ int write_all(int fd, std::string_view data) {
   return 0;
 }
 
-// Copies the rest of `from` into `to`; returns 0 or the errno.
+// Copies all of `from`, from its start whatever its offset, into `to`; returns 0 or the errno.
 int copy_contents(int from, int to) {
   char block[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(from, block, sizeof block);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(from, block, sizeof block, at);
     if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (const int e = write_all(to, std::string_view(block, static_cast<size_t>(n))); e != 0) return e;
+    at += n;
   }
 }
 
@@ -144,27 +145,33 @@ Result<int64_t> TextFile::size() const {
 }
 
 Status TextFile::copy_to(std::string_view new_name) const {
-  const std::string target(new_name);
-  auto copy_failure = [&](std::string_view reason) {
-    return Status::error("No se puede copiar el archivo " + in_quotes(name_) + " a " + in_quotes(target) +
-                         ": " + std::string(reason) + ".");
-  };
-  for (const std::string* n : {&name_, &target}) {
-    if (const std::string problem = name_problem(*n); !problem.empty()) return copy_failure(problem);
+  for (const std::string_view n : {std::string_view(name_), new_name}) {
+    if (const std::string problem = name_problem(n); !problem.empty()) return copy_failure(new_name, problem);
   }
   std::string reason;
   const int from = open_shared(name_, O_RDONLY, false, Deny::kNone, reason);
-  if (from < 0) return copy_failure(reason);
-
-  Result<FileReplacement> copy = FileReplacement::begin(target);
-  if (!copy) {
-    ::close(from);
-    return copy_failure(copy.message());
-  }
-  const int e = copy_contents(from, copy->descriptor());
+  if (from < 0) return copy_failure(new_name, reason);
+  Status copied = copy_from(from, new_name);
   ::close(from);
-  if (e != 0) return copy_failure(system_error_text(e));
-  if (Status done = copy->commit(); !done) return copy_failure(done.message());
+  return copied;
+}
+
+Status TextFile::copy_open_to(std::string_view new_name) const {
+  if (fd_ < 0) return copy_failure(new_name, "no está abierto");
+  if (const std::string problem = name_problem(new_name); !problem.empty()) return copy_failure(new_name, problem);
+  return copy_from(fd_, new_name);
+}
+
+Status TextFile::copy_failure(std::string_view new_name, std::string_view reason) const {
+  return Status::error("No se puede copiar el archivo " + in_quotes(name_) + " a " + in_quotes(new_name) + ": " +
+                       std::string(reason) + ".");
+}
+
+Status TextFile::copy_from(int from, std::string_view new_name) const {
+  Result<FileReplacement> copy = FileReplacement::begin(std::string(new_name));
+  if (!copy) return copy_failure(new_name, copy.message());
+  if (const int e = copy_contents(from, copy->descriptor()); e != 0) return copy_failure(new_name, system_error_text(e));
+  if (Status done = copy->commit(); !done) return copy_failure(new_name, done.message());
   return Status::ok();
 }
 

@@ -55,6 +55,9 @@ class TextFile {
   // beside the target and renamed over it (files::FileReplacement), so a failure leaves the
   // target as it was and no partial file behind. Refused while someone has the file open denying all.
   Status copy_to(std::string_view new_name) const;
+  // Copies the open file, from its start, to `new_name` as copy_to does, without opening it
+  // again: the file copied is the one opened, under the share mode of that open.
+  Status copy_open_to(std::string_view new_name) const;
   // Removes the named file.
   Status remove();
   // Creates the named file empty, truncating a file of that name; it is left closed.
@@ -70,6 +73,10 @@ class TextFile {
 
  private:
   Status open(int flags, bool writes, bool deny_all);
+  // "No se puede copiar el archivo "<name>" a "<new_name>": <reason>."
+  Status copy_failure(std::string_view new_name, std::string_view reason) const;
+  // Copies what descriptor `from` holds to `new_name`, replaced whole.
+  Status copy_from(int from, std::string_view new_name) const;
 
   std::string name_;
   int fd_ = -1;

@@ -205,6 +205,36 @@ TEST_F(TextFileTest, CopyFailuresLeaveTheTargetAlone) {
   EXPECT_EQ(entries, 2u);  // page.wmf and copy001.wmf, no temporary left
 }
 
+// The open file is copied under its own open (which refuses copy_to by name): whole, from its
+// start, replacing the target; it stays open. Not open, or to a target that cannot be
+// written, it fails naming both files and leaves the target alone.
+TEST_F(TextFileTest, CopyOfTheOpenFile) {
+  TextFile f;
+  f.set_name(path("page.wmf"));
+  const std::string bytes(150000, 'p');
+  write(f.name(), bytes);
+  const std::string target = path("copy001.wmf");
+  write(target, "older");
+  expect_error_naming(f.copy_open_to(target), f.name());  // not open
+  EXPECT_EQ(read(target), "older");
+  ASSERT_TRUE(f.open_read_deny_all().is_ok());
+  EXPECT_FALSE(f.copy_to(target).is_ok());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(f.copy_open_to(target).is_ok());
+    EXPECT_EQ(read(target), bytes);
+  }
+  const std::string into_folder = path("sub");
+  fs::create_directory(into_folder);
+  const Status refused = f.copy_open_to(into_folder);
+  expect_error_naming(refused, f.name());
+  expect_error_naming(refused, into_folder);
+  EXPECT_TRUE(f.is_open());
+  ASSERT_TRUE(f.close().is_ok());
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 2u);  // page.wmf and copy001.wmf, no temporary left
+}
+
 // The records are written as append() writes them; the file is replaced only once all of them
 // are on disk, so a full disk keeps the previous file whole.
 TEST_F(TextFileTest, ReplaceWithWritesRecordsOrKeepsThePreviousFile) {
