@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -101,7 +102,11 @@ void run_loan(const BatchOptions& options, const PageHeader& header,
               const std::shared_ptr<runtime::pages::FontFaces>& faces, const WorkerScratch& scratch, LoanResult& loan) {
   const fs::path folder = options.out / loan.folder;
   std::error_code error;
-  fs::create_directories(folder, error);
+  // One mkdir in the batch's folder, where every worker makes its loans' folders: looking the
+  // name up first (as create_directories does) would wait for the folder's lock once more for
+  // each loan. Anything but a new folder (one already there, a name that cannot be made) takes
+  // the full way with its checks and messages.
+  if (::mkdir(folder.c_str(), 0777) != 0) fs::create_directories(folder, error);
   if (error) {
     return fail(loan, runtime::Outcome::kFailed,
                 "No se pudo crear la carpeta " + folder.string() + ": " + runtime::files::system_error_text(error.value()));
