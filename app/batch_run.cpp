@@ -158,7 +158,7 @@ class Batch {
  public:
   Batch(const BatchOptions& options, std::vector<LoanResult>& loans) : options_(options), loans_(loans) {}
 
-  void run(const std::function<void(const BatchCounts&)>& progress) {
+  void run(const std::function<void(const BatchCounts&)>& progress, const std::function<void(LoanResult&)>& ended) {
     if (loans_.empty()) return progress(counts_);
     const int workers = std::max(1, std::min<int>(options_.jobs, static_cast<int>(loans_.size())));
     ran_.assign(loans_.size(), 0);
@@ -172,7 +172,13 @@ class Batch {
       while (counts_.done < static_cast<int>(loans_.size()) && alive_ > 0) {
         changed_.wait_for(lock, std::chrono::milliseconds(200));
         const BatchCounts now = counts_;
+        const size_t from = handed_;
+        while (handed_ < loans_.size() && ran_[handed_] != 0) ++handed_;
+        const size_t to = handed_;
         lock.unlock();
+        if (ended) {
+          for (size_t i = from; i < to; ++i) ended(loans_[i]);
+        }
         progress(now);
         // The workers' heaps keep pages that each form's scratch freed between the results kept
         // of the loans before it: given back once a second, 20,000 loans on 15 workers peak at
@@ -182,6 +188,9 @@ class Batch {
       }
     }
     for (std::future<void>& thread : threads) thread.get();
+    for (; handed_ < loans_.size() && ran_[handed_] != 0; ++handed_) {
+      if (ended) ended(loans_[handed_]);
+    }
     // Loans that no worker took: a signal asked the batch to end, or no worker could open the
     // database.
     const int signal_number = runtime::interruption_signal();
@@ -281,6 +290,7 @@ class Batch {
   std::mutex mutex_;  // guards what follows
   std::condition_variable changed_;
   std::vector<char> ran_;
+  size_t handed_ = 0;  // the loans before it were given to `ended`; the calling thread's alone
   BatchCounts counts_{static_cast<int>(loans_.size()), 0, 0};
   int alive_ = 0;
   runtime::Status worker_failure_;
@@ -290,9 +300,10 @@ class Batch {
 }  // namespace
 
 std::vector<LoanResult> run_batch(const BatchOptions& options, std::vector<LoanResult> loans,
-                                  const std::function<void(const BatchCounts&)>& progress) {
+                                  const std::function<void(const BatchCounts&)>& progress,
+                                  const std::function<void(LoanResult&)>& ended) {
   Batch batch(options, loans);
-  batch.run(progress);
+  batch.run(progress, ended);
   return loans;
 }
 

@@ -54,10 +54,14 @@ struct LoanResult {
 
 // Runs every loan of `loans` (key, folder and file planned) on `options.jobs` threads and
 // returns them with their outcomes. `progress` is called on the calling thread about five
-// times a second while the batch runs, and once at the end. A worker that cannot open the
-// database leaves its loans to the others; when none can, every loan not run gets that
-// failure. Precondition: `out` exists.
+// times a second while the batch runs, and once at the end. `ended`, when given, is called on
+// the calling thread for each loan a worker ran, in the order of `loans`, once it and every
+// loan before it have ended (workers take the loans in that order, so the loans no worker took
+// are the last ones, which it is not called for); it may release what the caller no longer
+// needs of the loan. A worker that cannot open the database leaves its loans to the others;
+// when none can, every loan not run gets that failure. Precondition: `out` exists.
 std::vector<LoanResult> run_batch(const BatchOptions& options, std::vector<LoanResult> loans,
-                                  const std::function<void(const BatchCounts&)>& progress);
+                                  const std::function<void(const BatchCounts&)>& progress,
+                                  const std::function<void(LoanResult&)>& ended = {});
 
 }  // namespace app

@@ -71,26 +71,35 @@ std::string summary_row(const LoanResult& loan, std::chrono::system_clock::time_
 
 }  // namespace
 
-runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
-                              std::chrono::system_clock::time_point ended) {
-  // Written as it is made, a block at a time: a batch of 20,000 loans has a summary of some
-  // 4 MB, which one text would hold twice over while it grows.
-  constexpr size_t kBlock = size_t{64} * 1024;
-  runtime::Status written = [&]() -> runtime::Status {
-    runtime::Result<runtime::files::FileReplacement> replacement = runtime::files::FileReplacement::begin(path);
-    if (!replacement) return replacement.status();
-    std::string block = std::string(kSummaryHeader) + "\r\n";
-    for (const LoanResult& loan : loans) {
-      block += summary_row(loan, ended);
-      if (block.size() < kBlock) continue;
-      if (runtime::Status done = replacement->write(block); !done) return done;
-      block.clear();
-    }
-    if (runtime::Status done = replacement->write(block); !done) return done;
-    return replacement->commit();
-  }();
-  if (written) return written;
-  return runtime::Status::error("No se pudo escribir el resumen " + path + ": " + written.message());
+SummaryWriter::SummaryWriter(std::string path) : path_(std::move(path)) {
+  runtime::Result<runtime::files::FileReplacement> replacement = runtime::files::FileReplacement::begin(path_);
+  if (!replacement) {
+    failure_ = replacement.status();
+    return;
+  }
+  replacement_.emplace(std::move(*replacement));
+  block_ = std::string(kSummaryHeader) + "\r\n";
+}
+
+void SummaryWriter::add(const LoanResult& loan, std::chrono::system_clock::time_point ended) {
+  if (!replacement_) return;
+  block_ += summary_row(loan, ended);
+  // Written a block at a time.
+  if (block_.size() >= size_t{64} * 1024) write_block();
+}
+
+void SummaryWriter::write_block() {
+  if (failure_) failure_ = replacement_->write(block_);
+  block_.clear();
+}
+
+runtime::Status SummaryWriter::commit() {
+  if (replacement_) {
+    write_block();
+    if (failure_) failure_ = replacement_->commit();
+  }
+  if (failure_) return failure_;
+  return runtime::Status::error("No se pudo escribir el resumen " + path_ + ": " + failure_.message());
 }
 
 runtime::Outcome batch_outcome(const std::vector<LoanResult>& loans) {

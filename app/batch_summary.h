@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/batch_run.h"
 #include "runtime/core/outcome.h"
 #include "runtime/core/status.h"
+#include "runtime/files/file_replacement.h"
 
 namespace app {
 
@@ -22,14 +24,33 @@ inline constexpr std::string_view kSummaryHeader =
 // that the texts of two moments sort as the moments do.
 std::string moment_text(std::chrono::system_clock::time_point moment);
 
-// Writes the summary to `path` whole (through a temporary file and a rename), as CSV:
-// kSummaryHeader, then one row per loan in the order given: its folder, its outcome's exit
-// code and meaning, the pages of the form, the files written (relative to the batch's folder,
-// separated by ";"), what the run told (messages separated by " | ") and when its run ended
-// (`ended`, the batch's end, for a loan no worker took). UTF-8, lines ended by CRLF as RFC
-// 4180 has them.
-runtime::Status write_summary(const std::string& path, const std::vector<LoanResult>& loans,
-                              std::chrono::system_clock::time_point ended);
+// The summary of a batch as CSV: kSummaryHeader, then one row per loan in the order given:
+// its folder, its outcome's exit code and meaning, the pages of the form, the files written
+// (relative to the batch's folder, separated by ";"), what the run told (messages separated by
+// " | ") and when its run ended (the batch's end for a loan no worker took). UTF-8, lines
+// ended by CRLF as RFC 4180 has them.
+//
+// Written while the batch runs, so that what it keeps of a loan that ended is its row on disk,
+// not in memory: begun before the first form, in a temporary file beside `path` (removed on
+// every way out, runtime/files/file_replacement.h), a row added as each loan ends in the
+// loans' order, and renamed over `path` by commit() at the batch's end, after its flush, so
+// the summary still appears only when the batch ended.
+class SummaryWriter {
+ public:
+  explicit SummaryWriter(std::string path);
+  // Adds `loan`'s row; `ended` is the batch's end, for a loan no worker took.
+  void add(const LoanResult& loan, std::chrono::system_clock::time_point ended);
+  // Writes what is left and puts the summary in place; the first failure since begun, with
+  // the file's name, otherwise.
+  runtime::Status commit();
+
+ private:
+  void write_block();
+  std::string path_;
+  std::optional<runtime::files::FileReplacement> replacement_;
+  runtime::Status failure_;  // the first failure, or ok
+  std::string block_;
+};
 
 // How severe an outcome is among a batch's, higher more severe: completed, cancelled or not
 // found, a failed delivery, another failure, usage, halted, then the database and signals.

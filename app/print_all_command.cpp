@@ -228,9 +228,24 @@ int run_print_all(const PrintAllOptions& options) {
   // next step, the summary tells which were printed.
   ProgressLine progress;
   runtime::Outcome outcome = runtime::Outcome::kCompleted;
+  SummaryWriter summary_writer(summary->string());
+  size_t summarized = 0;
+  // A loan that ended is its row in the summary: what the batch keeps of it in memory is only
+  // its outcome (and, for one that failed, what it told, for stderr), so a batch of 20,000
+  // loans takes no more memory than one of 1,000.
+  const auto summarize = [&summary_writer, &summarized](LoanResult& loan) {
+    summary_writer.add(loan, std::chrono::system_clock::now());
+    ++summarized;
+    if (runtime::failed(loan.outcome)) return;
+    std::string().swap(loan.folder);
+    std::string().swap(loan.file);
+    std::vector<std::string>().swap(loan.files);
+    std::vector<std::string>().swap(loan.messages);
+  };
   {
     const runtime::files::DeferredFlush deferred;
-    loans = run_batch(batch, std::move(loans), [&progress](const BatchCounts& counts) { progress.show(counts); });
+    loans = run_batch(
+        batch, std::move(loans), [&progress](const BatchCounts& counts) { progress.show(counts); }, summarize);
     progress.end();
     outcome = batch_outcome(loans);
     if (const runtime::Status flushed = deferred.flush(batch.out.string()); !flushed) {
@@ -239,7 +254,10 @@ int run_print_all(const PrintAllOptions& options) {
     }
   }
 
-  const runtime::Status written = write_summary(summary->string(), loans, std::chrono::system_clock::now());
+  // The loans no worker took end with the batch.
+  const auto batch_end = std::chrono::system_clock::now();
+  for (size_t i = summarized; i < loans.size(); ++i) summary_writer.add(loans[i], batch_end);
+  const runtime::Status written = summary_writer.commit();
   if (!written) {
     std::cerr << written.message() << "\n";
     if (severity_below_delivery(outcome)) outcome = runtime::Outcome::kDeliveryFailed;
