@@ -172,6 +172,7 @@ int run_print_all(const PrintAllOptions& options) {
       std::cerr << selected.message() << "\n";
       return host::finish_outcome(runtime::Outcome::kUsage);
     }
+    loans.reserve(selected->size());
     for (host::LoanKey& key : *selected) {
       LoanResult loan;
       loan.folder = loan_folder_name(key.employee, key.loan);
