@@ -11,6 +11,10 @@
 # the service's PDFs to it (target 0.8); and an employee's token asking for every generated loan
 # (none is the employee's): every answer must be a refusal (403) with no byte of a loan.
 #   bench/serve_bench.sh [--long] [VOSKA]   VOSKA defaults to build/voska
+# WORKERS (default: the processors, at most 32) is the service's --workers and print-all's
+# --jobs. For a fair comparison give the service and print-all the same processors and wrk
+# others: SERVER_CPUS and CLIENT_CPUS are taskset lists (e.g. SERVER_CPUS=0-11 CLIENT_CPUS=12-14
+# WORKERS=12); unset, each runs wherever the system puts it, wrk beside the service.
 # Not a test: it prints figures. It exits 1 when an answer is not what it must be (a load's
 # errors, a refusal that is not one).
 set -euo pipefail
@@ -26,8 +30,12 @@ seconds=${SECONDS_PER_LOAD:-30}
 # Room in the service's queue for every connection: a request the queue cannot take is answered
 # 503 at once, which would measure the refusals instead of the forms.
 queue=${QUEUE:-$((2 * connections))}
-cores=$(nproc)
+cores=${WORKERS:-$(nproc)}
 if [ "$cores" -gt 32 ]; then cores=32; fi
+server_pin=()
+client_pin=()
+if [ -n "${SERVER_CPUS:-}" ]; then server_pin=(taskset -c "$SERVER_CPUS"); fi
+if [ -n "${CLIENT_CPUS:-}" ]; then client_pin=(taskset -c "$CLIENT_CPUS"); fi
 for program in "$voska" "$make_db"; do
   [ -x "$program" ] || { echo "serve_bench.sh: $program is not built (scripts/build)" >&2; exit 1; }
 done
@@ -57,7 +65,7 @@ password=$(head -c 18 /dev/urandom | base64)
 staff_token=$("$voska" users token banco --users usuarios 2>>users.log)
 employee_token=$("$voska" users token empleado --users usuarios 2>>users.log)
 
-"$voska" serve --db payroll.db --listen 127.0.0.1:0 --workers "$cores" --queue "$queue" --users usuarios \
+"${server_pin[@]}" "$voska" serve --db payroll.db --listen 127.0.0.1:0 --workers "$cores" --queue "$queue" --users usuarios \
   --audit auditoria.jsonl \
   >serve.out 2>serve.err &
 server=$!
@@ -104,15 +112,15 @@ failed=0
 load() {  # load NAME SUFFIX: one run of wrk; prints its line of the table
   local figures
   figures=$(VOSKA_BENCH_SUFFIX=$2 VOSKA_BENCH_TOKEN=$staff_token \
-    wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 30s -s load.lua "$base" | sed -n 's/^FIGURES //p')
+    "${client_pin[@]}" wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 30s -s load.lua "$base" | sed -n 's/^FIGURES //p')
   read -r rate p50 p99 errors busy requests <<<"$figures"
   printf '%-24s %10s %10s %10s %8s %8s %10s\n' "$1" "$rate" "$p50" "$p99" "$errors" "$busy" "$requests"
   if [ "$errors" != 0 ]; then failed=1; fi
   last_rate=$rate
 }
 
-printf 'voska serve, %d loans, %d workers, queue %d, %d connections, %d s a load\n' "$loans" "$cores" "$queue" \
-  "$connections" "$seconds"
+printf 'voska serve, %d loans, %d workers, queue %d, %d connections, %d s a load, service on processors %s, wrk on %s\n' \
+  "$loans" "$cores" "$queue" "$connections" "$seconds" "${SERVER_CPUS:-any}" "${CLIENT_CPUS:-any}"
 printf '%-24s %10s %10s %10s %8s %8s %10s\n' "load" "req/s" "p50 ms" "p99 ms" "errors" "of: 503" "requests"
 start=$(date +%s)
 load "PDF (libranza.pdf)" libranza.pdf
@@ -170,7 +178,7 @@ server=
 
 # print-all on the same database, machine and cores, for the comparison.
 batch_start=$(date +%s%N)
-"$voska" print-all --db payroll.db --out out --loans all.csv --jobs "$cores" --quiet
+"${server_pin[@]}" "$voska" print-all --db payroll.db --out out --loans all.csv --jobs "$cores" --quiet
 batch_ns=$(( $(date +%s%N) - batch_start ))
 awk -v n="$loans" -v ns="$batch_ns" -v c="$cores" -v pdf="$pdf_rate" 'BEGIN {
   batch = n / (ns / 1e9)

@@ -1,65 +1,34 @@
 #include "serve/form_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "app/host/batch_device_options.h"
 #include "app/host/form_runner.h"
-#include "runtime/core/leftovers.h"
 #include "runtime/core/run_clock.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/window/device_choice.h"
+#include "serve/worker_scratch.h"
 
 namespace serve {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The request's private folder, removed with what is in it however the request ends. The
-// output setting holds a file name of 60 characters, which a long TMPDIR would pass: the form is
-// given the folder by a short name of its own, through the descriptor the service holds open
-// ("/proc/self/fd/N"), which names that folder and no other while the request lives.
-class RequestFolder {
+// The files a request's form leaves in its worker's scratch folder, removed however the request
+// ends (the folder stays for the worker's next request).
+class ClearedAfter {
  public:
-  RequestFolder() {
-    const char* root = std::getenv("TMPDIR");
-    path_ = runtime::make_leftover_folder(root != nullptr && *root != '\0' ? root : "/tmp", "voska-serve-", leftover_);
-    if (path_.empty()) {
-      error_ = errno;
-      return;
-    }
-    descriptor_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) {
-      error_ = errno;
-      return;
-    }
-    short_path_ = "/proc/self/fd/" + std::to_string(descriptor_);
-  }
-  ~RequestFolder() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (path_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  RequestFolder(const RequestFolder&) = delete;
-  RequestFolder& operator=(const RequestFolder&) = delete;
-
-  // Empty when the folder could not be made.
-  const std::string& path() const { return short_path_; }
-  int error() const { return error_; }
+  explicit ClearedAfter(std::string folder) : folder_(std::move(folder)) {}
+  ~ClearedAfter() { (void)clear_files(folder_); }  // what stays, the next request finds and refuses
+  ClearedAfter(const ClearedAfter&) = delete;
+  ClearedAfter& operator=(const ClearedAfter&) = delete;
 
  private:
-  runtime::Leftover leftover_;
-  std::string path_;
-  int descriptor_ = -1;
-  std::string short_path_;
-  int error_ = 0;
+  std::string folder_;
 };
 
 runtime::Result<std::string> read_whole(const fs::path& path) {
@@ -74,13 +43,17 @@ runtime::Result<std::string> read_whole(const fs::path& path) {
 
 }  // namespace
 
-runtime::Result<MadeForm> make_form(appdata::RunSession& session, const FormRequest& request) {
-  const RequestFolder folder;
-  if (folder.path().empty()) {
+runtime::Result<MadeForm> make_form(LentSession& lent, const FormRequest& request) {
+  appdata::RunSession& session = lent.session();
+  const std::string folder = session.scratch_folder;
+  if (folder.empty()) {
     return runtime::Status::error("No se pudo crear la carpeta temporal de la petición: " +
-                                  runtime::files::system_error_text(folder.error()));
+                                  runtime::files::system_error_text(lent.scratch_error()));
   }
-  const fs::path here(folder.path());
+  // Empty before the form, so that every file read back is this request's own.
+  if (const runtime::Status cleared = clear_files(folder); !cleared) return cleared;
+  const ClearedAfter cleared_after(folder);
+  const fs::path here(folder);
   app::host::FormRunOptions options;
   options.batch = true;
   options.user = request.user;
@@ -99,7 +72,7 @@ runtime::Result<MadeForm> make_form(appdata::RunSession& session, const FormRequ
       device.destination = "Disco";
       device.file = (here / "libranza.pdf").string();
       given.file = true;
-      answers.preview_dir = folder.path();
+      answers.preview_dir = folder;
       print = false;
       break;
     case FormOutput::kPrint:
@@ -112,8 +85,8 @@ runtime::Result<MadeForm> make_form(appdata::RunSession& session, const FormRequ
   runtime::Result<app::host::BatchDevice> read = app::host::read_batch_device(device, given, print);
   if (!read) return read.status();
   answers.print = read->print;
-  // The spreadsheet export writes into the request's folder, not the service's.
-  session.export_folder = folder.path();
+  // The spreadsheet export writes into the worker's folder, not the service's.
+  session.export_folder = folder;
 
   MadeForm made;
   {

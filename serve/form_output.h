@@ -1,5 +1,6 @@
 // A request's form: made by VOSKA in batch, exactly as `voska print --batch --dest Disco
-// --file F` makes it, into a private folder of the request that is read back and removed.
+// --file F` makes it, into its worker's scratch folder (worker_scratch.h), read back from there
+// and cleared.
 //
 // The run has its own moment (runtime::MomentScope: SOURCE_DATE_EPOCH when set, else the clock
 // when the request is answered), so the PDF is byte for byte the batch run's of the same loan
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "appdata/run_outcome.h"
-#include "appdata/run_session.h"
 #include "runtime/core/status.h"
+#include "serve/worker_database.h"
 
 namespace serve {
 
@@ -35,8 +36,9 @@ struct MadeForm {
   std::vector<std::string> pages;   // kPageImages: each page's PNG, in order
 };
 
-// Makes the form of the loan in the session's MSP. A folder that cannot be made or a file that
-// cannot be read back is an error; what the run itself came to is in the outcome.
-runtime::Result<MadeForm> make_form(appdata::RunSession& session, const FormRequest& request);
+// Makes the form of the loan in the lent session's MSP. A scratch folder that cannot be made or
+// cleared, or a file that cannot be read back, is an error; what the run itself came to is in
+// the outcome.
+runtime::Result<MadeForm> make_form(LentSession& lent, const FormRequest& request);
 
 }  // namespace serve

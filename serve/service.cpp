@@ -494,7 +494,7 @@ Response Exchange::on_loan(LentSession& lent, const LoanAsk& ask, std::string& o
     form.user = account_->name;
     form.output = (ask.what.empty() || ask.what == "pagina") ? FormOutput::kPageImages : FormOutput::kDocument;
     if (!read_loan()) return no_such_loan();
-    runtime::Result<MadeForm> made = make_form(session, form);
+    runtime::Result<MadeForm> made = make_form(lent, form);
     if (!made) {
       outcome = "falló";
       return refuse(http::status::internal_server_error, made.message());
@@ -567,7 +567,7 @@ Response Exchange::print(LentSession& lent, const LoanAsk& ask, std::string& out
   form.user = account_->name;
   form.queue = queue;
   form.copies = std::stoi(copies_text);
-  runtime::Result<MadeForm> made = make_form(lent.session(), form);
+  runtime::Result<MadeForm> made = make_form(lent, form);
   if (!made) {
     outcome = "falló";
     return refuse(http::status::internal_server_error, made.message());

@@ -10,6 +10,7 @@ runtime::Status WorkerDatabase::lend_to(appdata::RunSession& session) {
   }
   session.lend_connection(std::move(connection_));
   session.lend_font_faces(faces_);
+  session.scratch_folder = scratch_.ensure();
   return runtime::Status::ok();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,7 @@ class ServeTest : public voska_testing::SampleCompanyTest {
     voska_testing::ProcessOptions options;
     options.cwd = folder_;
     options.environment["SOURCE_DATE_EPOCH"] = kEpoch;
+    if (!tmpdir_.empty()) options.environment["TMPDIR"] = tmpdir_.string();
     server_ = std::make_unique<voska_testing::BackgroundServer>(
         argv, folder_, "serve", std::regex("Sirviendo en (https?://127\\.0\\.0\\.1:[0-9]+/)"), options);
     ASSERT_TRUE(server_->ready()) << server_->describe();
@@ -130,6 +132,8 @@ class ServeTest : public voska_testing::SampleCompanyTest {
     ASSERT_EQ(run.exit_code, 0) << run.describe();
   }
 
+  // The service's TMPDIR when not empty; else the test's.
+  fs::path tmpdir_;
   std::string staff_;
   std::string staff_token_;
   std::string employee_token_;
@@ -401,6 +405,40 @@ TEST_F(ServeTest, StaffPrintsOnTheTestQueue) {
   const std::string own_csrf = own.csrf_of("/prestamos");
   EXPECT_EQ(own.post_form(page + "/imprimir", {{"csrf", own_csrf}, {"cola", queue}, {"copias", "1"}}).status, 403);
   EXPECT_EQ(stop().exit_code, 0);
+}
+
+// One worker makes every form in its one folder: a loan's page shows its own pages after a
+// longer loan's (none of the sixteen left from before), and between requests and after the end
+// nothing of a request stays in the service's TMPDIR.
+TEST_F(ServeTest, AWorkersFolderHoldsNothingOfTheRequestBefore) {
+  tmpdir_ = folder_ / "tmp";
+  fs::create_directories(tmpdir_);
+  start({"--workers", "1"});
+  HttpClient client = staff();
+  const auto images = [&](const std::string& loan_page) {
+    const HttpAnswer page = client.get(loan_page);
+    EXPECT_EQ(page.status, 200) << page.body.substr(0, 300);
+    const std::regex image("<img class=\"pagina\" src=\"");
+    return std::distance(std::sregex_iterator(page.body.begin(), page.body.end(), image), std::sregex_iterator());
+  };
+  const auto files_left = [&] {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(tmpdir_)) {
+      if (!entry.is_directory()) files.push_back(entry.path().string());
+    }
+    return files;
+  };
+  const long short_pages = images(loan_path(kEmployee, kLoan));
+  ASSERT_GE(short_pages, 1);
+  ASSERT_LT(short_pages, 16);
+  EXPECT_EQ(images(loan_path("1005", "P-BENCH-720")), 16);
+  EXPECT_EQ(images(loan_path(kEmployee, kLoan)), short_pages);
+  const HttpAnswer pdf = client.get(loan_path(kEmployee, kLoan) + "/libranza.pdf");
+  EXPECT_EQ(pdf.status, 200);
+  EXPECT_EQ(client.get(loan_path(kEmployee, kLoan) + "/TRMB.xlsx").status, 200);
+  EXPECT_EQ(files_left(), std::vector<std::string>());
+  EXPECT_EQ(stop().exit_code, 0);
+  EXPECT_TRUE(fs::is_empty(tmpdir_)) << fs::directory_iterator(tmpdir_)->path();
 }
 
 // With one worker and room for one request waiting, a burst gets 503 with Retry-After for
