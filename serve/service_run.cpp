@@ -14,6 +14,7 @@
 
 #include "runtime/core/interruption.h"
 #include "runtime/core/run_clock.h"
+#include "runtime/files/deferred_flush.h"
 #include "serve/accounts/audit_log.h"
 #include "serve/accounts/sessions.h"
 #include "serve/accounts/sign_in_limiter.h"
@@ -112,6 +113,10 @@ int run_service(const ServeSettings& settings) {
   UsersSource users_source(std::move(*users), sessions);
   Service service(ServiceParts{users_source, sessions, limiter, **audit});
   asio::io_context io(1);
+  // What the forms write is read back and removed within its request (the workers' scratch
+  // folders): flushing each file and its folder to disk on the way would only make every
+  // request wait for the disk, and nothing the service writes otherwise is a file replaced.
+  const runtime::files::DeferredFlush nothing_kept;
   FormPool pool(settings.db, workers, static_cast<size_t>(queue));
   runtime::Result<std::unique_ptr<HttpServer>> server =
       HttpServer::open(io, *listen, context.get(), pool, service, settings.limits);
