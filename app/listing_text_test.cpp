@@ -96,7 +96,7 @@ TEST(TextTable, ColumnsLineUpByCharactersNotBytes) {
 TEST(TextTable, ManyRowsAndAVeryLongCellComeOutWholeAndInOrder) {
   TextTable table({{"N", TextTable::Align::kRight}, {"Texto", TextTable::Align::kLeft}});
   std::string expected;
-  const std::string long_cell(100 * 1024, 'x');
+  const std::string long_cell(size_t{100} * 1024, 'x');
   for (int n = 1; n <= 3000; ++n) {
     const std::string text = n == 1500 ? long_cell : n == 2 ? "a\tb" : "fila " + std::to_string(n);
     table.add_row({std::to_string(n), text});
