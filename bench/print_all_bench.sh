@@ -69,8 +69,12 @@ if [ "${PROCESSES:-1}" != 0 ]; then
 fi
 
 # 2. print-all: for each destination and worker count, RUNS runs of each build in turn.
+# The output of the run before is removed first, outside the timing, and the file system given
+# time to let its blocks go (on a disk mounted with `discard` that waits for the device, and a
+# run that starts while it does is held up by it).
+clear_out() { rm -rf out; sync; sleep 0.5; }
 batch() {  # VOSKA DEST JOBS
-  rm -rf out
+  clear_out
   timed "$1" print-all --db payroll.db --out out --loans all.csv --dest "$2" --jobs "$3" --quiet
 }
 programs=("$voska")
@@ -168,7 +172,7 @@ if [ -n "${PEAKS:-}" ]; then
     sqlite3 "peak-$count.db" "SELECT EMPLEADO || ',' || N_PRESTAMO FROM MSP WHERE EMPLEADO LIKE 'G%' ORDER BY 1" > "peak-$count.csv"
     line=$(printf '%-22s' "$count loans")
     for p in "${!programs[@]}"; do
-      rm -rf out
+      clear_out
       read -r _ peak < <(timed "${programs[$p]}" print-all --db "peak-$count.db" --out out --loans "peak-$count.csv" \
         --dest Disco --jobs "$cores" --quiet)
       line+=$(printf ' %8.1f' "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')")
