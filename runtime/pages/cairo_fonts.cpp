@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/pages/face_files.h"
+#include "runtime/pages/glyph_page_hold.h"
 
 namespace runtime::pages {
 namespace {
@@ -60,6 +61,8 @@ cairo_font_face_t* new_face(const FaceFile& file, const PageFont& font) {
 }
 
 }  // namespace
+
+FontFaces::FontFaces() { hold_glyph_pages(); }
 
 FontFaces::~FontFaces() {
   for (auto& [key, face] : faces_) cairo_font_face_destroy(face);

@@ -44,7 +44,9 @@ struct FaceKey {
 // report's faces (document_render.h), so finding a face takes a lock, held only to find it.
 class FontFaces {
  public:
-  FontFaces() = default;
+  // Holds cairo's glyph cache from dropping pages first (glyph_page_hold.h), so that any number
+  // of sets may draw at once.
+  FontFaces();
   ~FontFaces();
   FontFaces(const FontFaces&) = delete;
   FontFaces& operator=(const FontFaces&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,30 @@ class TextPainter {
   // readers can extract it.
   void show(const Mark& from, const Mark& to) {
     if (to.glyphs == from.glyphs) return;
+    if (join_texts_) {
+      show_now(from, to);
+      return;
+    }
+    // On pixels, one text at a time in the process, and a long text in parts: cairo keeps the
+    // glyph images of every font in one table of pixman's, which lets go of images only when
+    // no thread is between showing and done, and whose lookups never end once it is full
+    // (docs/decisions.md). One at a time, with fewer new glyphs than half the table, it is
+    // never full.
+    static std::mutex showing_on_pixels;
+    std::lock_guard lock(showing_on_pixels);
+    constexpr size_t kMostGlyphs = 4096;
+    Mark part = from;
+    while (part.glyphs < to.glyphs) {
+      const size_t count = std::min(kMostGlyphs, to.glyphs - part.glyphs);
+      Mark end = part;
+      // One glyph per cluster (glyph_cache.h).
+      for (size_t i = 0; i < count; ++i) end.bytes += static_cast<size_t>(clusters_[end.clusters++].num_bytes);
+      end.glyphs += count;
+      show_now(part, end);
+      part = end;
+    }
+  }
+  void show_now(const Mark& from, const Mark& to) {
     cairo_show_text_glyphs(cr_, text_.data() + from.bytes, static_cast<int>(to.bytes - from.bytes),
                            glyphs_.data() + from.glyphs, static_cast<int>(to.glyphs - from.glyphs),
                            clusters_.data() + from.clusters, static_cast<int>(to.clusters - from.clusters),
