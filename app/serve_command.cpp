@@ -1,4 +1,5 @@
 // `voska serve`: the loan forms over HTTP for payroll staff and each employee (serve/).
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace app {
 
 void add_serve_command(CLI::App& voska) {
   auto settings = std::make_shared<serve::ServeSettings>();
+  auto request_seconds = std::make_shared<int>(static_cast<int>(settings->limits.request_time.count()));
   CLI::App* command = voska.add_subcommand("serve", "Sirve los préstamos y sus formatos por HTTP (docs/serve.md)");
   add_database_option(*command, settings->db);
   command->add_option("--listen", settings->listen,
@@ -30,11 +32,19 @@ void add_serve_command(CLI::App& voska) {
                       "Peticiones que esperan un hilo, de 1 a 10000 (por omisión, 256); más reciben 503")
       ->check(whole_number_between(1, 10000).description(""))
       ->type_name(kNumberValue);
+  command->add_option("--request-time", *request_seconds,
+                      "Segundos para responder una petición, de 1 a 3600 (por omisión, 30); pasado cuatro veces "
+                      "ese tiempo (al menos un minuto) en su hilo, el servicio se cierra con 70")
+      ->check(whole_number_between(1, 3600).description(""))
+      ->type_name(kNumberValue);
   command->add_option("--users", settings->users, "Archivo de cuentas (voska users)")->required()->type_name(kFileValue);
   command->add_option("--audit", settings->audit, "Registro de auditoría: una línea JSON por acceso")
       ->required()
       ->type_name(kFileValue);
-  command->callback([settings] { throw CLI::RuntimeError(serve::run_service(*settings)); });
+  command->callback([settings, request_seconds] {
+    settings->limits.request_time = std::chrono::seconds(*request_seconds);
+    throw CLI::RuntimeError(serve::run_service(*settings));
+  });
 }
 
 }  // namespace app

@@ -22,6 +22,7 @@
 
 #include "runtime/values/printable.h"
 #include "serve/error_answer.h"
+#include "serve/stall_watchdog.h"
 
 namespace serve {
 
@@ -51,6 +52,7 @@ struct HttpServer::Shared : std::enable_shared_from_this<HttpServer::Shared> {
   FormPool& pool;
   RequestHandler& handler;
   const ServerLimits limits;
+  StallWatchdog watchdog{stall_limit(limits.request_time)};
   bool draining = false;
   std::unordered_set<Drainable*> connections;  // the io_context's thread only
 };
@@ -137,7 +139,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
                                                           "La petición tardó más que el límite del servicio."));
     });
     // The job has the request of its own: the connection may read the next one meanwhile.
-    auto job = [self = this->shared_from_this(), request = request_, number = number_](WorkerDatabase& database) mutable {
+    auto job = [self = this->shared_from_this(), request = request_, number = number_,
+                what = std::string(request_->method_string()) + " " + path_](WorkerDatabase& database) mutable {
+      const StallWatchdog::Watch watch = self->server_->watchdog.watch(std::move(what));
       std::optional<Response> answer;
       try {
         answer = self->server_->handler.answer(*request, self->peer_, database);

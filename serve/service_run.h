@@ -22,7 +22,7 @@ struct ServeSettings {
   int queue = 0;         // requests waiting for a worker; 0: kDefaultQueue
   std::string users;
   std::string audit;
-  ServerLimits limits;
+  ServerLimits limits;  // --request-time sets limits.request_time
 };
 
 // Serves until a signal ends the service; returns the exit code (0 after a signal; 64 for a

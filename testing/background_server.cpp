@@ -33,6 +33,11 @@ std::string BackgroundServer::out() const { return read_file(out_); }
 std::string BackgroundServer::err() const { return read_file(err_); }
 std::string BackgroundServer::describe() const { return "stdout:\n" + out() + "\nstderr:\n" + err(); }
 
+ProcessResult BackgroundServer::wait() {
+  stopped_ = true;
+  return process_->wait();
+}
+
 ProcessResult BackgroundServer::stop() {
   stopped_ = true;
   process_->signal(SIGTERM);

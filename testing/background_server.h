@@ -33,6 +33,8 @@ class BackgroundServer {
   std::string describe() const;
   // Sends SIGTERM and waits for the end.
   ProcessResult stop();
+  // Waits for the server to end by itself.
+  ProcessResult wait();
 
  private:
   std::filesystem::path out_, err_;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -178,5 +179,16 @@ class TcpProxy {
   std::atomic<bool> cut_{false};
   std::atomic<bool> stopping_{false};
 };
+
+// A proxy in front of the PostgreSQL test server of `target` (a test database's URL, whose
+// host is the server's socket folder), and in `url` that URL through the proxy.
+inline std::unique_ptr<TcpProxy> postgres_proxy(const std::string& target, std::string& url) {
+  const size_t host = target.find("host=");
+  const size_t host_end = target.find('&', host);
+  auto proxy = std::make_unique<TcpProxy>(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
+  url = target;
+  url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy->port()) + "&connect_timeout=2");
+  return proxy;
+}
 
 }  // namespace voska_testing

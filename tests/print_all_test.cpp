@@ -150,14 +150,7 @@ class PrintAllTest : public voska_testing::SampleCompanyTest {
   // A proxy in front of the PostgreSQL test server's socket, and the test database's URL
   // through it (the test must run on PostgreSQL).
   std::unique_ptr<voska_testing::TcpProxy> postgres_proxy(std::string& url) const {
-    const std::string& target = db_->target();
-    const size_t host = target.find("host=");
-    const size_t host_end = target.find('&', host);
-    auto proxy =
-        std::make_unique<voska_testing::TcpProxy>(target.substr(host + 5, host_end - host - 5) + "/.s.PGSQL.5432");
-    url = target;
-    url.replace(host, host_end - host, "host=127.0.0.1&port=" + std::to_string(proxy->port()) + "&connect_timeout=2");
-    return proxy;
+    return voska_testing::postgres_proxy(db_->target(), url);
   }
 
   // Runs `jobs` for every index below `count` on `threads` threads at once.

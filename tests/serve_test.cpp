@@ -27,6 +27,7 @@
 #include "testing/png_reader.h"
 #include "testing/process.h"
 #include "testing/sample_company_test.h"
+#include "testing/tcp_proxy.h"
 #include "testing/workbook_reader.h"
 
 namespace voska_e2e {
@@ -54,7 +55,7 @@ std::string loan_path(const std::string& employee, const std::string& loan) {
 class ServeTest : public voska_testing::SampleCompanyTest {
  protected:
   void SetUp() override {
-    set_up(TestEngine::kSqlite);
+    set_up(engine_);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(serve::accounts::sodium_ready());
     // A unique staff name (the page header shows 12 characters of its user): it finds this run's print job.
@@ -134,6 +135,7 @@ class ServeTest : public voska_testing::SampleCompanyTest {
 
   // The service's TMPDIR when not empty; else the test's.
   fs::path tmpdir_;
+  TestEngine engine_ = TestEngine::kSqlite;
   std::string staff_;
   std::string staff_token_;
   std::string employee_token_;
@@ -526,6 +528,40 @@ TEST_F(ServeTest, ADatabaseThatComesBackIsServedWithoutARestart) {
   EXPECT_EQ(client.get("/healthz").status, 200);
   EXPECT_EQ(client.get("/prestamos").status, 200);
   EXPECT_EQ(stop().exit_code, 0);
+}
+
+// On the PostgreSQL test server, behind a proxy that can stop it dead.
+class ServeStallTest : public ServeTest {
+ protected:
+  ServeStallTest() { engine_ = TestEngine::kPostgres; }
+};
+
+// A request whose database server stops dead in the middle of the ledger's read keeps its
+// worker past every limit: its client gets 503 at the request time, and once it has run four
+// times that (at least a minute) the service says which request and how long, and ends with 70
+// for its supervisor to start it anew.
+TEST_F(ServeStallTest, ARequestStuckOnTheDatabaseEndsTheServiceForItsSupervisor) {
+  std::string url;
+  const std::unique_ptr<voska_testing::TcpProxy> proxy = voska_testing::postgres_proxy(db_->target(), url);
+  proxy->freeze_when_client_sends("FROM LIB");
+  tmpdir_ = folder_ / "tmp";
+  fs::create_directories(tmpdir_);
+  start({"--workers", "1", "--request-time", "1"}, url);
+  HttpClient client = staff();
+  const std::string pdf = loan_path(kEmployee, kLoan) + "/libranza.pdf";
+  const HttpAnswer late = client.get(pdf);
+  EXPECT_EQ(late.status, 503) << late.error;
+  EXPECT_TRUE(proxy->frozen());
+  const ProcessResult ended = server_->wait();
+  const std::string said = server_->err();
+  server_.reset();
+  EXPECT_EQ(ended.exit_code, 70) << said;
+  const std::regex line("El servicio se cierra: la petición GET " + pdf +
+                        " lleva (6[1-9]|[7-9][0-9]) s en su hilo sin terminar \\(el límite es 60 s\\); su supervisor "
+                        "debe iniciarlo de nuevo\\.\n$");
+  EXPECT_TRUE(std::regex_search(said, line)) << said;
+  // The stuck request's folders are removed on the way out, as a second signal removes them.
+  EXPECT_TRUE(fs::is_empty(tmpdir_)) << fs::directory_iterator(tmpdir_)->path();
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ std::span<const ExitCodeRow> exit_code_table() {
        "uso incorrecto: opciones, valores más largos que su ajuste, suborden o dispositivo desconocido"},
       {Outcome::kNoDatabase, "la base de datos no existe o no es una base de datos"},
       {Outcome::kUnreachable, "no se puede llegar al servidor de la base de datos, o a CUPS"},
+      {Outcome::kStalled,
+       "serve: una petición siguió en su hilo mucho después de su tiempo límite; el servicio se cerró para que su "
+       "supervisor lo inicie de nuevo"},
       {Outcome::kCannotCreate, "no se puede crear el archivo que se escribe (users: el archivo de usuarios)"},
       {Outcome::kInputOutput, "falló la escritura de un archivo (disco lleno, error de entrada y salida)"},
       {Outcome::kLocked,

@@ -21,6 +21,7 @@ enum class Outcome : int {
   kUsage = 64,          // bad usage: options, values, subcommand, device
   kNoDatabase = 66,     // the database does not exist or is not a database
   kUnreachable = 69,    // the database server (or CUPS) cannot be reached
+  kStalled = 70,        // serve: a request ran far past its time limit; the service ended to be restarted
   kCannotCreate = 73,   // a file to write cannot be made (its folder, its permissions)
   kInputOutput = 74,    // writing or flushing a file failed (disk full, input/output error)
   kLocked = 75,         // the database is busy (locked, or no free connection): try again

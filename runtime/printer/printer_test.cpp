@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "runtime/pages/glyph_page_hold.h"
 #include "runtime/pages/metafile.h"
 #include "runtime/report/report.h"
 #include "testing/cups_jobs.h"
@@ -438,6 +439,8 @@ TEST_F(PrinterTest, ReportDrawsItsPagesOnAThreadAsItWritesThemAndPrintsWhereItWa
   };
   const std::string printed = folder_ + "/form.out";
   const std::string elsewhere = folder_ + "/elsewhere.ps";
+  // The thread that holds cairo's glyph pages for the process's life is counted before.
+  pages::hold_glyph_pages();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(printed);
