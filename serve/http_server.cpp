@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,13 @@ struct HttpServer::Shared : std::enable_shared_from_this<HttpServer::Shared> {
 };
 
 namespace {
+
+// A line of the access log, written to stderr at once: one write, never mixed with what another
+// thread writes meanwhile.
+void log_line(std::string line) {
+  line += '\n';
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
 
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>>, public Drainable {
@@ -129,8 +137,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     // The access log, on stderr: the path without its query (a search may name a person).
     const std::string_view asked = request_->target();
     path_ = std::string(asked.substr(0, std::min(asked.find('?'), size_t{200})));
-    std::cerr << "Petición " << request_->method_string() << " " << runtime::printable_text(path_) << " de "
-              << peer_.address << "\n";
+    log_line("Petición " + std::string(request_->method_string()) + " " + runtime::printable_text(path_) + " de " +
+             peer_.address);
     ++number_;
     lowest().expires_never();
     deadline_.expires_after(server_->limits.request_time);
@@ -166,8 +174,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>>, publ
     answered_ = number_;
     deadline_.cancel();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
-    std::cerr << "Respuesta " << answer.result_int() << " a " << request_->method_string() << " "
-              << runtime::printable_text(path_) << " de " << peer_.address << " en " << took.count() << " ms\n";
+    log_line("Respuesta " + std::to_string(answer.result_int()) + " a " + std::string(request_->method_string()) + " " +
+             runtime::printable_text(path_) + " de " + peer_.address + " en " + std::to_string(took.count()) + " ms");
     answer.version(request_->version());
     answer.keep_alive(request_->keep_alive() && !draining_);
     write(std::move(answer));
