@@ -79,3 +79,12 @@ export async function images(page) {
     width: img.naturalWidth, height: img.naturalHeight,
   })));
 }
+
+// Signs in on the service's form as input.user with input.password; returns once the loan list
+// shows.
+export async function signIn(page, input) {
+  await page.goto(`${input.base}/entrar`);
+  await page.fill('input[name=usuario]', input.user);
+  await page.fill('input[name=clave]', input.password);
+  await Promise.all([page.waitForURL('**/prestamos'), page.click('button:has-text("Entrar")')]);
+}

@@ -1,13 +1,10 @@
 // An employee's session: signs in, lists the loans it is shown, then asks by URL for another
 // employee's loan page and its form. Returns what the browser saw.
-import { runScenario } from './browser.mjs';
+import { runScenario, signIn } from './browser.mjs';
 
 await runScenario(async (page, input) => {
   const seen = {};
-  await page.goto(`${input.base}/entrar`);
-  await page.fill('input[name=usuario]', input.user);
-  await page.fill('input[name=clave]', input.password);
-  await Promise.all([page.waitForURL('**/prestamos'), page.click('button:has-text("Entrar")')]);
+  await signIn(page, input);
   seen.search_boxes = await page.locator('input[name=buscar]').count();
   seen.rows = await page.$$eval('table tr', (rows) => rows.slice(1).map((r) => r.innerText));
   seen.links = await page.$$eval('table a', (all) => all.map((a) => a.getAttribute('href')));

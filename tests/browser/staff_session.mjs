@@ -2,14 +2,11 @@
 // page images, takes a picture of the schedule's totals, downloads the form and the sheet,
 // prints the form on a queue and signs out. Returns what the browser saw at each step.
 import path from 'node:path';
-import { download, images, runScenario } from './browser.mjs';
+import { download, images, runScenario, signIn } from './browser.mjs';
 
 await runScenario(async (page, input) => {
   const seen = {};
-  await page.goto(`${input.base}/entrar`);
-  await page.fill('input[name=usuario]', input.user);
-  await page.fill('input[name=clave]', input.password);
-  await Promise.all([page.waitForURL('**/prestamos'), page.click('button:has-text("Entrar")')]);
+  await signIn(page, input);
 
   await page.fill('input[name=buscar]', input.search);
   await Promise.all([page.waitForURL('**/prestamos?buscar=*'), page.click('button:has-text("Buscar")')]);
