@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "app/host/form_runner.h"
 #include "app/loan_folder.h"
 #include "app/host/loan_loader.h"
+#include "app/host/worker_scratch.h"
 #include "app/loan_windows.h"
 #include "appdata/database.h"
 #include "appdata/run_session.h"
@@ -21,7 +21,6 @@
 #include "loanform/process_code.h"
 #include "loanform/voska.h"
 #include "runtime/core/interruption.h"
-#include "runtime/core/leftovers.h"
 #include "runtime/core/stop.h"
 #include "runtime/core/worker_thread.h"
 #include "runtime/files/system_error_text.h"
@@ -49,34 +48,6 @@ struct PageHeader {
   decltype(appdata::PayrollOffice::DESCRIPCION) office;
 };
 
-// A worker's private folder in TMPDIR for the spreadsheet library's temporary files (about
-// ten a workbook, each made and unlinked at once) and its reports' page folder, made by the
-// first loan and kept for the next: the workers' files never share a folder, whose lock every
-// making and unlinking takes, and no loan makes or removes a folder in TMPDIR (removing one
-// frees its block, which on a file system mounted with `discard` waits for the device while
-// holding TMPDIR's lock). Registered as a leftover while it lives and
-// removed, with what is in it, when the worker ends. Empty when it cannot be made: each
-// workbook then makes its own, and says so if that fails too.
-class WorkerScratch {
- public:
-  WorkerScratch() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    path_ = runtime::make_leftover_folder(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", "voska-lote-",
-                                          leftover_);
-  }
-  ~WorkerScratch() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  WorkerScratch(const WorkerScratch&) = delete;
-  WorkerScratch& operator=(const WorkerScratch&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  runtime::Leftover leftover_;
-  std::string path_;
-};
-
 // Lends a worker's connection to one session for as long as it runs, and takes it back,
 // clean, however the run ends.
 class LentConnection {
@@ -99,7 +70,7 @@ class LentConnection {
 // worker's font faces.
 void run_loan(const BatchOptions& options, const PageHeader& header,
               std::unique_ptr<runtime::sql::Connection>& connection,
-              const std::shared_ptr<runtime::pages::FontFaces>& faces, const WorkerScratch& scratch, LoanResult& loan) {
+              const std::shared_ptr<runtime::pages::FontFaces>& faces, const host::WorkerScratch& scratch, LoanResult& loan) {
   const fs::path folder = options.out / loan.folder;
   std::error_code error;
   // One mkdir in the batch's folder, where every worker makes its loans' folders: looking the
@@ -222,7 +193,10 @@ class Batch {
     // session in turn.
     std::unique_ptr<runtime::sql::Connection> connection;
     const auto faces = std::make_shared<runtime::pages::FontFaces>();
-    const WorkerScratch scratch;
+    // Its private folder, made once for its loans; none when it cannot be made: each workbook
+    // then makes its own, and says so if that fails too.
+    host::WorkerScratch scratch("voska-lote-");
+    (void)scratch.ensure();
     PageHeader header;
     runtime::Status ready;
     if (auto opened = appdata::open_payroll_database(options_.db)) {

@@ -11,7 +11,7 @@
 #include "runtime/core/run_clock.h"
 #include "runtime/files/system_error_text.h"
 #include "runtime/window/device_choice.h"
-#include "serve/worker_scratch.h"
+#include "app/host/worker_scratch.h"
 
 namespace serve {
 namespace {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class ClearedAfter {
  public:
   explicit ClearedAfter(std::string folder) : folder_(std::move(folder)) {}
-  ~ClearedAfter() { (void)clear_files(folder_); }  // what stays, the next request finds and refuses
+  ~ClearedAfter() { (void)app::host::clear_files(folder_); }  // what stays, the next request finds and refuses
   ClearedAfter(const ClearedAfter&) = delete;
   ClearedAfter& operator=(const ClearedAfter&) = delete;
 
@@ -51,7 +51,7 @@ runtime::Result<MadeForm> make_form(LentSession& lent, const FormRequest& reques
                                   runtime::files::system_error_text(lent.scratch_error()));
   }
   // Empty before the form, so that every file read back is this request's own.
-  if (const runtime::Status cleared = clear_files(folder); !cleared) return cleared;
+  if (const runtime::Status cleared = app::host::clear_files(folder); !cleared) return cleared;
   const ClearedAfter cleared_after(folder);
   const fs::path here(folder);
   app::host::FormRunOptions options;

@@ -1,5 +1,5 @@
 // A request's form: made by VOSKA in batch, exactly as `voska print --batch --dest Disco
-// --file F` makes it, into its worker's scratch folder (worker_scratch.h), read back from there
+// --file F` makes it, into its worker's scratch folder (app/host/worker_scratch.h), read back from there
 // and cleared.
 //
 // The run has its own moment (runtime::MomentScope: SOURCE_DATE_EPOCH when set, else the clock

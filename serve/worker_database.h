@@ -1,7 +1,7 @@
 // WorkerDatabase: the one database connection of a worker of the pool, lent to the fresh run
 // session of each request the worker answers and taken back after it, with the worker's font
 // faces (lent as print-all's worker lends them: faces hold font files and glyphs, no request's
-// data), and the worker's scratch folder (worker_scratch.h), where each request's form writes.
+// data), and the worker's scratch folder (app/host/worker_scratch.h), where each request's form writes.
 // One set of faces per worker, not one per request, keeps the scaled fonts and glyphs cairo makes
 // of them few and alive: cairo 1.16 evicts glyphs of one font while drawing with another, and
 // fonts made and dropped by every request keep it evicting, where two threads can lock each
@@ -20,7 +20,7 @@
 #include "runtime/core/status.h"
 #include "runtime/pages/cairo_fonts.h"
 #include "runtime/sql/connection.h"
-#include "serve/worker_scratch.h"
+#include "app/host/worker_scratch.h"
 
 namespace serve {
 
@@ -42,7 +42,7 @@ class WorkerDatabase {
   std::string path_or_url_;
   std::unique_ptr<runtime::sql::Connection> connection_;
   std::shared_ptr<runtime::pages::FontFaces> faces_ = std::make_shared<runtime::pages::FontFaces>();
-  WorkerScratch scratch_;
+  app::host::WorkerScratch scratch_{"voska-serve-"};
 };
 
 // A request's run session on its worker's connection, given back when the request ends.

@@ -1,4 +1,4 @@
-#include "serve/worker_scratch.h"
+#include "app/host/worker_scratch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "runtime/files/system_error_text.h"
 
-namespace serve {
+namespace app::host {
 
 namespace fs = std::filesystem;
 
@@ -21,7 +21,7 @@ const std::string& WorkerScratch::ensure() {
   if (!short_path_.empty()) return short_path_;
   remove();
   const char* root = std::getenv("TMPDIR");
-  path_ = runtime::make_leftover_folder(root != nullptr && *root != '\0' ? root : "/tmp", "voska-serve-", leftover_);
+  path_ = runtime::make_leftover_folder(root != nullptr && *root != '\0' ? root : "/tmp", prefix_, leftover_);
   if (path_.empty()) {
     error_ = errno;
     return short_path_;
@@ -67,4 +67,4 @@ runtime::Status clear_files(const std::string& folder) {
   return runtime::Status::ok();
 }
 
-}  // namespace serve
+}  // namespace app::host
